@@ -1,0 +1,61 @@
+#ifndef OFW_TESTHOME_H
+#define OFW_TESTHOME_H
+
+#include <QByteArray>
+#include <QFile>
+#include <QDir>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+/*
+ * Gives a test its own home: HOME, XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_DATA_HOME,
+ * XDG_DATA_DIRS, XDG_CACHE_HOME and XDG_STATE_HOME all point into one temporary
+ * directory, and QStandardPaths test mode is on. Create it before anything opens a
+ * configuration (for example as a member of the test object, set up in initTestCase).
+ */
+class OrvoTestHome
+{
+public:
+    OrvoTestHome()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        const QString root = m_dir.path();
+        set("HOME", root + QStringLiteral("/home"));
+        set("XDG_CONFIG_HOME", root + QStringLiteral("/home/.config"));
+        set("XDG_DATA_HOME", root + QStringLiteral("/home/.local/share"));
+        set("XDG_CACHE_HOME", root + QStringLiteral("/home/.cache"));
+        set("XDG_STATE_HOME", root + QStringLiteral("/home/.local/state"));
+        set("XDG_CONFIG_DIRS", root + QStringLiteral("/etc/xdg"));
+        set("XDG_DATA_DIRS", root + QStringLiteral("/usr/share"));
+        set("XDG_RUNTIME_DIR", root + QStringLiteral("/run"));
+        QFile::setPermissions(root + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    QString root() const
+    {
+        return m_dir.path();
+    }
+    // Where the user's configuration goes in test mode ($HOME/.qttest/config).
+    QString configHome() const
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    }
+    // The system configuration directory (first entry of XDG_CONFIG_DIRS).
+    QString systemConfigDir() const
+    {
+        return m_dir.path() + QStringLiteral("/etc/xdg");
+    }
+
+private:
+    void set(const char *name, const QString &path)
+    {
+        QDir().mkpath(path);
+        qputenv(name, QFile::encodeName(path));
+    }
+
+    QTemporaryDir m_dir;
+};
+
+#endif

@@ -1,0 +1,11 @@
+#ifndef ORVOCONFIG_CORE_LOG_P_H
+#define ORVOCONFIG_CORE_LOG_P_H
+
+#include <QLoggingCategory>
+
+#include "orvoconfigcore_export.h"
+
+// "ofw.config.core": information and above are shown unless the logging rules say otherwise.
+OFW6CONFIGCORE_EXPORT Q_DECLARE_LOGGING_CATEGORY(OFW_CONFIG_CORE)
+
+#endif

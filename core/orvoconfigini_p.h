@@ -1,0 +1,95 @@
+#ifndef ORVOCONFIGINI_P_H
+#define ORVOCONFIGINI_P_H
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QMutex>
+#include <QSharedData>
+#include <QString>
+
+#include <memory>
+
+#include "orvoconfigbase.h"
+#include "orvoconfigcore_export.h"
+#include "orvoentrymap_p.h"
+
+class QLockFile;
+
+// Set by an application to ignore every "[$i]" lock in the files it reads.
+extern OFW6CONFIGCORE_EXPORT bool orvo_kiosk_exception;
+
+/*
+ * The backend of one INI configuration file: its path, its lock, parsing it into an
+ * entry map, and rewriting it with the changes of a config object.
+ *
+ * Held through QExplicitlySharedDataPointer; the reference count is QSharedData's.
+ */
+class OFW6CONFIGCORE_EXPORT OrvoConfigIniBackend : public QSharedData
+{
+public:
+    enum ReadFlag : unsigned {
+        ReadNone = 0x0,
+        ReadAsGlobal = 0x1,
+        ReadAsDefaults = 0x2,
+        AllowExpansion = 0x4,
+    };
+    using ReadFlags = unsigned;
+
+    enum ReadResult {
+        ReadOk = 0,
+        ReadImmutable = 1,
+        ReadOpenError = 2,
+    };
+
+    enum StringType {
+        GroupText = 0,
+        KeyText = 1,
+        ValueText = 2,
+    };
+
+    OrvoConfigIniBackend();
+    ~OrvoConfigIniBackend();
+    OrvoConfigIniBackend(const OrvoConfigIniBackend &) = delete;
+    OrvoConfigIniBackend &operator=(const OrvoConfigIniBackend &) = delete;
+
+    void assignPath(const QString &path);
+    QString path() const
+    {
+        return m_path;
+    }
+    bool canWrite() const;
+    OrvoConfigBase::AccessLevel accessLevel() const;
+    bool createDirectory() const;
+
+    bool acquireLock();
+    void releaseLock();
+    bool holdsLock() const;
+
+    ReadResult parseFile(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, bool merging);
+    bool writeFile(const QByteArray &locale, OrvoEntryMap &map, bool global);
+
+    QString unwritableMessage() const;
+
+    // Escaping and unescaping of group name segments, keys and values.
+    static QByteArray escapeText(QByteArrayView text, StringType type);
+    // Decodes the escapes of buffer[start, end) in place and moves end back when the
+    // text shrinks. Texts without a backslash are left as they are.
+    static void unescapeText(char *buffer, qsizetype start, qsizetype &end, const QString &file, int line);
+    static QString warningPrefix(const QString &file, int line);
+
+    // Writes the entries of map in file layout to device.
+    static void writeGroupedEntries(QByteArray &out, const QByteArray &locale, const OrvoEntryMap &map);
+
+    // The lock file used for path: path + ".lock", or for an Android document URL a
+    // file in the cache location.
+    static QString lockFileName(const QString &path);
+
+private:
+    ReadResult parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, bool merging);
+
+    std::unique_ptr<QLockFile> m_lockFile;
+    QMutex m_mutex;
+    QString m_path;
+};
+
+#endif

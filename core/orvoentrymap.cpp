@@ -1,0 +1,436 @@
+#include "orvoentrymap_p.h"
+
+#include <QSet>
+#include <QVarLengthArray>
+
+#include <algorithm>
+
+#include <cstring>
+
+int OrvoEntryKeyLess::compare(const OrvoEntryKeyView &a, const OrvoEntryKeyView &b) noexcept
+{
+    // Ordinal, case-sensitive comparison of UTF-16 code units.
+    const int g = a.group.compare(b.group, Qt::CaseSensitive);
+    if (g != 0) {
+        return g;
+    }
+    // Unsigned byte order; a null and an empty key are equal and sort first.
+    const qsizetype la = a.key.size();
+    const qsizetype lb = b.key.size();
+    const qsizetype common = qMin(la, lb);
+    if (common > 0) {
+        const int c = std::memcmp(a.key.data(), b.key.data(), size_t(common));
+        if (c != 0) {
+            return c;
+        }
+    }
+    if (la != lb) {
+        return la < lb ? -1 : 1;
+    }
+    // Localized before unlocalized.
+    if (a.localized != b.localized) {
+        return a.localized ? -1 : 1;
+    }
+    // Normal before default layer.
+    if (a.isDefault != b.isDefault) {
+        return a.isDefault ? 1 : -1;
+    }
+    return 0;
+}
+
+namespace
+{
+// Calls f with the UTF-8 bytes of key; only non-UTF-8 views are converted, into a
+// stack buffer for short keys.
+template<typename F>
+auto withUtf8Key(QAnyStringView key, F &&f)
+{
+    if (key.isUtf8()) {
+        return f(QByteArrayView(static_cast<const char *>(key.data()), key.size()));
+    }
+    if (key.isLatin1()) {
+        const auto *src = static_cast<const uchar *>(key.data());
+        QVarLengthArray<char, 256> buf;
+        buf.reserve(key.size() * 2);
+        for (qsizetype i = 0; i < key.size(); ++i) {
+            const uchar c = src[i];
+            if (c < 0x80) {
+                buf.append(char(c));
+            } else {
+                buf.append(char(0xC0 | (c >> 6)));
+                buf.append(char(0x80 | (c & 0x3F)));
+            }
+        }
+        return f(QByteArrayView(buf.constData(), buf.size()));
+    }
+    const QByteArray utf8 = key.toString().toUtf8();
+    return f(QByteArrayView(utf8));
+}
+
+constexpr OrvoEntryMap::LookupFlags lookupDefault = OrvoEntryMap::LookupDefault;
+constexpr OrvoEntryMap::LookupFlags lookupLocalized = OrvoEntryMap::LookupLocalized;
+}
+
+OrvoEntryMap::iterator OrvoEntryMap::lookup(QStringView group, QAnyStringView key, LookupFlags flags)
+{
+    return withUtf8Key(key, [&](QByteArrayView k) {
+        OrvoEntryKeyView v{group, k, (flags & lookupLocalized) != 0, (flags & lookupDefault) != 0};
+        auto it = find(v);
+        if (it == end() && v.localized) {
+            v.localized = false;
+            it = find(v);
+        }
+        return it;
+    });
+}
+
+OrvoEntryMap::const_iterator OrvoEntryMap::lookup(QStringView group, QAnyStringView key, LookupFlags flags) const
+{
+    return const_cast<OrvoEntryMap *>(this)->lookup(group, key, flags);
+}
+
+bool OrvoEntryMap::hasOption(QStringView group, QAnyStringView key, LookupFlags flags, SetOption option) const
+{
+    const auto it = lookup(group, key, flags);
+    if (it == end()) {
+        return false;
+    }
+    const OrvoEntry &e = it->second;
+    switch (option) {
+    case SetDirty:
+        return e.dirty;
+    case SetGlobal:
+        return e.global;
+    case SetImmutable:
+        return e.immutable;
+    case SetDeleted:
+        return e.deleted;
+    case SetExpand:
+        return e.expand;
+    case SetNotify:
+        return e.notify;
+    case SetLocalized:
+        return it->first.localized;
+    case SetRawKey:
+    case SetCountryLocale:
+    case SetDefault:
+        return false;
+    }
+    return false;
+}
+
+OrvoEntryMap::iterator OrvoEntryMap::assign(const OrvoEntryKey &key, const OrvoEntry &entry)
+{
+    auto [it, inserted] = insert_or_assign(key, entry);
+    if (!inserted) {
+        // rawKey takes no part in the order, so the stored key may take the new bit.
+        const_cast<OrvoEntryKey &>(it->first).rawKey = key.rawKey;
+    }
+    return it;
+}
+
+namespace
+{
+bool entriesDiffer(const OrvoEntry &a, const OrvoEntry &b)
+{
+    return a.global != b.global || a.immutable != b.immutable || a.deleted != b.deleted || a.expand != b.expand || a.value.size() != b.value.size()
+        || (a.value.size() > 0 && std::memcmp(a.value.constData(), b.value.constData(), size_t(a.value.size())) != 0);
+}
+}
+
+bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options)
+{
+    const bool optDefault = options & SetDefault;
+    const bool optLocalized = options & SetLocalized;
+
+    if (key.isEmpty()) {
+        // The group marker: records the group and whether it is locked.
+        OrvoEntryKeyView v{QStringView(group), QByteArrayView(), optLocalized, optDefault};
+        OrvoEntry newEntry;
+        newEntry.immutable = (options & SetImmutable) != 0;
+        if (options & SetDeleted) {
+            qWarning("Internal OrvoConfig error: cannot mark groups as deleted");
+        }
+        auto it = find(v);
+        if (it == end()) {
+            emplace(OrvoEntryKey(group, QByteArray()), newEntry);
+            return true;
+        }
+        if (entriesDiffer(it->second, newEntry)) {
+            it->second = newEntry;
+            return true;
+        }
+        return false;
+    }
+
+    OrvoEntryKeyView v{QStringView(group), QByteArrayView(key), optLocalized, optDefault};
+    auto it = find(v);
+
+    OrvoEntry start;
+    bool shadows = false;
+    if (it != end()) {
+        if (it->second.immutable) {
+            return false;
+        }
+        start = it->second;
+        if (!(options & SetGlobal) && start.global && !it->first.isDefault) {
+            shadows = true;
+        }
+    } else {
+        auto marker = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(), false, false});
+        if (marker != end()) {
+            if (marker->second.immutable) {
+                return false;
+            }
+        } else {
+            emplace(OrvoEntryKey(group, QByteArray()), OrvoEntry());
+        }
+    }
+
+    OrvoEntryKey newKey(group, key, optLocalized, optDefault);
+    newKey.rawKey = (options & SetRawKey) != 0;
+
+    OrvoEntry e;
+    e.value = value;
+    e.dirty = start.dirty || (options & SetDirty);
+    e.global = (options & SetGlobal) != 0;
+    e.immutable = start.immutable || (options & SetImmutable);
+    e.notify = start.notify || (options & SetNotify);
+    e.deleted = value.isNull() ? (start.deleted || (options & SetDeleted)) : false;
+    e.expand = (options & SetExpand) != 0;
+    e.reverted = false;
+    e.countryLocale = optLocalized && (options & SetCountryLocale);
+    e.shadowsGlobal = start.shadowsGlobal || shadows;
+
+    if (it != end() && optLocalized && start.countryLocale && !e.countryLocale) {
+        // A language-and-country value is never replaced by a bare-language one.
+        return false;
+    }
+
+    auto eraseLocalized = [&]() {
+        bool erased = false;
+        auto loc = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(key), true, false});
+        if (loc != end()) {
+            erase(loc);
+            erased = true;
+        }
+        if (optDefault) {
+            auto locDef = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(key), true, true});
+            if (locDef != end()) {
+                erase(locDef);
+                erased = true;
+            }
+        }
+        return erased;
+    };
+
+    if (it == end()) {
+        emplace(newKey, e);
+        if (optDefault) {
+            OrvoEntryKey normalKey = newKey;
+            normalKey.isDefault = false;
+            assign(normalKey, e);
+        }
+        return true;
+    }
+
+    if (entriesDiffer(it->second, e)) {
+        const_cast<OrvoEntryKey &>(it->first).rawKey = newKey.rawKey;
+        it->second = e;
+        if (optDefault) {
+            OrvoEntryKey normalKey = newKey;
+            normalKey.isDefault = false;
+            assign(normalKey, e);
+        }
+        if (!optLocalized) {
+            eraseLocalized();
+        }
+        return true;
+    }
+
+    if (optLocalized) {
+        return false;
+    }
+    return eraseLocalized();
+}
+
+bool OrvoEntryMap::restore(QStringView group, QAnyStringView key, SetOptions options, LookupFlags flags)
+{
+    auto it = lookup(group, key, flags);
+    if (it == end() || it->second.reverted) {
+        return false;
+    }
+    const OrvoEntryKey &k = it->first;
+    auto def = find(OrvoEntryKeyView{QStringView(k.group), QByteArrayView(k.key), k.localized, true});
+    if (def == end()) {
+        it->second.value = QByteArray();
+    } else {
+        it->second = def->second;
+    }
+    it->second.notify = it->second.notify || (options & SetNotify);
+    it->second.dirty = true;
+    it->second.reverted = true;
+    return true;
+}
+
+QString OrvoEntryMap::stringOf(QStringView group, QAnyStringView key, const QString &defaultValue, LookupFlags flags, bool *expand) const
+{
+    const auto it = lookup(group, key, flags);
+    if (it == end() || it->second.deleted || it->second.value.isNull()) {
+        return defaultValue;
+    }
+    if (expand) {
+        *expand = it->second.expand;
+    }
+    return QString::fromUtf8(it->second.value);
+}
+
+namespace
+{
+inline bool isLive(const OrvoEntryMap::value_type &e)
+{
+    return !e.first.key.isNull() && !e.second.deleted;
+}
+
+inline bool startsWithGroupPrefix(const QString &name, const QString &prefix)
+{
+    return name.startsWith(prefix, Qt::CaseSensitive);
+}
+
+void appendUnique(QStringList &list, QSet<QString> &seen, QStringView name)
+{
+    const QString s = name.toString();
+    if (!seen.contains(s)) {
+        seen.insert(s);
+        list.append(s);
+    }
+}
+}
+
+QStringList OrvoEntryMap::groupList() const
+{
+    QStringList result;
+    QSet<QString> seen;
+    const QString defaultGroup = orvoDefaultGroupName();
+    const QString version = QStringLiteral("$Version");
+    QStringView lastGroup;
+    bool haveLast = false;
+    for (const auto &e : *this) {
+        if (!isLive(e)) {
+            continue;
+        }
+        const QString &g = e.first.group;
+        if (haveLast && QStringView(g) == lastGroup) {
+            continue;
+        }
+        lastGroup = QStringView(g);
+        haveLast = true;
+        if (g.isEmpty() || g == version || g == defaultGroup) {
+            continue;
+        }
+        const qsizetype sep = g.indexOf(orvoGroupSeparator);
+        appendUnique(result, seen, sep < 0 ? QStringView(g) : QStringView(g).left(sep));
+    }
+    return result;
+}
+
+QStringList OrvoEntryMap::childGroupNames(const QString &group) const
+{
+    QStringList result;
+    QSet<QString> seen;
+    const QString prefix = group + orvoGroupSeparator;
+    for (auto it = groupBegin(prefix); it != end(); ++it) {
+        const QString &g = it->first.group;
+        if (!startsWithGroupPrefix(g, prefix)) {
+            break;
+        }
+        if (!isLive(*it)) {
+            continue;
+        }
+        const QStringView rest = QStringView(g).mid(prefix.size());
+        const qsizetype sep = rest.indexOf(orvoGroupSeparator);
+        appendUnique(result, seen, sep < 0 ? rest : rest.left(sep));
+    }
+    return result;
+}
+
+bool OrvoEntryMap::groupHasLiveEntries(const QString &group) const
+{
+    for (auto it = groupBegin(group); it != end() && it->first.group == group; ++it) {
+        if (isLive(*it)) {
+            return true;
+        }
+    }
+    const QString prefix = group + orvoGroupSeparator;
+    for (auto it = groupBegin(prefix); it != end() && startsWithGroupPrefix(it->first.group, prefix); ++it) {
+        if (isLive(*it)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList OrvoEntryMap::groupAndSubgroupNames(const QString &group) const
+{
+    QStringList result;
+    const QString prefix = group + orvoGroupSeparator;
+    auto visit = [&](const_iterator it, bool exact) {
+        for (; it != end(); ++it) {
+            const QString &g = it->first.group;
+            if (exact ? g != group : !startsWithGroupPrefix(g, prefix)) {
+                break;
+            }
+            if (it->first.key.isNull() && !it->first.localized && !it->first.isDefault) {
+                result.append(g);
+            }
+        }
+    };
+    visit(groupBegin(group), true);
+    visit(groupBegin(prefix), false);
+    return result;
+}
+
+QList<QByteArray> OrvoEntryMap::liveKeysOf(const QString &group) const
+{
+    QList<QByteArray> result;
+    const auto marker = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(), false, false});
+    if (marker == end()) {
+        return result;
+    }
+    for (auto it = std::next(marker); it != end() && it->first.group == group; ++it) {
+        if (!isLive(*it)) {
+            continue;
+        }
+        // Keys arrive in byte order, so equal keys are neighbours.
+        if (result.isEmpty() || result.constLast() != it->first.key) {
+            result.append(it->first.key);
+        }
+    }
+    return result;
+}
+
+QStringList OrvoEntryMap::keyNames(const QString &group) const
+{
+    QStringList result;
+    const auto marker = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(), false, false});
+    if (marker == end()) {
+        return result;
+    }
+    QByteArray last;
+    bool haveLast = false;
+    for (auto it = std::next(marker); it != end() && it->first.group == group; ++it) {
+        if (it->first.isDefault || it->second.deleted) {
+            continue;
+        }
+        if (haveLast && last == it->first.key) {
+            continue;
+        }
+        last = it->first.key;
+        haveLast = true;
+        result.append(QString::fromUtf8(it->first.key));
+    }
+    // Byte order of UTF-8 differs from UTF-16 code-unit order above the BMP.
+    std::sort(result.begin(), result.end());
+    result.erase(std::unique(result.begin(), result.end()), result.end());
+    return result;
+}
