@@ -1,0 +1,108 @@
+#ifndef ORVOCONFIG_P_H
+#define ORVOCONFIG_P_H
+
+#include <QAnyStringView>
+#include <QByteArray>
+#include <QExplicitlySharedDataPointer>
+#include <QList>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include "orvoconfig.h"
+#include "orvoconfigbase.h"
+#include "orvoconfigcore_export.h"
+#include "orvoconfigini_p.h"
+#include "orvoentrymap_p.h"
+
+class OrvoConfigGroup;
+
+/*
+ * The data of one config object and the operations the group layer uses to read and
+ * write single entries. Derived config classes may extend it.
+ */
+class OFW6CONFIGCORE_EXPORT OrvoConfigPrivate
+{
+public:
+    OrvoConfigPrivate(OrvoConfig::OpenFlags flags, QStandardPaths::StandardLocation type);
+    virtual ~OrvoConfigPrivate();
+
+    OrvoConfigPrivate(const OrvoConfigPrivate &) = delete;
+    OrvoConfigPrivate &operator=(const OrvoConfigPrivate &) = delete;
+
+    static OrvoConfigPrivate *get(OrvoConfig *config)
+    {
+        return config->d_ptr;
+    }
+    static const OrvoConfigPrivate *get(const OrvoConfig *config)
+    {
+        return config->d_ptr;
+    }
+
+    // Entry access for the group layer.
+    bool mayWriteEntry(const QString &group, QAnyStringView key, bool isDefault) const;
+    void storeValue(const QString &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags, bool expand = false);
+    void restoreDefault(const QString &group, const char *key, OrvoConfigBase::WriteConfigFlags flags);
+    QByteArray rawValue(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const;
+    OrvoEntry entryRecord(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const;
+    QString stringValue(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags, bool *expand) const;
+
+    // Group-level queries on the entry map.
+    QStringList childGroupNames(const QString &group) const;
+    bool groupHasLiveEntries(const QString &group) const;
+    QStringList groupAndSubgroupNames(const QString &group) const;
+    QList<QByteArray> liveKeysOf(const QString &group) const;
+    QStringList keyNames(const QString &group) const;
+
+    // Copies group source (and its subgroups) of this config into the config of
+    // destinationGroup under the name destination.
+    void copyGroupEntries(const QString &source, const QString &destination, OrvoConfigGroup *destinationGroup, OrvoConfigBase::WriteConfigFlags flags) const;
+
+    // Sets the file name and resolves the path of the config's own file.
+    void setFileName(const QString &name);
+
+    // The user's global file: the writable generic config location + "/orvoglobals".
+    static QString userGlobalFilePath();
+    // All global files, lowest priority first (the user's global file last).
+    QStringList globalFileList() const;
+    // Forgets the global file list so that the next use computes it again.
+    static void clearGlobalFileList();
+
+    OrvoConfig::OpenFlags openFlags;
+    QStandardPaths::StandardLocation resourceType;
+    QExplicitlySharedDataPointer<OrvoConfigIniBackend> backend;
+
+    bool dirty : 1;
+    bool readDefaults : 1;
+    bool fileImmutable : 1;
+    bool isGlobalFile : 1;
+
+    OrvoEntryMap entryMap;
+    QStringList extraSources;
+    QString locale;
+    QString fileName;
+    QString etcConfigPath;
+    OrvoConfigBase::AccessLevel configState;
+
+private:
+    friend class OrvoConfig;
+
+    OrvoEntryMap::LookupFlags effectiveLookup(OrvoEntryMap::LookupFlags flags) const;
+
+    // Reading the cascade, lowest priority first.
+    void parseGlobalFiles();
+    void parseConfigFiles();
+    // The files of the cascade proper (without the global files and extra sources).
+    QStringList cascadeFiles() const;
+
+    // Writes the dirty entries to the user's global file and to the own file.
+    bool writeDirtyEntries();
+};
+
+// Replaces the build-time directory in which the update program is looked up (tests
+// point it at a directory of their own). An empty directory restores the default.
+OFW6CONFIGCORE_EXPORT void orvoSetLibexecDirForTesting(const QString &dir);
+// The update program that checkUpdate() runs.
+OFW6CONFIGCORE_EXPORT QString orvoConfigUpdateProgram();
+
+#endif
