@@ -72,9 +72,10 @@ public:
 
     // Escaping and unescaping of group name segments, keys and values.
     static QByteArray escapeText(QByteArrayView text, StringType type);
-    // Decodes the escapes of buffer[start, end) in place and moves end back when the
-    // text shrinks. Texts without a backslash are left as they are.
-    static void unescapeText(char *buffer, qsizetype start, qsizetype &end, const QString &file, int line);
+    // Decodes the escapes of buffer[start, end) in place; afterwards [start, end) is the
+    // decoded text (surrounding whitespace trimmed, shorter where escapes were). Texts
+    // without a backslash are left exactly as they are.
+    static void unescapeText(char *buffer, qsizetype &start, qsizetype &end, const QString &file, int line);
     static QString warningPrefix(const QString &file, int line);
 
     // Writes the entries of map in file layout to device.
@@ -89,6 +90,7 @@ private:
 
     std::unique_ptr<QLockFile> m_lockFile;
     QMutex m_mutex;
+    bool m_mutexHeld = false;
     QString m_path;
 };
 

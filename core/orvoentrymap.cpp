@@ -4,6 +4,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <type_traits>
 
 #include <cstring>
 
@@ -45,26 +46,28 @@ namespace
 template<typename F>
 auto withUtf8Key(QAnyStringView key, F &&f)
 {
-    if (key.isUtf8()) {
-        return f(QByteArrayView(static_cast<const char *>(key.data()), key.size()));
-    }
-    if (key.isLatin1()) {
-        const auto *src = static_cast<const uchar *>(key.data());
-        QVarLengthArray<char, 256> buf;
-        buf.reserve(key.size() * 2);
-        for (qsizetype i = 0; i < key.size(); ++i) {
-            const uchar c = src[i];
-            if (c < 0x80) {
-                buf.append(char(c));
-            } else {
-                buf.append(char(0xC0 | (c >> 6)));
-                buf.append(char(0x80 | (c & 0x3F)));
+    return key.visit([&](auto view) {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QUtf8StringView>) {
+            return f(QByteArrayView(view.data(), view.size()));
+        } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            QVarLengthArray<char, 256> buf;
+            buf.reserve(view.size() * 2);
+            for (const char ch : view) {
+                const uchar c = uchar(ch);
+                if (c < 0x80) {
+                    buf.append(char(c));
+                } else {
+                    buf.append(char(0xC0 | (c >> 6)));
+                    buf.append(char(0x80 | (c & 0x3F)));
+                }
             }
+            return f(QByteArrayView(buf.constData(), buf.size()));
+        } else {
+            const QByteArray utf8 = view.toUtf8();
+            return f(QByteArrayView(utf8));
         }
-        return f(QByteArrayView(buf.constData(), buf.size()));
-    }
-    const QByteArray utf8 = key.toString().toUtf8();
-    return f(QByteArrayView(utf8));
+    });
 }
 
 constexpr OrvoEntryMap::LookupFlags lookupDefault = OrvoEntryMap::LookupDefault;

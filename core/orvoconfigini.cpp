@@ -1,0 +1,903 @@
+#include "orvoconfigini_p.h"
+
+#include "orvoconfig_core_log_p.h"
+#include "orvocontenturl_p.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cstring>
+
+#include <unistd.h>
+
+bool orvo_kiosk_exception = false;
+
+namespace
+{
+inline bool isWhitespace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+inline void trim(const char *buf, qsizetype &start, qsizetype &end)
+{
+    while (start < end && isWhitespace(buf[start])) {
+        ++start;
+    }
+    while (end > start && isWhitespace(buf[end - 1])) {
+        --end;
+    }
+}
+
+inline int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+inline const char *findByte(const char *from, const char *to, char c)
+{
+    if (from >= to) {
+        return nullptr;
+    }
+    return static_cast<const char *>(std::memchr(from, c, size_t(to - from)));
+}
+
+// The file as the system reads it: a document URL maps to its local stand-in.
+QString fileSystemPath(const QString &path)
+{
+    if (OrvoContentUrl::isContentUrl(path)) {
+        return OrvoContentUrl::localFile(path);
+    }
+    return path;
+}
+
+// Identical keys and values of one file share one stored array.
+class InternCache
+{
+public:
+    InternCache()
+    {
+        m_hash.reserve(4096);
+    }
+
+    QByteArray intern(const char *data, qsizetype size)
+    {
+        const QByteArrayView view(data, size);
+        const auto it = m_hash.constFind(view);
+        if (it != m_hash.constEnd()) {
+            return *it;
+        }
+        QByteArray stored(data, size);
+        m_hash.insert(view, stored);
+        return stored;
+    }
+
+private:
+    QHash<QByteArrayView, QByteArray> m_hash;
+};
+}
+
+OrvoConfigIniBackend::OrvoConfigIniBackend() = default;
+
+OrvoConfigIniBackend::~OrvoConfigIniBackend()
+{
+    if (m_mutexHeld) {
+        releaseLock();
+    }
+}
+
+QString OrvoConfigIniBackend::warningPrefix(const QString &file, int line)
+{
+    return QStringLiteral("OrvoConfigIni: In file %2, line %1:").arg(line).arg(file);
+}
+
+void OrvoConfigIniBackend::unescapeText(char *buffer, qsizetype &start, qsizetype &end, const QString &file, int line)
+{
+    if (start >= end || !std::memchr(buffer + start, '\\', size_t(end - start))) {
+        return;
+    }
+    trim(buffer, start, end);
+
+    char *out = buffer + start;
+    const char *p = buffer + start;
+    const char *const stop = buffer + end;
+    while (p < stop) {
+        if (*p != '\\') {
+            *out++ = *p++;
+            continue;
+        }
+        if (p + 1 >= stop) {
+            // A backslash at the very end stays.
+            *out++ = '\\';
+            ++p;
+            continue;
+        }
+        const char c = p[1];
+        switch (c) {
+        case 's':
+            *out++ = ' ';
+            p += 2;
+            break;
+        case 't':
+            *out++ = '\t';
+            p += 2;
+            break;
+        case 'n':
+            *out++ = '\n';
+            p += 2;
+            break;
+        case 'r':
+            *out++ = '\r';
+            p += 2;
+            break;
+        case '\\':
+            *out++ = '\\';
+            p += 2;
+            break;
+        case ',':
+        case ';':
+            // List separators keep their escape; the list reader decodes them.
+            *out++ = '\\';
+            *out++ = c;
+            p += 2;
+            break;
+        case 'x': {
+            if (stop - p < 4) {
+                // Fewer than two digits follow: a lone x, the rest is dropped.
+                *out++ = 'x';
+                p = stop;
+                break;
+            }
+            const int hi = hexValue(p[2]);
+            const int lo = hexValue(p[3]);
+            if (hi < 0 || lo < 0) {
+                const char bad = hi < 0 ? p[2] : p[3];
+                const QString escape = QString::fromLatin1(p, 4);
+                qCWarning(OFW_CONFIG_CORE) << warningPrefix(file, line) << "Invalid hex character " << int(uchar(bad))
+                                           << " in \\x<nn>-type escape sequence \"" << qUtf8Printable(escape) << "\".";
+                *out++ = 'x';
+            } else {
+                *out++ = char((hi << 4) | lo);
+            }
+            p += 4;
+            break;
+        }
+        default:
+            qCWarning(OFW_CONFIG_CORE).noquote() << warningPrefix(file, line)
+                                                 << QStringLiteral("Invalid escape sequence: «\\%1»").arg(QLatin1Char(c));
+            *out++ = '\\';
+            p += 2;
+            break;
+        }
+    }
+    end = out - buffer;
+}
+
+OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, bool merging)
+{
+    if (m_path.isEmpty()) {
+        return ReadOk;
+    }
+    const QString diskPath = fileSystemPath(m_path);
+    if (diskPath.isEmpty()) {
+        return ReadOk;
+    }
+    QFile file(diskPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return file.exists() ? ReadOpenError : ReadOk;
+    }
+    QByteArray buffer = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return ReadOpenError;
+    }
+    file.close();
+    return parseBuffer(buffer, file.fileName(), locale, map, flags, merging);
+}
+
+OrvoConfigIniBackend::ReadResult
+OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, bool merging)
+{
+    // The file is read as text: carriage returns are dropped, as a text-mode read does.
+    if (std::memchr(buffer.constData(), '\r', size_t(buffer.size()))) {
+        buffer.removeIf([](char c) {
+            return c == '\r';
+        });
+    }
+    char *const buf = buffer.data(); // detaches once; all unescaping happens in here
+    const qsizetype size = buffer.size();
+
+    const qsizetype underscore = locale.indexOf('_');
+    const QByteArray language = underscore < 0 ? locale : locale.left(underscore);
+    const bool localeIsEnUs = locale == "en_US";
+    const bool allowExpansion = flags & AllowExpansion;
+
+    QString currentGroup = orvoDefaultGroupName();
+    bool fileImmutable = false;
+    bool groupImmutable = false;
+    bool groupLocked = false;
+    QList<QString> groupsToLock;
+    int lineNo = 0;
+    InternCache cache;
+    QByteArray groupBytes;
+
+    OrvoEntryMap::SetOptions baseOptions = 0;
+    if (flags & ReadAsGlobal) {
+        baseOptions |= OrvoEntryMap::SetGlobal;
+    }
+    if (flags & ReadAsDefaults) {
+        baseOptions |= OrvoEntryMap::SetDefault;
+    }
+
+    qsizetype pos = 0;
+    while (pos < size) {
+        const char *nl = findByte(buf + pos, buf + size, '\n');
+        const qsizetype lineEnd = nl ? nl - buf : size;
+        qsizetype ls = pos;
+        qsizetype le = lineEnd;
+        pos = lineEnd + 1;
+        ++lineNo;
+
+        trim(buf, ls, le);
+        if (ls == le || buf[ls] == '#') {
+            continue;
+        }
+
+        if (buf[ls] == '[') {
+            // Group header: one or more [segment]s; a closing [$i] locks the group.
+            groupBytes.clear();
+            bool collected = false;
+            bool headerImmutable = fileImmutable;
+            bool valid = true;
+            qsizetype cur = ls;
+            while (true) {
+                const qsizetype segStart = cur + 1;
+                const char *close = findByte(buf + segStart, buf + le, ']');
+                if (!close) {
+                    qCWarning(OFW_CONFIG_CORE) << warningPrefix(fileName, lineNo) << "Invalid group header.";
+                    valid = false;
+                    break;
+                }
+                const qsizetype closePos = close - buf;
+                if (closePos - segStart == 2 && buf[segStart] == '$' && buf[segStart + 1] == 'i' && closePos == le - 1) {
+                    if (!collected) {
+                        fileImmutable = !orvo_kiosk_exception;
+                    } else {
+                        headerImmutable = !orvo_kiosk_exception;
+                    }
+                } else {
+                    if (collected) {
+                        groupBytes.append('\x1d');
+                    }
+                    qsizetype textStart = segStart;
+                    qsizetype textEnd = closePos;
+                    unescapeText(buf, textStart, textEnd, fileName, lineNo);
+                    groupBytes.append(buf + textStart, textEnd - textStart);
+                    collected = true;
+                }
+                cur = closePos + 1;
+                if (cur < le && buf[cur] == '[') {
+                    continue;
+                }
+                break;
+            }
+            if (!valid) {
+                continue;
+            }
+            groupImmutable = collected ? headerImmutable : fileImmutable;
+            currentGroup = QString::fromUtf8(groupBytes);
+            groupLocked = !(flags & ReadAsDefaults) && map.hasOption(currentGroup, QByteArrayView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
+            if (groupImmutable && !groupLocked) {
+                groupsToLock.append(currentGroup);
+            }
+            continue;
+        }
+
+        // Entry line.
+        if (groupLocked) {
+            continue;
+        }
+        qsizetype ks = ls;
+        qsizetype ke = le;
+        qsizetype vs = le;
+        qsizetype ve = le;
+        bool missingEquals = false;
+        const char *eq = findByte(buf + ls, buf + le, '=');
+        if (!eq) {
+            missingEquals = true;
+        } else {
+            ke = eq - buf;
+            vs = ke + 1;
+            trim(buf, ks, ke);
+            trim(buf, vs, ve);
+        }
+        if (ks == ke) {
+            qCWarning(OFW_CONFIG_CORE) << warningPrefix(fileName, lineNo) << "Invalid entry (empty key)";
+            continue;
+        }
+
+        OrvoEntryMap::SetOptions options = groupImmutable ? OrvoEntryMap::SetImmutable : 0;
+        bool haveLocale = false;
+        qsizetype locStart = 0;
+        qsizetype locEnd = 0;
+        bool skip = false;
+        bool done = false;
+        while (true) {
+            const char *open = nullptr;
+            for (const char *q = buf + ke - 1; q >= buf + ks; --q) {
+                if (*q == '[') {
+                    open = q;
+                    break;
+                }
+            }
+            if (!open) {
+                break;
+            }
+            const qsizetype openPos = open - buf;
+            const char *close = findByte(open + 1, buf + ke, ']');
+            if (!close) {
+                qCWarning(OFW_CONFIG_CORE) << warningPrefix(fileName, lineNo) << "Invalid entry (missing ']')";
+                skip = true;
+                break;
+            }
+            const qsizetype closePos = close - buf;
+            if (closePos > openPos + 1 && buf[openPos + 1] == '$') {
+                for (qsizetype i = openPos + 2; i < closePos; ++i) {
+                    const char letter = buf[i];
+                    if (letter == 'i') {
+                        if (!orvo_kiosk_exception) {
+                            options |= OrvoEntryMap::SetImmutable;
+                        }
+                    } else if (letter == 'e') {
+                        if (allowExpansion) {
+                            options |= OrvoEntryMap::SetExpand;
+                        }
+                    } else if (letter == 'd') {
+                        qsizetype keyStart = ks;
+                        qsizetype keyEnd = openPos;
+                        unescapeText(buf, keyStart, keyEnd, fileName, lineNo);
+                        map.put(currentGroup, cache.intern(buf + keyStart, keyEnd - keyStart), QByteArray(), options | OrvoEntryMap::SetDeleted);
+                        done = true;
+                        break;
+                    }
+                }
+                if (done) {
+                    break;
+                }
+            } else {
+                if (haveLocale) {
+                    qCWarning(OFW_CONFIG_CORE) << warningPrefix(fileName, lineNo) << "Invalid entry (second locale!?)";
+                    skip = true;
+                    break;
+                }
+                haveLocale = true;
+                locStart = openPos + 1;
+                locEnd = closePos;
+            }
+            ke = openPos;
+        }
+        if (skip || done) {
+            continue;
+        }
+        if (missingEquals) {
+            qCWarning(OFW_CONFIG_CORE) << warningPrefix(fileName, lineNo) << "Invalid entry (missing '=')";
+            continue;
+        }
+
+        const QByteArrayView localeView(buf + locStart, locEnd - locStart);
+        if (haveLocale && !localeView.isEmpty() && localeView != QByteArrayView(locale) && localeView != QByteArrayView(language)
+            && !(localeView.front() == 'C' && localeIsEnUs)) {
+            if (!merging) {
+                continue;
+            }
+            options |= OrvoEntryMap::SetRawKey;
+        }
+
+        const bool rawKey = options & OrvoEntryMap::SetRawKey;
+        QByteArray key;
+        if (rawKey) {
+            // Written back exactly as it stands in the file.
+            key.reserve(ke - ks + localeView.size() + 2);
+            key.append(buf + ks, ke - ks).append('[').append(localeView.data(), localeView.size()).append(']');
+        } else {
+            qsizetype keyStart = ks;
+            qsizetype keyEnd = ke;
+            unescapeText(buf, keyStart, keyEnd, fileName, lineNo);
+            key = cache.intern(buf + keyStart, keyEnd - keyStart);
+        }
+
+        options |= baseOptions;
+        if (haveLocale) {
+            options |= OrvoEntryMap::SetLocalized;
+            if (localeView.contains('_')) {
+                options |= OrvoEntryMap::SetCountryLocale;
+            }
+        }
+
+        qsizetype valueStart = vs;
+        qsizetype valueEnd = ve;
+        unescapeText(buf, valueStart, valueEnd, fileName, lineNo);
+        map.put(currentGroup, key, cache.intern(buf + valueStart, valueEnd - valueStart), options);
+    }
+
+    for (const QString &group : std::as_const(groupsToLock)) {
+        map.put(group, QByteArray(), QByteArray(), OrvoEntryMap::SetImmutable);
+    }
+
+    return fileImmutable ? ReadImmutable : ReadOk;
+}
+
+// Path handling -----------------------------------------------------------------
+
+void OrvoConfigIniBackend::assignPath(const QString &path)
+{
+    if (path.isEmpty()) {
+        return;
+    }
+    if (OrvoContentUrl::isContentUrl(path)) {
+        // A document URL names the document, not a local path: keep it as given.
+        m_path = path;
+        return;
+    }
+    const QFileInfo info(path);
+    if (info.exists()) {
+        // Resolves symbolic links, so saving replaces the link's target.
+        const QString canonical = info.canonicalFilePath();
+        if (!canonical.isEmpty()) {
+            m_path = canonical;
+            return;
+        }
+    }
+    const QString dir = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (!dir.isEmpty()) {
+        m_path = dir + QLatin1Char('/') + info.fileName();
+    } else {
+        m_path = path;
+    }
+}
+
+bool OrvoConfigIniBackend::canWrite() const
+{
+    if (m_path.isEmpty()) {
+        return false;
+    }
+    const QString diskPath = fileSystemPath(m_path);
+    if (diskPath.isEmpty()) {
+        return false;
+    }
+    const QFileInfo file(diskPath);
+    if (file.exists()) {
+        return file.isWritable();
+    }
+    // Walk up to the first existing ancestor: the file can be created when that is a
+    // writable directory.
+    QDir dir = file.absoluteDir();
+    while (!dir.exists()) {
+        if (dir.isRoot() || !dir.cdUp()) {
+            return false;
+        }
+    }
+    const QFileInfo ancestor(dir.absolutePath());
+    return ancestor.isDir() && ancestor.isWritable();
+}
+
+OrvoConfigBase::AccessLevel OrvoConfigIniBackend::accessLevel() const
+{
+    if (m_path.isEmpty()) {
+        return OrvoConfigBase::AccessNone;
+    }
+    return canWrite() ? OrvoConfigBase::AccessReadWrite : OrvoConfigBase::AccessReadOnly;
+}
+
+bool OrvoConfigIniBackend::createDirectory() const
+{
+    const QString diskPath = fileSystemPath(m_path);
+    if (diskPath.isEmpty()) {
+        return false;
+    }
+    return QDir().mkpath(QFileInfo(diskPath).absolutePath());
+}
+
+QString OrvoConfigIniBackend::unwritableMessage() const
+{
+    return QCoreApplication::translate("OrvoConfigIniBackend", "Configuration file \"%1\" not writable.\n").arg(m_path);
+}
+
+// Locking ------------------------------------------------------------------------
+
+QString OrvoConfigIniBackend::lockFileName(const QString &path)
+{
+    if (OrvoContentUrl::isContentUrl(path)) {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') + OrvoContentUrl::fileName(path)
+            + QLatin1String(".lock");
+    }
+    return path + QLatin1String(".lock");
+}
+
+bool OrvoConfigIniBackend::acquireLock()
+{
+    m_mutex.lock();
+    if (!m_lockFile) {
+        const QString name = lockFileName(m_path);
+        QDir().mkpath(QFileInfo(name).absolutePath());
+        m_lockFile = std::make_unique<QLockFile>(name);
+    }
+    if (!m_lockFile->lock()) {
+        m_lockFile.reset();
+        m_mutex.unlock();
+        return false;
+    }
+    m_mutexHeld = true;
+    return true;
+}
+
+void OrvoConfigIniBackend::releaseLock()
+{
+    if (!m_mutexHeld) {
+        // Nothing held: unlocking a mutex this thread does not own would be undefined.
+        return;
+    }
+    if (m_lockFile) {
+        m_lockFile->unlock();
+        m_lockFile.reset();
+    }
+    m_mutexHeld = false;
+    m_mutex.unlock();
+}
+
+bool OrvoConfigIniBackend::holdsLock() const
+{
+    return m_lockFile && m_lockFile->isLocked();
+}
+
+// Writing ------------------------------------------------------------------------
+
+QByteArray OrvoConfigIniBackend::escapeText(QByteArrayView text, StringType type)
+{
+    QByteArray out;
+    const qsizetype n = text.size();
+    if (n == 0) {
+        return out;
+    }
+    out.reserve(n + n / 8 + 4);
+    static const char hex[] = "0123456789abcdef";
+    auto appendHex = [&out](uchar c) {
+        const char esc[4] = {'\\', 'x', hex[c >> 4], hex[c & 0xF]};
+        out.append(esc, 4);
+    };
+    const auto *s = reinterpret_cast<const uchar *>(text.data());
+
+    qsizetype i = 0;
+    if (type != GroupText && s[0] == ' ') {
+        out.append("\\s", 2);
+        i = 1;
+    }
+
+    // Writes one byte that is not the start of a valid multi-byte sequence.
+    auto appendSingle = [&](uchar c) {
+        switch (c) {
+        case '\t':
+            out.append("\\t", 2);
+            return;
+        case '\n':
+            out.append("\\n", 2);
+            return;
+        case '\r':
+            out.append("\\r", 2);
+            return;
+        case '\\':
+            out.append("\\\\", 2);
+            return;
+        case '=':
+            if (type == KeyText) {
+                out.append("\\x3d", 4);
+                return;
+            }
+            break;
+        case '[':
+            if (type != ValueText) {
+                out.append("\\x5b", 4);
+                return;
+            }
+            break;
+        case ']':
+            if (type != ValueText) {
+                out.append("\\x5d", 4);
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        if (c < 0x20) {
+            appendHex(c);
+        } else if (c >= 0x7F) {
+            if (type == ValueText) {
+                appendHex(c);
+            } else {
+                out.append(char(c));
+            }
+        } else {
+            out.append(char(c));
+        }
+    };
+
+    while (i < n) {
+        const uchar c = s[i];
+        int length = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+        }
+        if (length == 0) {
+            appendSingle(c);
+            ++i;
+            continue;
+        }
+        // Check the continuation bytes of the sequence.
+        qsizetype j = 1;
+        for (; j < length; ++j) {
+            if (i + j >= n) {
+                break;
+            }
+            const uchar cc = s[i + j];
+            bool ok = cc >= 0x80 && cc <= 0xBF;
+            if (ok && j == 1) {
+                if (c == 0xE0 && cc < 0xA0) {
+                    ok = false;
+                } else if (c == 0xF0 && cc < 0x90) {
+                    ok = false;
+                } else if (c == 0xF4 && cc > 0x8F) {
+                    ok = false;
+                }
+            }
+            if (!ok) {
+                break;
+            }
+        }
+        if (j == length) {
+            out.append(reinterpret_cast<const char *>(s + i), length);
+            i += length;
+            continue;
+        }
+        // A broken sequence: its bytes so far are escaped whatever the kind; the byte
+        // that broke it is written on its own and starts nothing.
+        for (qsizetype k = 0; k < j; ++k) {
+            appendHex(s[i + k]);
+        }
+        i += j;
+        if (i < n) {
+            appendSingle(s[i]);
+            ++i;
+        }
+    }
+
+    if (type != GroupText && out.endsWith(' ')) {
+        out.chop(1);
+        out.append("\\s", 2);
+    }
+    return out;
+}
+
+namespace
+{
+// A header's last segment that would read back as an option ("$i", "$ie", ...) gets
+// its "$" escaped.
+bool looksLikeOption(QStringView segment)
+{
+    if (segment.isEmpty() || segment.front() != QLatin1Char('$') || segment.size() > 10) {
+        return false;
+    }
+    for (qsizetype i = 1; i < segment.size(); ++i) {
+        const QChar c = segment.at(i);
+        if (c < QLatin1Char('a') || c > QLatin1Char('z')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void writeHeader(QByteArray &out, const QString &group, bool immutable)
+{
+    out.append('[');
+    const QList<QStringView> segments = QStringView(group).split(orvoGroupSeparator);
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        if (i > 0) {
+            out.append("][", 2);
+        }
+        const QStringView segment = segments.at(i);
+        if (i == segments.size() - 1 && looksLikeOption(segment)) {
+            out.append("\\x24", 4);
+            out.append(OrvoConfigIniBackend::escapeText(segment.mid(1).toUtf8(), OrvoConfigIniBackend::GroupText));
+        } else {
+            out.append(OrvoConfigIniBackend::escapeText(segment.toUtf8(), OrvoConfigIniBackend::GroupText));
+        }
+    }
+    out.append(']');
+    if (immutable) {
+        out.append("[$i]", 4);
+    }
+    out.append('\n');
+}
+}
+
+void OrvoConfigIniBackend::writeGroupedEntries(QByteArray &out, const QByteArray &locale, const OrvoEntryMap &map)
+{
+    const QString defaultGroup = orvoDefaultGroupName();
+    const bool localeIsC = locale == "C";
+    bool firstLine = true;
+
+    auto writeRange = [&](OrvoEntryMap::const_iterator it, OrvoEntryMap::const_iterator end, bool skipDefaultGroup) {
+        const QString *lastWrittenGroup = nullptr;
+        const QString *markerGroup = nullptr;
+        bool groupImmutable = false;
+        for (; it != end; ++it) {
+            const OrvoEntryKey &key = it->first;
+            const OrvoEntry &entry = it->second;
+            if (skipDefaultGroup && key.group == defaultGroup) {
+                continue;
+            }
+            if (key.key.isNull()) {
+                markerGroup = &key.group;
+                groupImmutable = entry.immutable;
+                continue;
+            }
+            if (!lastWrittenGroup || *lastWrittenGroup != key.group) {
+                if (key.group != defaultGroup) {
+                    if (!firstLine) {
+                        out.append('\n');
+                    }
+                    writeHeader(out, key.group, markerGroup && *markerGroup == key.group && groupImmutable);
+                }
+                lastWrittenGroup = &key.group;
+            }
+            firstLine = false;
+            if (key.rawKey) {
+                out.append(key.key);
+            } else {
+                out.append(escapeText(key.key, KeyText));
+                if (key.localized && !localeIsC) {
+                    out.append('[').append(locale).append(']');
+                }
+            }
+            if (entry.deleted) {
+                out.append(entry.immutable ? "[$di]" : "[$d]");
+            } else {
+                if (entry.immutable || entry.expand) {
+                    out.append("[$", 2);
+                    if (entry.immutable) {
+                        out.append('i');
+                    }
+                    if (entry.expand) {
+                        out.append('e');
+                    }
+                    out.append(']');
+                }
+                out.append('=');
+                out.append(escapeText(entry.value, ValueText));
+            }
+            out.append('\n');
+        }
+    };
+
+    // "<default>" entries come first and have no header.
+    const QStringView defaultView(defaultGroup);
+    auto defaultBegin = map.lower_bound(OrvoEntryKeyView{defaultView, QByteArrayView(), true, false});
+    auto defaultEnd = defaultBegin;
+    while (defaultEnd != map.end() && defaultEnd->first.group == defaultGroup) {
+        ++defaultEnd;
+    }
+    writeRange(defaultBegin, defaultEnd, false);
+    writeRange(map.begin(), map.end(), true);
+}
+
+bool OrvoConfigIniBackend::writeFile(const QByteArray &locale, OrvoEntryMap &map, bool global)
+{
+    const QString diskPath = fileSystemPath(m_path);
+    if (diskPath.isEmpty()) {
+        return false;
+    }
+
+    // Read what is on disk now: entries other writers saved since we read survive.
+    OrvoEntryMap writeMap;
+    const ReadResult result = parseFile(locale, writeMap, AllowExpansion | (global ? ReadAsGlobal : ReadNone), true);
+    if (result != ReadOk) {
+        return false;
+    }
+
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const OrvoEntryKey &key = it->first;
+        OrvoEntry &entry = it->second;
+        const bool isMarker = key.key.isNull();
+        if ((!isMarker && !entry.dirty) || entry.global != global || key.isDefault) {
+            continue;
+        }
+        if (entry.reverted && entry.shadowsGlobal) {
+            entry.deleted = true;
+            writeMap.assign(key, entry);
+        } else if (entry.reverted) {
+            writeMap.erase(key);
+        } else if (!entry.deleted) {
+            writeMap.assign(key, entry);
+        } else {
+            const bool hasDefault = map.find(OrvoEntryKeyView{QStringView(key.group), QByteArrayView(key.key), key.localized, true}) != map.end();
+            if (hasDefault || entry.shadowsGlobal) {
+                writeMap.assign(key, entry);
+            } else {
+                writeMap.erase(key);
+            }
+        }
+        entry.dirty = false;
+    }
+
+    QByteArray content;
+    writeGroupedEntries(content, locale, writeMap);
+
+    const QFileInfo info(diskPath);
+    if (info.exists() && info.ownerId() != ::getuid()) {
+        // Someone else's file (typically root editing a user's file): rewrite it in
+        // place so that its owner and permissions stay as they are.
+        QFile file(diskPath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            return false;
+        }
+        const bool written = file.write(content) == content.size();
+        file.close();
+        return written && file.error() == QFileDevice::NoError;
+    }
+
+    QFileDevice::Permissions permissions;
+    if (info.exists()) {
+        permissions = info.permissions();
+    } else if (m_path.startsWith(QLatin1String("/etc/xdg/"))) {
+        permissions = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    } else {
+        permissions = QFileDevice::ReadUser | QFileDevice::WriteUser;
+    }
+
+    QSaveFile file(diskPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        file.setDirectWriteFallback(true);
+        if (!file.open(QIODevice::WriteOnly)) {
+            qCWarning(OFW_CONFIG_CORE) << "Couldn't create a new file:" << m_path << ". Error:" << file.errorString();
+            return false;
+        }
+    }
+    file.setTextModeEnabled(true);
+
+    if (content.isEmpty() && permissions == (QFileDevice::ReadUser | QFileDevice::WriteUser)) {
+        // No entries: never leave an empty file behind.
+        file.cancelWriting();
+        if (QFile::exists(diskPath)) {
+            QFile::remove(diskPath);
+        }
+        return true;
+    }
+
+    // The new content must not be readable by others even for a moment.
+    file.setPermissions(permissions);
+    if (file.write(content) != content.size() || !file.commit()) {
+        qCWarning(OFW_CONFIG_CORE) << "Couldn't write" << m_path << ". Disk full?";
+        return false;
+    }
+    QFile::setPermissions(diskPath, permissions);
+    return true;
+}
