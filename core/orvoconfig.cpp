@@ -1,0 +1,901 @@
+#include "orvoconfig.h"
+#include "orvoconfig_p.h"
+
+#include "orvoconfig_core_log_p.h"
+#include "orvoconfigexpand_p.h"
+#include "orvoconfiggroup.h"
+#include "orvocontenturl_p.h"
+
+#include <QAtomicInt>
+#include <QCache>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QProcess>
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+// Process-wide state of the global files.
+struct GlobalFiles {
+    QMutex mutex;
+    // All global files, lowest priority first; empty until needed.
+    QStringList list;
+
+    // The user's global file and the test mode it was computed for.
+    QString userFile;
+    bool userFileComputed = false;
+    bool userFileTestMode = false;
+
+    // Whether "/etc/orvo5rc" takes part; decided on first use.
+    bool etcDecided = false;
+    bool useEtc = false;
+
+    // Bumped whenever this process rewrites the user's global file, so that no thread
+    // serves a cached parse that predates that write (file times are too coarse to
+    // tell two quick writes apart).
+    QAtomicInt generation;
+};
+Q_GLOBAL_STATIC(GlobalFiles, globalFiles)
+
+QString computeUserGlobalFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1String("/orvoglobals");
+}
+
+// Makes sure the user's global file path matches the current test mode.
+void refreshUserGlobalFile()
+{
+    GlobalFiles *g = globalFiles();
+    QMutexLocker locker(&g->mutex);
+    const bool testMode = QStandardPaths::isTestModeEnabled();
+    if (!g->userFileComputed || g->userFileTestMode != testMode) {
+        g->userFile = computeUserGlobalFile();
+        g->userFileComputed = true;
+        g->userFileTestMode = testMode;
+    }
+}
+
+// The parsed global files of this thread, by (file list, locale).
+struct ParsedGlobals {
+    OrvoEntryMap map;
+    QDateTime newest;
+    int generation = 0;
+};
+using GlobalsKey = std::pair<QStringList, QString>;
+
+QCache<GlobalsKey, ParsedGlobals> &parsedGlobalsCache()
+{
+    thread_local QCache<GlobalsKey, ParsedGlobals> cache(100);
+    return cache;
+}
+
+bool isAbsoluteName(const QString &name)
+{
+    return OrvoContentUrl::isContentUrl(name) || !QDir::isRelativePath(name);
+}
+
+bool fileExists(const QString &path)
+{
+    if (OrvoContentUrl::isContentUrl(path)) {
+        const QString local = OrvoContentUrl::localFile(path);
+        return !local.isEmpty() && QFileInfo(local).isFile();
+    }
+    return QFileInfo(path).exists();
+}
+
+// The main config name and the command line it may come from.
+struct MainConfigName {
+    QMutex mutex;
+    QString name;
+    QStringList arguments;
+    bool haveArguments = false;
+};
+Q_GLOBAL_STATIC(MainConfigName, mainConfigNameState)
+
+// Directory replacing the build-time libexec directory (tests only).
+struct LibexecOverride {
+    QMutex mutex;
+    QString dir;
+};
+Q_GLOBAL_STATIC(LibexecOverride, libexecOverride)
+
+// Starts program with arguments and waits for it to end; its exit code does not
+// matter. A program that cannot be started is silently skipped.
+void runAndWait(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(-1)) {
+        return;
+    }
+    process.waitForFinished(-1);
+}
+}
+
+// OrvoConfigPrivate --------------------------------------------------------------
+
+OrvoConfigPrivate::OrvoConfigPrivate(OrvoConfig::OpenFlags flags, QStandardPaths::StandardLocation type)
+    : openFlags(flags)
+    , resourceType(type)
+    , backend(new OrvoConfigIniBackend)
+    , dirty(false)
+    , readDefaults(false)
+    , fileImmutable(false)
+    , isGlobalFile(false)
+    , configState(OrvoConfigBase::AccessNone)
+{
+    refreshUserGlobalFile();
+
+    locale = QLocale().name();
+
+    GlobalFiles *g = globalFiles();
+    bool useEtc;
+    {
+        QMutexLocker locker(&g->mutex);
+        if (!g->etcDecided) {
+            g->etcDecided = true;
+            g->useEtc = !qEnvironmentVariableIsSet("ORVO_SKIP_ORVORC");
+        }
+        useEtc = g->useEtc;
+    }
+    if (useEtc) {
+        etcConfigPath = QStringLiteral("/etc/orvo5rc");
+        if (!QFileInfo(etcConfigPath).isReadable()) {
+            etcConfigPath.clear();
+            QMutexLocker locker(&g->mutex);
+            g->useEtc = false;
+        }
+    }
+}
+
+OrvoConfigPrivate::~OrvoConfigPrivate() = default;
+
+QString OrvoConfigPrivate::userGlobalFilePath()
+{
+    GlobalFiles *g = globalFiles();
+    QMutexLocker locker(&g->mutex);
+    if (!g->userFileComputed) {
+        g->userFile = computeUserGlobalFile();
+        g->userFileComputed = true;
+        g->userFileTestMode = QStandardPaths::isTestModeEnabled();
+    }
+    return g->userFile;
+}
+
+QStringList OrvoConfigPrivate::globalFileList() const
+{
+    GlobalFiles *g = globalFiles();
+    QMutexLocker locker(&g->mutex);
+    if (g->list.isEmpty()) {
+        const QStringList user = QStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("orvoglobals"));
+        const QStringList system = QStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("system.orvoglobals"));
+        QStringList list;
+        if (!etcConfigPath.isEmpty()) {
+            list.append(etcConfigPath);
+        }
+        for (auto it = system.crbegin(); it != system.crend(); ++it) {
+            list.append(*it);
+        }
+        for (auto it = user.crbegin(); it != user.crend(); ++it) {
+            list.append(*it);
+        }
+        g->list = list;
+    }
+    return g->list;
+}
+
+void OrvoConfigPrivate::clearGlobalFileList()
+{
+    GlobalFiles *g = globalFiles();
+    QMutexLocker locker(&g->mutex);
+    g->list.clear();
+}
+
+void OrvoConfigPrivate::setFileName(const QString &name)
+{
+    fileName = name;
+
+    QString path;
+    if (!name.isEmpty() && !isAbsoluteName(name)) {
+        path = QStandardPaths::writableLocation(resourceType) + QLatin1Char('/') + name;
+    } else if (!name.isEmpty()) {
+        const QString canonical = OrvoContentUrl::isContentUrl(name) ? QString() : QFileInfo(name).canonicalFilePath();
+        if (!canonical.isEmpty()) {
+            fileName = canonical;
+        }
+        path = fileName;
+    } else if (openFlags & OrvoConfig::WithCascade) {
+        const QString mainName = OrvoConfig::mainConfigName();
+        if (isAbsoluteName(mainName)) {
+            // "--config /some/file" names the file itself, not one below the location.
+            setFileName(mainName);
+            return;
+        }
+        fileName = mainName;
+        path = QStandardPaths::writableLocation(resourceType) + QLatin1Char('/') + fileName;
+    } else if ((openFlags & OrvoConfig::WithGlobals) && !isGlobalFile) {
+        resourceType = QStandardPaths::GenericConfigLocation;
+        fileName = QStringLiteral("orvoglobals");
+        path = userGlobalFilePath();
+    } else {
+        openFlags = OrvoConfig::SingleFile;
+        return;
+    }
+
+    isGlobalFile = (path == userGlobalFilePath());
+    backend->assignPath(path);
+    configState = backend->accessLevel();
+}
+
+OrvoEntryMap::LookupFlags OrvoConfigPrivate::effectiveLookup(OrvoEntryMap::LookupFlags flags) const
+{
+    return readDefaults ? (flags | OrvoEntryMap::LookupDefault) : flags;
+}
+
+bool OrvoConfigPrivate::mayWriteEntry(const QString &group, QAnyStringView key, bool isDefault) const
+{
+    if (fileImmutable) {
+        return isDefault;
+    }
+    return isDefault || !entryMap.hasOption(group, key, OrvoEntryMap::LookupLocalized, OrvoEntryMap::SetImmutable);
+}
+
+namespace
+{
+OrvoEntryMap::SetOptions writeOptions(OrvoConfigBase::WriteConfigFlags flags)
+{
+    OrvoEntryMap::SetOptions options = 0;
+    if (flags & OrvoConfigBase::WriteToFile) {
+        options |= OrvoEntryMap::SetDirty;
+        if (flags & OrvoConfigBase::WriteNotify) {
+            options |= OrvoEntryMap::SetNotify;
+        }
+    }
+    if (flags & OrvoConfigBase::WriteGlobal) {
+        options |= OrvoEntryMap::SetGlobal;
+    }
+    if (flags & OrvoConfigBase::WriteLocalized) {
+        options |= OrvoEntryMap::SetLocalized;
+    }
+    return options;
+}
+}
+
+void OrvoConfigPrivate::storeValue(const QString &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags, bool expand)
+{
+    OrvoEntryMap::SetOptions options = writeOptions(flags);
+    if (expand) {
+        options |= OrvoEntryMap::SetExpand;
+    }
+    if (value.isNull()) {
+        options |= OrvoEntryMap::SetDeleted;
+    }
+    const bool changed = entryMap.put(group, QByteArray(key), value, options);
+    if (changed && (flags & OrvoConfigBase::WriteToFile)) {
+        dirty = true;
+    }
+}
+
+void OrvoConfigPrivate::restoreDefault(const QString &group, const char *key, OrvoConfigBase::WriteConfigFlags flags)
+{
+    OrvoEntryMap::SetOptions options = 0;
+    if ((flags & OrvoConfigBase::WriteToFile) && (flags & OrvoConfigBase::WriteNotify)) {
+        options |= OrvoEntryMap::SetNotify;
+    }
+    if (entryMap.restore(group, QAnyStringView(key), options, OrvoEntryMap::LookupNone)) {
+        dirty = true;
+    }
+}
+
+QByteArray OrvoConfigPrivate::rawValue(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const
+{
+    const auto it = entryMap.lookup(group, key, effectiveLookup(flags));
+    if (it == entryMap.cend()) {
+        return QByteArray();
+    }
+    return it->second.value;
+}
+
+OrvoEntry OrvoConfigPrivate::entryRecord(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const
+{
+    const auto it = entryMap.lookup(group, key, effectiveLookup(flags));
+    if (it == entryMap.cend()) {
+        return OrvoEntry();
+    }
+    return it->second;
+}
+
+QString OrvoConfigPrivate::stringValue(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags, bool *expand) const
+{
+    return entryMap.stringOf(group, key, QString(), effectiveLookup(flags), expand);
+}
+
+QStringList OrvoConfigPrivate::childGroupNames(const QString &group) const
+{
+    return entryMap.childGroupNames(group);
+}
+
+bool OrvoConfigPrivate::groupHasLiveEntries(const QString &group) const
+{
+    return entryMap.groupHasLiveEntries(group);
+}
+
+QStringList OrvoConfigPrivate::groupAndSubgroupNames(const QString &group) const
+{
+    return entryMap.groupAndSubgroupNames(group);
+}
+
+QList<QByteArray> OrvoConfigPrivate::liveKeysOf(const QString &group) const
+{
+    return entryMap.liveKeysOf(group);
+}
+
+QStringList OrvoConfigPrivate::keyNames(const QString &group) const
+{
+    return entryMap.keyNames(group);
+}
+
+void OrvoConfigPrivate::copyGroupEntries(const QString &source,
+                                         const QString &destination,
+                                         OrvoConfigGroup *destinationGroup,
+                                         OrvoConfigBase::WriteConfigFlags flags) const
+{
+    if (!destinationGroup || !destinationGroup->isValid()) {
+        return;
+    }
+    OrvoConfigPrivate *target = OrvoConfigPrivate::get(destinationGroup->config());
+
+    // Collect first: source and destination may be the same map.
+    std::vector<std::pair<OrvoEntryKey, OrvoEntry>> copies;
+    const QString prefix = source + orvoGroupSeparator;
+    auto collect = [&](OrvoEntryMap::const_iterator it, bool exact) {
+        for (; it != entryMap.cend(); ++it) {
+            const QString &g = it->first.group;
+            if (exact ? g != source : !g.startsWith(prefix)) {
+                break;
+            }
+            OrvoEntryKey key = it->first;
+            if (flags & OrvoConfigBase::WriteLocalized) {
+                key.localized = true;
+            }
+            if (source != destination) {
+                key.group = destination + QStringView(g).mid(source.size());
+            }
+            OrvoEntry entry = it->second;
+            entry.dirty = flags.testFlag(OrvoConfigBase::WriteToFile);
+            if (flags & OrvoConfigBase::WriteGlobal) {
+                entry.global = true;
+            }
+            if (flags & (OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteNotify)) {
+                entry.notify = true;
+            }
+            copies.emplace_back(std::move(key), std::move(entry));
+        }
+    };
+    collect(entryMap.groupBegin(source), true);
+    collect(entryMap.groupBegin(prefix), false);
+
+    for (const auto &copy : copies) {
+        target->entryMap.assign(copy.first, copy.second);
+    }
+    if (flags & OrvoConfigBase::WriteToFile) {
+        target->dirty = true;
+    }
+}
+
+QStringList OrvoConfigPrivate::cascadeFiles() const
+{
+    QStringList files;
+    if (!(openFlags & OrvoConfig::WithCascade)) {
+        files.append(backend->path());
+    } else if (isGlobalFile) {
+        files = globalFileList();
+    } else if (!isAbsoluteName(fileName)) {
+        const QStringList found = QStandardPaths::locateAll(resourceType, fileName);
+        for (const QString &file : found) {
+            const QString canonical = QFileInfo(file).canonicalFilePath();
+            files.prepend(canonical.isEmpty() ? file : canonical);
+        }
+        const QString resource = QLatin1String(":/orvoconfig/") + fileName;
+        if (QFile::exists(resource)) {
+            files.prepend(resource);
+        }
+    } else if (fileExists(fileName)) {
+        if (OrvoContentUrl::isContentUrl(fileName)) {
+            files.append(fileName);
+        } else {
+            const QString canonical = QFileInfo(fileName).canonicalFilePath();
+            files.append(canonical.isEmpty() ? fileName : canonical);
+        }
+    }
+    return files;
+}
+
+void OrvoConfigPrivate::parseGlobalFiles()
+{
+    const QStringList files = globalFileList();
+    QDateTime newest;
+    for (const QString &file : files) {
+        const QDateTime modified = QFileInfo(file).lastModified();
+        if (modified.isValid() && (!newest.isValid() || newest < modified)) {
+            newest = modified;
+        }
+    }
+    const int generation = globalFiles()->generation.loadAcquire();
+
+    auto &cache = parsedGlobalsCache();
+    const GlobalsKey key(files, locale);
+    if (const ParsedGlobals *cached = cache.object(key)) {
+        const bool fresh = cached->generation == generation && (!newest.isValid() || (cached->newest.isValid() && !(cached->newest < newest)));
+        if (fresh) {
+            entryMap = cached->map;
+            return;
+        }
+    }
+
+    const QByteArray localeBytes = locale.toUtf8();
+    const QString userFile = userGlobalFilePath();
+    for (const QString &file : files) {
+        QExplicitlySharedDataPointer<OrvoConfigIniBackend> reader(new OrvoConfigIniBackend);
+        reader->assignPath(file);
+        OrvoConfigIniBackend::ReadFlags readFlags = OrvoConfigIniBackend::ReadAsGlobal | OrvoConfigIniBackend::AllowExpansion;
+        if (file != userFile) {
+            readFlags |= OrvoConfigIniBackend::ReadAsDefaults;
+        }
+        if (reader->parseFile(localeBytes, entryMap, readFlags, false) == OrvoConfigIniBackend::ReadImmutable) {
+            break;
+        }
+    }
+
+    auto *parsed = new ParsedGlobals;
+    parsed->map = entryMap;
+    parsed->newest = newest;
+    parsed->generation = generation;
+    cache.insert(key, parsed, 1);
+}
+
+void OrvoConfigPrivate::parseConfigFiles()
+{
+    QStringList files = cascadeFiles();
+    if (openFlags != OrvoConfig::SingleFile) {
+        files = extraSources + files;
+    }
+
+    const QByteArray localeBytes = locale.toUtf8();
+    const QString ownPath = backend->path();
+    for (const QString &file : std::as_const(files)) {
+        if (fileImmutable) {
+            break;
+        }
+        if (file != ownPath) {
+            QExplicitlySharedDataPointer<OrvoConfigIniBackend> reader(new OrvoConfigIniBackend);
+            reader->assignPath(file);
+            const auto result = reader->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion, false);
+            if (result == OrvoConfigIniBackend::ReadImmutable) {
+                fileImmutable = true;
+            }
+        } else {
+            const auto result = backend->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::AllowExpansion, false);
+            if (result == OrvoConfigIniBackend::ReadOpenError) {
+                configState = OrvoConfigBase::AccessNone;
+            } else if (result == OrvoConfigIniBackend::ReadImmutable) {
+                fileImmutable = true;
+            }
+        }
+    }
+}
+
+namespace
+{
+// Keys of the dirty entries that one write of the file is about to save.
+std::vector<OrvoEntryKey> dirtyKeys(const OrvoEntryMap &map, bool global)
+{
+    std::vector<OrvoEntryKey> keys;
+    for (const auto &e : map) {
+        if (e.second.dirty && e.second.global == global && !e.first.isDefault) {
+            keys.push_back(e.first);
+        }
+    }
+    return keys;
+}
+
+// The writer clears the dirty marks as it merges; after a failed write they are put
+// back, so that the next sync() saves those entries again.
+void markDirtyAgain(OrvoEntryMap &map, const std::vector<OrvoEntryKey> &keys)
+{
+    for (const OrvoEntryKey &key : keys) {
+        auto it = map.find(key);
+        if (it != map.end()) {
+            it->second.dirty = true;
+        }
+    }
+}
+}
+
+bool OrvoConfigPrivate::writeDirtyEntries()
+{
+    const QByteArray localeBytes = locale.toUtf8();
+    backend->createDirectory();
+
+    bool ownLocked = false;
+    if (configState == OrvoConfigBase::AccessReadWrite) {
+        if (!backend->acquireLock()) {
+            qCWarning(OFW_CONFIG_CORE) << "couldn't lock local file";
+            return false;
+        }
+        ownLocked = true;
+    }
+
+    bool writeGlobals = false;
+    bool writeOwn = false;
+    for (const auto &e : std::as_const(entryMap)) {
+        if (e.second.dirty) {
+            if (e.second.global) {
+                writeGlobals = true;
+            } else {
+                writeOwn = true;
+            }
+            if (writeGlobals && writeOwn) {
+                break;
+            }
+        }
+    }
+
+    dirty = false;
+
+    if ((openFlags & OrvoConfig::WithGlobals) && !isGlobalFile && writeGlobals) {
+        QExplicitlySharedDataPointer<OrvoConfigIniBackend> globalBackend(new OrvoConfigIniBackend);
+        globalBackend->assignPath(userGlobalFilePath());
+        bool globalLocked = false;
+        if (configState == OrvoConfigBase::AccessReadWrite) {
+            if (!globalBackend->acquireLock()) {
+                qCWarning(OFW_CONFIG_CORE) << "couldn't lock global file";
+                if (ownLocked) {
+                    backend->releaseLock();
+                }
+                dirty = true;
+                return false;
+            }
+            globalLocked = true;
+        }
+        globalBackend->createDirectory();
+        const auto pending = dirtyKeys(entryMap, true);
+        if (globalBackend->writeFile(localeBytes, entryMap, true)) {
+            globalFiles()->generation.fetchAndAddRelease(1);
+        } else {
+            markDirtyAgain(entryMap, pending);
+            dirty = true;
+        }
+        if (globalLocked) {
+            globalBackend->releaseLock();
+        }
+    }
+
+    if (writeOwn) {
+        const auto pending = dirtyKeys(entryMap, false);
+        if (!backend->writeFile(localeBytes, entryMap, false)) {
+            markDirtyAgain(entryMap, pending);
+            dirty = true;
+        } else if (isGlobalFile) {
+            globalFiles()->generation.fetchAndAddRelease(1);
+        }
+    }
+
+    if (ownLocked) {
+        backend->releaseLock();
+    }
+    return !dirty;
+}
+
+// OrvoConfig ---------------------------------------------------------------------
+
+OrvoConfig::OrvoConfig(const QString &file, OpenFlags mode, QStandardPaths::StandardLocation type)
+    : d_ptr(new OrvoConfigPrivate(mode, type))
+{
+    d_ptr->setFileName(file);
+    reparseConfiguration();
+}
+
+OrvoConfig::OrvoConfig(const QString &file, const QString &backend, QStandardPaths::StandardLocation type)
+    : d_ptr(new OrvoConfigPrivate(SingleFile, type))
+{
+    Q_UNUSED(backend)
+    d_ptr->setFileName(file);
+    reparseConfiguration();
+}
+
+OrvoConfig::OrvoConfig(OrvoConfigPrivate &d)
+    : d_ptr(&d)
+{
+}
+
+OrvoConfig::~OrvoConfig()
+{
+    if (d_ptr->dirty && d_ptr->backend->ref.loadRelaxed() == 1) {
+        sync();
+    }
+    delete d_ptr;
+}
+
+QStandardPaths::StandardLocation OrvoConfig::locationType() const
+{
+    return d_ptr->resourceType;
+}
+
+QString OrvoConfig::name() const
+{
+    return d_ptr->fileName;
+}
+
+OrvoConfig::OpenFlags OrvoConfig::openFlags() const
+{
+    return d_ptr->openFlags;
+}
+
+bool OrvoConfig::sync()
+{
+    if (isImmutable() || d_ptr->fileName.isEmpty()) {
+        return false;
+    }
+    if (d_ptr->dirty) {
+        d_ptr->writeDirtyEntries();
+    }
+    return !d_ptr->dirty;
+}
+
+bool OrvoConfig::isDirty() const
+{
+    return d_ptr->dirty;
+}
+
+void OrvoConfig::markAsClean()
+{
+    d_ptr->dirty = false;
+    for (auto &e : d_ptr->entryMap) {
+        e.second.dirty = false;
+        e.second.notify = false;
+    }
+}
+
+OrvoConfigBase::AccessLevel OrvoConfig::accessMode() const
+{
+    return d_ptr->configState;
+}
+
+OrvoConfig *OrvoConfig::copyTo(const QString &file, OrvoConfig *config) const
+{
+    if (!config) {
+        config = new OrvoConfig(QString(), SingleFile, d_ptr->resourceType);
+    }
+    OrvoConfigPrivate *target = config->d_ptr;
+    target->setFileName(file);
+    if (config != this) {
+        target->entryMap = d_ptr->entryMap;
+    }
+    target->fileImmutable = false;
+    for (auto &e : target->entryMap) {
+        e.second.dirty = true;
+    }
+    target->dirty = true;
+    return config;
+}
+
+void OrvoConfig::reparseConfiguration()
+{
+    OrvoConfigPrivate *d = d_ptr;
+    if (d->fileName.isEmpty()) {
+        return;
+    }
+    if (d->configState != AccessReadOnly && d->dirty) {
+        sync();
+    }
+
+    d->entryMap.clear();
+    d->fileImmutable = false;
+    OrvoConfigPrivate::clearGlobalFileList();
+
+    if ((d->openFlags & WithGlobals) && !d->isGlobalFile) {
+        d->parseGlobalFiles();
+    }
+    d->parseConfigFiles();
+}
+
+void OrvoConfig::addConfigSources(const QStringList &sources)
+{
+    d_ptr->extraSources += sources;
+    if (!sources.isEmpty()) {
+        reparseConfiguration();
+    }
+}
+
+QStringList OrvoConfig::additionalConfigSources() const
+{
+    return d_ptr->extraSources;
+}
+
+QString OrvoConfig::locale() const
+{
+    return d_ptr->locale;
+}
+
+bool OrvoConfig::setLocale(const QString &locale)
+{
+    if (locale == d_ptr->locale) {
+        return false;
+    }
+    d_ptr->locale = locale;
+    reparseConfiguration();
+    return true;
+}
+
+void OrvoConfig::setReadDefaults(bool b)
+{
+    d_ptr->readDefaults = b;
+}
+
+bool OrvoConfig::readDefaults() const
+{
+    return d_ptr->readDefaults;
+}
+
+bool OrvoConfig::isImmutable() const
+{
+    return d_ptr->fileImmutable;
+}
+
+QStringList OrvoConfig::groupList() const
+{
+    return d_ptr->entryMap.groupList();
+}
+
+QMap<QString, QString> OrvoConfig::entryMap(const QString &group) const
+{
+    QMap<QString, QString> result;
+    const QString name = group.isEmpty() ? orvoDefaultGroupName() : group;
+    const OrvoEntryMap &map = d_ptr->entryMap;
+    const auto marker = map.findExact(OrvoEntryKeyView{QStringView(name), QByteArrayView(), false, false});
+    if (marker == map.cend()) {
+        return result;
+    }
+    for (auto it = std::next(marker); it != map.cend() && it->first.group == name; ++it) {
+        if (it->first.isDefault || it->second.deleted) {
+            continue;
+        }
+        // Both are taken only up to a zero byte.
+        const QString key = QString::fromUtf8(it->first.key.constData());
+        if (result.contains(key)) {
+            // The localized value sorts first and wins.
+            continue;
+        }
+        QString value = QString::fromUtf8(it->second.value.constData());
+        if (it->second.expand) {
+            value = OrvoConfigExpand::expandValue(value);
+        }
+        result.insert(key, value);
+    }
+    return result;
+}
+
+bool OrvoConfig::hasGroupImpl(const QString &group) const
+{
+    return d_ptr->groupHasLiveEntries(group);
+}
+
+OrvoConfigGroup OrvoConfig::groupImpl(const QString &group)
+{
+    return OrvoConfigGroup(this, group);
+}
+
+const OrvoConfigGroup OrvoConfig::groupImpl(const QString &group) const
+{
+    return OrvoConfigGroup(static_cast<const OrvoConfigBase *>(this), group);
+}
+
+void OrvoConfig::deleteGroupImpl(const QString &group, WriteConfigFlags flags)
+{
+    OrvoConfigPrivate *d = d_ptr;
+    const OrvoEntryMap::SetOptions options = writeOptions(flags) | OrvoEntryMap::SetDeleted;
+    const QStringList names = d->groupAndSubgroupNames(group);
+    for (const QString &name : names) {
+        const QList<QByteArray> keys = d->liveKeysOf(name);
+        for (const QByteArray &key : keys) {
+            if (!d->mayWriteEntry(name, QAnyStringView(key), false)) {
+                continue;
+            }
+            d->entryMap.put(name, key, QByteArray(), options);
+            d->dirty = true;
+        }
+    }
+}
+
+bool OrvoConfig::isGroupImmutableImpl(const QString &group) const
+{
+    return isImmutable() || d_ptr->entryMap.hasOption(group, QAnyStringView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
+}
+
+void OrvoConfig::virtual_hook(int, void *)
+{
+}
+
+// Main config name, update check, writability -------------------------------------
+
+QString OrvoConfig::mainConfigName()
+{
+    MainConfigName *state = mainConfigNameState();
+    QMutexLocker locker(&state->mutex);
+    if (!state->haveArguments && QCoreApplication::instance()) {
+        state->arguments = QCoreApplication::arguments();
+        state->haveArguments = true;
+    }
+    const QStringList &args = state->arguments;
+    for (qsizetype i = 1; i + 1 < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--config")) {
+            return args.at(i + 1);
+        }
+    }
+    if (!state->name.isEmpty()) {
+        return state->name;
+    }
+    return QCoreApplication::applicationName() + QLatin1String("rc");
+}
+
+void OrvoConfig::setMainConfigName(const QString &name)
+{
+    MainConfigName *state = mainConfigNameState();
+    QMutexLocker locker(&state->mutex);
+    state->name = name;
+}
+
+void orvoSetLibexecDirForTesting(const QString &dir)
+{
+    LibexecOverride *o = libexecOverride();
+    QMutexLocker locker(&o->mutex);
+    o->dir = dir;
+}
+
+QString orvoConfigUpdateProgram()
+{
+    LibexecOverride *o = libexecOverride();
+    QMutexLocker locker(&o->mutex);
+    const QString dir = o->dir.isEmpty() ? QStringLiteral(OFW_LIBEXEC_DIR) : o->dir;
+    return dir + QLatin1String("/ofw6/orvoconf_update");
+}
+
+void OrvoConfig::checkUpdate(const QString &id, const QString &updateFile)
+{
+    const QString key = updateFile + QLatin1Char(':') + id;
+    const OrvoConfigGroup version(this, QStringLiteral("$Version"));
+    const QStringList applied = version.readEntry("update_info", QStringList());
+    if (applied.contains(key)) {
+        return;
+    }
+    const QString program = orvoConfigUpdateProgram();
+    if (QFileInfo(program).isExecutable()) {
+        runAndWait(program, {QStringLiteral("--check"), updateFile});
+    }
+    reparseConfiguration();
+}
+
+bool OrvoConfig::isConfigWritable(bool warnUser)
+{
+    const bool writable = d_ptr->backend->canWrite();
+    if (!writable && warnUser) {
+        const QString message =
+            d_ptr->backend->unwritableMessage() + QCoreApplication::translate("OrvoConfig", "Please contact your system administrator.");
+        const QString dialog = QStandardPaths::findExecutable(QStringLiteral("orvodialog"));
+        if (!dialog.isEmpty()) {
+            runAndWait(dialog, {QStringLiteral("--title"), QCoreApplication::applicationName(), QStringLiteral("--msgbox"), message});
+        }
+    }
+    d_ptr->configState = writable ? AccessReadWrite : AccessReadOnly;
+    return writable;
+}
