@@ -67,13 +67,17 @@ QString fileSystemPath(const QString &path)
     return path;
 }
 
-// Identical keys and values of one file share one stored array.
+// Identical keys and values of one file share one stored array. The cache stops
+// growing at its reserved size: the texts that repeat (keys, booleans, small numbers)
+// are met early, and a bounded table keeps huge files from paying for rehashing.
 class InternCache
 {
 public:
+    static constexpr qsizetype Capacity = 4096;
+
     InternCache()
     {
-        m_hash.reserve(4096);
+        m_hash.reserve(Capacity);
     }
 
     QByteArray intern(const char *data, qsizetype size)
@@ -84,7 +88,9 @@ public:
             return *it;
         }
         QByteArray stored(data, size);
-        m_hash.insert(view, stored);
+        if (m_hash.size() < Capacity) {
+            m_hash.insert(view, stored);
+        }
         return stored;
     }
 
@@ -235,6 +241,7 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
     int lineNo = 0;
     InternCache cache;
     QByteArray groupBytes;
+    OrvoEntryMap::PutHint hint;
 
     OrvoEntryMap::SetOptions baseOptions = 0;
     if (flags & ReadAsGlobal) {
@@ -371,7 +378,7 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
                         qsizetype keyStart = ks;
                         qsizetype keyEnd = openPos;
                         unescapeText(buf, keyStart, keyEnd, fileName, lineNo);
-                        map.put(currentGroup, cache.intern(buf + keyStart, keyEnd - keyStart), QByteArray(), options | OrvoEntryMap::SetDeleted);
+                        map.put(currentGroup, cache.intern(buf + keyStart, keyEnd - keyStart), QByteArray(), options | OrvoEntryMap::SetDeleted, &hint);
                         done = true;
                         break;
                     }
@@ -432,7 +439,7 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
         qsizetype valueStart = vs;
         qsizetype valueEnd = ve;
         unescapeText(buf, valueStart, valueEnd, fileName, lineNo);
-        map.put(currentGroup, key, cache.intern(buf + valueStart, valueEnd - valueStart), options);
+        map.put(currentGroup, key, cache.intern(buf + valueStart, valueEnd - valueStart), options, &hint);
     }
 
     for (const QString &group : std::as_const(groupsToLock)) {

@@ -10,10 +10,22 @@
 
 int OrvoEntryKeyLess::compare(const OrvoEntryKeyView &a, const OrvoEntryKeyView &b) noexcept
 {
-    // Ordinal, case-sensitive comparison of UTF-16 code units.
-    const int g = a.group.compare(b.group, Qt::CaseSensitive);
-    if (g != 0) {
-        return g;
+    // Ordinal, case-sensitive comparison of UTF-16 code units. Keys of one group
+    // usually share the group's string data, which settles most comparisons at once.
+    if (a.group.data() != b.group.data() || a.group.size() != b.group.size()) {
+        const char16_t *ga = a.group.utf16();
+        const char16_t *gb = b.group.utf16();
+        const qsizetype na = a.group.size();
+        const qsizetype nb = b.group.size();
+        const qsizetype n = qMin(na, nb);
+        for (qsizetype i = 0; i < n; ++i) {
+            if (ga[i] != gb[i]) {
+                return ga[i] < gb[i] ? -1 : 1;
+            }
+        }
+        if (na != nb) {
+            return na < nb ? -1 : 1;
+        }
     }
     // Unsigned byte order; a null and an empty key are equal and sort first.
     const qsizetype la = a.key.size();
@@ -141,13 +153,16 @@ bool entriesDiffer(const OrvoEntry &a, const OrvoEntry &b)
 }
 }
 
-bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options)
+bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options, PutHint *hint)
 {
     const bool optDefault = options & SetDefault;
     const bool optLocalized = options & SetLocalized;
 
     if (key.isEmpty()) {
         // The group marker: records the group and whether it is locked.
+        if (hint) {
+            hint->valid = false;
+        }
         OrvoEntryKeyView v{QStringView(group), QByteArrayView(), optLocalized, optDefault};
         OrvoEntry newEntry;
         newEntry.immutable = (options & SetImmutable) != 0;
@@ -166,8 +181,28 @@ bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteA
         return false;
     }
 
-    OrvoEntryKeyView v{QStringView(group), QByteArrayView(key), optLocalized, optDefault};
-    auto it = find(v);
+    const OrvoEntryKeyView v{QStringView(group), QByteArrayView(key), optLocalized, optDefault};
+    const auto less = key_comp();
+
+    iterator it = end();       // the stored entry, when there is one
+    iterator position = end(); // where a new entry goes
+    iterator marker = end();
+    bool markerKnown = false;
+    if (hint && hint->valid && QStringView(hint->marker->first.group) == QStringView(group) && less(hint->last->first, v)) {
+        const auto next = std::next(hint->last);
+        if (next == end() || less(v, next->first)) {
+            // The key is new and goes right after the previous one.
+            position = next;
+            marker = hint->marker;
+            markerKnown = true;
+        }
+    }
+    if (!markerKnown) {
+        position = lower_bound(v);
+        if (position != end() && !less(v, position->first)) {
+            it = position;
+        }
+    }
 
     OrvoEntry start;
     bool shadows = false;
@@ -180,13 +215,15 @@ bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteA
             shadows = true;
         }
     } else {
-        auto marker = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(), false, false});
+        if (!markerKnown) {
+            marker = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(), false, false});
+        }
         if (marker != end()) {
             if (marker->second.immutable) {
                 return false;
             }
         } else {
-            emplace(OrvoEntryKey(group, QByteArray()), OrvoEntry());
+            marker = emplace_hint(position, OrvoEntryKey(group, QByteArray()), OrvoEntry());
         }
     }
 
@@ -227,13 +264,27 @@ bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteA
         return erased;
     };
 
-    if (it == end()) {
-        emplace(newKey, e);
-        if (optDefault) {
-            OrvoEntryKey normalKey = newKey;
-            normalKey.isDefault = false;
-            assign(normalKey, e);
+    auto remember = [&](iterator written) {
+        if (hint) {
+            hint->last = written;
+            hint->marker = marker;
+            hint->valid = marker != end();
         }
+    };
+    // A default-layer write sets the normal entry too; it sorts right before.
+    auto assignNormal = [&](iterator defaultEntry) {
+        OrvoEntryKey normalKey = newKey;
+        normalKey.isDefault = false;
+        const iterator normal = insert_or_assign(defaultEntry, normalKey, e);
+        const_cast<OrvoEntryKey &>(normal->first).rawKey = normalKey.rawKey;
+    };
+
+    if (it == end()) {
+        const iterator inserted = emplace_hint(position, newKey, e);
+        if (optDefault) {
+            assignNormal(inserted);
+        }
+        remember(inserted);
         return true;
     }
 
@@ -241,16 +292,20 @@ bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteA
         const_cast<OrvoEntryKey &>(it->first).rawKey = newKey.rawKey;
         it->second = e;
         if (optDefault) {
-            OrvoEntryKey normalKey = newKey;
-            normalKey.isDefault = false;
-            assign(normalKey, e);
+            assignNormal(it);
         }
         if (!optLocalized) {
             eraseLocalized();
         }
+        if (hint) {
+            hint->valid = false;
+        }
         return true;
     }
 
+    if (hint) {
+        hint->valid = false;
+    }
     if (optLocalized) {
         return false;
     }

@@ -129,7 +129,17 @@ public:
 
     bool hasOption(QStringView group, QAnyStringView key, LookupFlags flags, SetOption option) const;
 
-    bool put(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options);
+    // Where the previous put of a sequence left off. A reader that puts keys in file
+    // order passes the same hint to every put, so keys that arrive in map order are
+    // placed without searching the tree. Only put may change the map while a hint is
+    // in use.
+    struct PutHint {
+        iterator last;
+        iterator marker;
+        bool valid = false;
+    };
+
+    bool put(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options, PutHint *hint = nullptr);
 
     bool restore(QStringView group, QAnyStringView key, SetOptions options, LookupFlags flags);
 
