@@ -1,0 +1,540 @@
+// Typed values of group entries: the QVariant read and write, the stored forms of
+// numbers, geometry, dates and lists, and the hooks of the GUI library.
+
+#include "orvoconfiggroup.h"
+
+#include "orvoconfig.h"
+#include "orvoconfig_core_log_p.h"
+#include "orvoconfig_p.h"
+#include "orvoconfiggroup_p.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <QUuid>
+#include <QVarLengthArray>
+
+#include <cmath>
+#include <limits>
+
+OrvoConfigGroupGuiHooks _orvo_internal_OrvoConfigGroupGui = {nullptr, nullptr};
+
+// --- Comma and XDG lists -----------------------------------------------------------
+
+QByteArray OrvoConfigLists::joinListValue(const QList<QByteArray> &list)
+{
+    if (list.isEmpty()) {
+        return QByteArray();
+    }
+    QByteArray value;
+    bool first = true;
+    for (QByteArray element : list) {
+        element.replace('\\', QByteArrayLiteral("\\\\"));
+        element.replace(',', QByteArrayLiteral("\\,"));
+        if (!first) {
+            value.reserve(value.size() + 4096);
+            value += ',';
+        }
+        value += element;
+        first = false;
+    }
+    // A list of one empty element must not read back as an empty list.
+    if (value.isEmpty()) {
+        return QByteArrayLiteral("\\0");
+    }
+    return value;
+}
+
+namespace
+{
+// The escape scan shared by the comma and the XDG form: "\" makes the next character
+// literal, separator ends an element.
+QStringList splitEscaped(const QString &value, QChar separator, bool keepEmptyLast)
+{
+    QStringList list;
+    QString current;
+    current.reserve(value.size());
+    bool escaped = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (escaped) {
+            current += c;
+            escaped = false;
+        } else if (c == QLatin1Char('\\')) {
+            escaped = true;
+        } else if (c == separator) {
+            list.append(current);
+            current = QString();
+            current.reserve(value.size() - i);
+        } else {
+            current += c;
+        }
+    }
+    if (keepEmptyLast || !current.isEmpty()) {
+        list.append(current);
+    }
+    return list;
+}
+}
+
+QStringList OrvoConfigLists::splitListValue(const QString &value)
+{
+    if (value == QLatin1String("\\0")) {
+        return QStringList(QString(QLatin1String("")));
+    }
+    if (value.isEmpty()) {
+        return QStringList();
+    }
+    return splitEscaped(value, QLatin1Char(','), true);
+}
+
+QString OrvoConfigLists::joinXdgList(const QStringList &list)
+{
+    QString value;
+    value.reserve(4096);
+    for (QString element : list) {
+        element.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        element.replace(QLatin1Char(';'), QLatin1String("\\;"));
+        value += element;
+        value += QLatin1Char(';');
+    }
+    return value;
+}
+
+QStringList OrvoConfigLists::splitXdgList(const QString &value)
+{
+    return splitEscaped(value, QLatin1Char(';'), false);
+}
+
+// --- Reading -------------------------------------------------------------------------
+
+namespace
+{
+// Up to 8 numbers are collected without touching the heap.
+using IntList = QVarLengthArray<int, 8>;
+using DoubleList = QVarLengthArray<double, 8>;
+
+// Cuts value at every ","; a piece that does not convert counts as 0.
+template<typename List, typename Convert>
+void parseNumbers(QByteArrayView value, List &numbers, Convert convert)
+{
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = start;
+        while (end < value.size() && value.at(end) != ',') {
+            ++end;
+        }
+        bool ok = false;
+        const auto number = convert(value.sliced(start, end - start), &ok);
+        numbers.append(ok ? number : 0);
+        if (end >= value.size()) {
+            break;
+        }
+        start = end + 1;
+    }
+}
+
+void parseInts(QByteArrayView value, IntList &numbers)
+{
+    parseNumbers(value, numbers, [](QByteArrayView piece, bool *ok) {
+        return piece.toInt(ok, 10);
+    });
+}
+
+void parseDoubles(QByteArrayView value, DoubleList &numbers)
+{
+    parseNumbers(value, numbers, [](QByteArrayView piece, bool *ok) {
+        return piece.toDouble(ok);
+    });
+}
+
+QString conversionError(const char *key, const QVariant &aDefault, const QByteArray &value)
+{
+    return QStringLiteral("\"%1\" - conversion of \"%3\" to %2 failed")
+        .arg(QString::fromLatin1(key), QString::fromLatin1(aDefault.typeName()), QString::fromLatin1(value));
+}
+
+void warnConversion(const char *key, const QVariant &aDefault, const QByteArray &value)
+{
+    qCWarning(OFW_CONFIG_CORE) << conversionError(key, aDefault, value);
+}
+
+void warnFormat(const char *key, const QVariant &aDefault, const QByteArray &value, qsizetype expected, qsizetype got)
+{
+    qCWarning(OFW_CONFIG_CORE) << conversionError(key, aDefault, value)
+                               << QStringLiteral(" (wrong format: expected %1 items, got %2)").arg(expected).arg(got);
+}
+
+const char guiNotLinked[] =
+    "' but OrvoConfigGui isn't linked! If it is linked to your program, this is a platform bug. Please inform the ORVO developers";
+
+// The integral part of x as an int; 0 when it does not fit (which no date or time accepts
+// except as an error).
+int truncatedInt(double x)
+{
+    if (!std::isfinite(x) || x <= double(std::numeric_limits<int>::min()) - 1.0 || x >= double(std::numeric_limits<int>::max()) + 1.0) {
+        return 0;
+    }
+    return int(x);
+}
+
+QDateTime dateTimeFrom(const DoubleList &n)
+{
+    const QDate date(truncatedInt(n[0]), truncatedInt(n[1]), truncatedInt(n[2]));
+    double wholeSeconds = 0;
+    const double fraction = std::modf(n[5], &wholeSeconds);
+    const int msecs = qRound(fraction * 1000.0);
+    const QTime time(truncatedInt(n[3]), truncatedInt(n[4]), truncatedInt(wholeSeconds), msecs);
+    if (!time.isValid()) {
+        // QDateTime would quietly take midnight for an impossible time of day.
+        return QDateTime();
+    }
+    return QDateTime(date, time);
+}
+
+// Whether a rectangle from x with extent width stays inside the int range.
+bool fitsInt(int x, int extent)
+{
+    const qint64 last = qint64(x) + qint64(extent) - 1;
+    return last <= std::numeric_limits<int>::max() && last >= std::numeric_limits<int>::min();
+}
+}
+
+QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &value, const QVariant &aDefault)
+{
+    switch (aDefault.userType()) {
+    case QMetaType::UnknownType:
+        return QVariant();
+
+    case QMetaType::Bool: {
+        const char *data = value.constData();
+        const qsizetype size = value.size();
+        const bool isFalse = qstrnicmp(data, size, "false", 5) == 0 || qstrnicmp(data, size, "no", 2) == 0
+            || qstrnicmp(data, size, "off", 3) == 0 || qstrnicmp(data, size, "0", 1) == 0;
+        return QVariant(!isFalse);
+    }
+
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        QVariant number(value);
+        if (!number.convert(aDefault.metaType())) {
+            return aDefault;
+        }
+        return number;
+    }
+
+    case QMetaType::QString:
+        return QVariant(QString::fromUtf8(value));
+
+    case QMetaType::QByteArray:
+        return QVariant(value);
+
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList:
+        return QVariant(OrvoConfigLists::splitListValue(QString::fromUtf8(value)));
+
+    case QMetaType::QUrl:
+        return QVariant(QUrl(QString::fromUtf8(value), QUrl::TolerantMode));
+
+    case QMetaType::QUuid:
+        return QVariant(QUuid::fromString(QAnyStringView(QUtf8StringView(value))));
+
+    case QMetaType::QDate: {
+        IntList n;
+        parseInts(value, n);
+        if (n.size() != 3 && n.size() != 6) {
+            warnFormat(key, aDefault, value, 3, n.size());
+            return aDefault;
+        }
+        const QDate date(n[0], n[1], n[2]);
+        if (!date.isValid()) {
+            warnConversion(key, aDefault, value);
+            return aDefault;
+        }
+        return QVariant(date);
+    }
+
+    case QMetaType::QDateTime: {
+        DoubleList n;
+        parseDoubles(value, n);
+        if (n.size() < 6) {
+            warnFormat(key, aDefault, value, 6, n.size());
+            return aDefault;
+        }
+        const QDateTime dateTime = dateTimeFrom(n);
+        if (!dateTime.isValid()) {
+            warnConversion(key, aDefault, value);
+            return aDefault;
+        }
+        return QVariant(dateTime);
+    }
+
+    case QMetaType::QRect: {
+        IntList n;
+        parseInts(value, n);
+        if (n.size() != 4) {
+            warnFormat(key, aDefault, value, 4, n.size());
+            return aDefault;
+        }
+        if (!fitsInt(n[0], n[2]) || !fitsInt(n[1], n[3])) {
+            warnConversion(key, aDefault, value);
+            return aDefault;
+        }
+        const QRect rect(n[0], n[1], n[2], n[3]);
+        if (!rect.isValid()) {
+            warnConversion(key, aDefault, value);
+            return aDefault;
+        }
+        return QVariant(rect);
+    }
+
+    case QMetaType::QRectF: {
+        DoubleList n;
+        parseDoubles(value, n);
+        if (n.size() != 4) {
+            warnFormat(key, aDefault, value, 4, n.size());
+            return aDefault;
+        }
+        const QRectF rect(n[0], n[1], n[2], n[3]);
+        if (!rect.isValid()) {
+            warnConversion(key, aDefault, value);
+            return aDefault;
+        }
+        return QVariant(rect);
+    }
+
+    case QMetaType::QSize: {
+        IntList n;
+        parseInts(value, n);
+        if (n.size() != 2) {
+            warnFormat(key, aDefault, value, 2, n.size());
+            return aDefault;
+        }
+        const QSize size(n[0], n[1]);
+        if (!size.isValid()) {
+            warnConversion(key, aDefault, value);
+            return aDefault;
+        }
+        return QVariant(size);
+    }
+
+    case QMetaType::QSizeF: {
+        DoubleList n;
+        parseDoubles(value, n);
+        if (n.size() != 2) {
+            warnFormat(key, aDefault, value, 2, n.size());
+            return aDefault;
+        }
+        const QSizeF size(n[0], n[1]);
+        if (!size.isValid()) {
+            warnConversion(key, aDefault, value);
+            return aDefault;
+        }
+        return QVariant(size);
+    }
+
+    case QMetaType::QPoint: {
+        IntList n;
+        parseInts(value, n);
+        if (n.size() != 2) {
+            warnFormat(key, aDefault, value, 2, n.size());
+            return aDefault;
+        }
+        return QVariant(QPoint(n[0], n[1]));
+    }
+
+    case QMetaType::QPointF: {
+        DoubleList n;
+        parseDoubles(value, n);
+        if (n.size() != 2) {
+            warnFormat(key, aDefault, value, 2, n.size());
+            return aDefault;
+        }
+        return QVariant(QPointF(n[0], n[1]));
+    }
+
+    case QMetaType::QFont:
+    case QMetaType::QColor:
+        qCWarning(OFW_CONFIG_CORE) << "OrvoConfigGroup::readEntry was passed GUI type '" << aDefault.typeName() << guiNotLinked;
+        qCWarning(OFW_CONFIG_CORE) << "unhandled type " << aDefault.typeName();
+        return QVariant();
+
+    default:
+        qCWarning(OFW_CONFIG_CORE) << "unhandled type " << aDefault.typeName();
+        return QVariant();
+    }
+}
+
+QVariant OrvoConfigGroup::readEntry(const char *key, const QVariant &aDefault) const
+{
+    if (!d) {
+        qCWarning(OFW_CONFIG_CORE, "OrvoConfigGroup::readEntry called on an invalid group");
+        return aDefault;
+    }
+    // The typed path reads the bytes as stored: no "$" expansion.
+    const QByteArray value = OrvoConfigPrivate::get(d->owner)->rawValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized);
+    if (value.isNull()) {
+        return aDefault;
+    }
+    if (_orvo_internal_OrvoConfigGroupGui.readHook) {
+        QVariant result;
+        if (_orvo_internal_OrvoConfigGroupGui.readHook(value, key, aDefault, result)) {
+            return result;
+        }
+    }
+    return convertToQVariant(key, value, aDefault);
+}
+
+QVariant OrvoConfigGroup::readEntry(const QString &key, const QVariant &aDefault) const
+{
+    return readEntry(key.toUtf8().constData(), aDefault);
+}
+
+// --- Writing -------------------------------------------------------------------------
+
+void OrvoConfigGroup::writeEntry(const char *key, const QVariant &value, WriteConfigFlags flags)
+{
+    if (!d) {
+        qCWarning(OFW_CONFIG_CORE, "OrvoConfigGroup::writeEntry called on an invalid group");
+        return;
+    }
+    if (_orvo_internal_OrvoConfigGroupGui.writeHook && _orvo_internal_OrvoConfigGroupGui.writeHook(this, key, value, flags)) {
+        return;
+    }
+
+    switch (value.userType()) {
+    case QMetaType::UnknownType:
+        writeEntry(key, QByteArray("", 0), flags);
+        return;
+
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::QString:
+        writeEntry(key, value.toString().toUtf8(), flags);
+        return;
+
+    case QMetaType::QByteArray:
+        writeEntry(key, value.toByteArray(), flags);
+        return;
+
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        const QVariantList list = value.toList();
+        if (value.userType() == QMetaType::QVariantList) {
+            // Elements that have no text form are written as empty strings.
+            const QMetaType stringType = QMetaType::fromType<QString>();
+            for (const QVariant &element : list) {
+                if (element.isValid() && !QMetaType::canConvert(element.metaType(), stringType)) {
+                    qCWarning(OFW_CONFIG_CORE) << "not all types in \"" << key << "\" can convert to QString, information will be lost";
+                    break;
+                }
+            }
+        }
+        writeEntry(key, list, flags);
+        return;
+    }
+
+    case QMetaType::QPoint: {
+        const QPoint p = value.toPoint();
+        writeEntry(key, QVariantList{p.x(), p.y()}, flags);
+        return;
+    }
+    case QMetaType::QPointF: {
+        const QPointF p = value.toPointF();
+        writeEntry(key, QVariantList{p.x(), p.y()}, flags);
+        return;
+    }
+    case QMetaType::QSize: {
+        const QSize s = value.toSize();
+        writeEntry(key, QVariantList{s.width(), s.height()}, flags);
+        return;
+    }
+    case QMetaType::QSizeF: {
+        const QSizeF s = value.toSizeF();
+        writeEntry(key, QVariantList{s.width(), s.height()}, flags);
+        return;
+    }
+    case QMetaType::QRect: {
+        const QRect r = value.toRect();
+        writeEntry(key, QVariantList{r.left(), r.top(), r.width(), r.height()}, flags);
+        return;
+    }
+    case QMetaType::QRectF: {
+        const QRectF r = value.toRectF();
+        writeEntry(key, QVariantList{r.left(), r.top(), r.width(), r.height()}, flags);
+        return;
+    }
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        writeEntry(key, QVariantList{date.year(), date.month(), date.day()}, flags);
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        const QDate date = dateTime.date();
+        const QTime time = dateTime.time();
+        const double seconds = time.second() + time.msec() / 1000.0;
+        writeEntry(key, QVariantList{date.year(), date.month(), date.day(), time.hour(), time.minute(), seconds}, flags);
+        return;
+    }
+
+    case QMetaType::QUrl:
+        writeEntry(key, value.toUrl().toString().toUtf8(), flags);
+        return;
+
+    case QMetaType::QUuid:
+        writeEntry(key, value.toString(), flags);
+        return;
+
+    case QMetaType::QFont:
+    case QMetaType::QColor:
+        qCWarning(OFW_CONFIG_CORE) << "OrvoConfigGroup::writeEntry was passed GUI type '" << value.typeName() << guiNotLinked;
+        writeEntry(key, QByteArray("", 0), flags);
+        return;
+
+    default:
+        qCWarning(OFW_CONFIG_CORE) << "OrvoConfigGroup::writeEntry - unhandled type" << value.typeName() << "in group" << name();
+        writeEntry(key, QByteArray("", 0), flags);
+        return;
+    }
+}
+
+void OrvoConfigGroup::writeEntry(const QString &key, const QVariant &value, WriteConfigFlags flags)
+{
+    writeEntry(key.toUtf8().constData(), value, flags);
+}
+
+// --- The typed instances compiled into the library -----------------------------------
+
+#define ORVO_CONFIGGROUP_INSTANCE(Type)                                                                                                              \
+    template Type OrvoConfigGroup::readEntry<Type>(const char *key, const Type &aDefault) const;                                                      \
+    template void OrvoConfigGroup::writeEntry<Type>(const char *key, const Type &value, OrvoConfigBase::WriteConfigFlags pFlags);
+
+ORVO_CONFIGGROUP_INSTANCE(bool)
+ORVO_CONFIGGROUP_INSTANCE(int)
+ORVO_CONFIGGROUP_INSTANCE(unsigned int)
+ORVO_CONFIGGROUP_INSTANCE(long long)
+ORVO_CONFIGGROUP_INSTANCE(unsigned long long)
+ORVO_CONFIGGROUP_INSTANCE(double)
+ORVO_CONFIGGROUP_INSTANCE(QPoint)
+ORVO_CONFIGGROUP_INSTANCE(QPointF)
+ORVO_CONFIGGROUP_INSTANCE(QSize)
+ORVO_CONFIGGROUP_INSTANCE(QSizeF)
+ORVO_CONFIGGROUP_INSTANCE(QRect)
+ORVO_CONFIGGROUP_INSTANCE(QRectF)
+ORVO_CONFIGGROUP_INSTANCE(QDateTime)
+#undef ORVO_CONFIGGROUP_INSTANCE
+
+template void OrvoConfigGroup::writeEntry<QUrl>(const char *key, const QUrl &value, OrvoConfigBase::WriteConfigFlags pFlags);
+template QList<int> OrvoConfigGroup::readEntry<int>(const char *key, const QList<int> &aDefault) const;
+template void OrvoConfigGroup::writeEntry<int>(const char *key, const QList<int> &value, OrvoConfigBase::WriteConfigFlags pFlags);
+template void OrvoConfigGroup::writeEntry<QUrl>(const char *key, const QList<QUrl> &value, OrvoConfigBase::WriteConfigFlags pFlags);
