@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages needed to build Orvo, run its tests under the
+# sanitizers and build the fuzzers. Installs only what is missing and says nothing
+# when everything is already there.
+#
+# Environment:
+#   OFW_SKIP_DEPS=1   do not check or install anything (for machines set up by hand)
+set -euo pipefail
+
+PACKAGES=(
+    cmake
+    ninja-build
+    g++
+    pkg-config
+    qt6-base-dev
+    qt6-declarative-dev
+    qt6-tools-dev
+    qt6-tools-dev-tools
+    qt6-l10n-tools
+    libgl-dev
+    clang
+    libclang-rt-14-dev
+    libglib2.0-dev
+    libbenchmark-dev
+    valgrind
+    xvfb
+    xauth
+)
+
+if [[ "${OFW_SKIP_DEPS:-0}" == "1" ]]; then
+    exit 0
+fi
+
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+    echo "install-deps: this script needs a Debian 12 system (dpkg-query and apt-get)." >&2
+    echo "install-deps: install the equivalents of these packages yourself, then run again with OFW_SKIP_DEPS=1:" >&2
+    echo "  ${PACKAGES[*]}" >&2
+    exit 1
+fi
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+    status="$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)"
+    if [[ "$status" != "installed" ]]; then
+        missing+=("$pkg")
+    fi
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+    exit 0
+fi
+
+if [[ "$(id -u)" -ne 0 ]]; then
+    echo "install-deps: missing packages: ${missing[*]}" >&2
+    echo "install-deps: run this as root, or install them with:" >&2
+    echo "  sudo apt-get update && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds Orvo (Release) and runs a short demonstration of what it does.
+#
+#   scripts/run-demo.sh
+#
+# Installs missing Debian packages first (scripts/install-deps.sh), builds into
+# build/release and then runs the demo job below.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+
+BUILD_DIR="build/release"
+JOBS="$(nproc)"
+
+step() {
+    printf '\n==> %s\n' "$*"
+}
+
+build() {
+    step "Configuring ($BUILD_DIR, Release)"
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    step "Building with $JOBS jobs"
+    cmake --build "$BUILD_DIR" -j"$JOBS"
+}
+
+# The demo itself: reads the sample configuration with the INI backend and lists what
+# the parser made of it, once for German and once for Brazilian Portuguese, so the
+# localized values can be compared.
+demo() {
+    local dump="$BUILD_DIR/examples/inidump/orvo-inidump"
+    local sample="examples/inidump/sample.ini"
+
+    step "The sample file ($sample)"
+    cat "$sample"
+
+    step "orvo-inidump $sample de_DE"
+    "$dump" "$sample" de_DE
+
+    step "orvo-inidump $sample pt_BR"
+    "$dump" "$sample" pt_BR
+}
+
+step "Checking build dependencies"
+scripts/install-deps.sh
+build
+demo
+step "Demo finished"
