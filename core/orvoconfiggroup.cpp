@@ -321,25 +321,6 @@ bool OrvoConfigGroup::isGroupImmutableImpl(const QString &group) const
 
 // --- Copying and moving ----------------------------------------------------------
 
-namespace
-{
-// Copies the group source (with subgroups) into destination's config under destinationName.
-// When both lie in one config and overlap, the entries are first copied aside, so that the
-// copy never reads what it has just written.
-void copyGroupInto(const OrvoConfigGroupPrivate *source, const QString &destinationName, OrvoConfigGroup *destination, OrvoConfigBase::WriteConfigFlags flags)
-{
-    const OrvoConfigPrivate *sourceConfig = OrvoConfigPrivate::get(source->owner);
-    if (destination->config() != source->owner || !namesOverlap(source->fullName(), destinationName)) {
-        sourceConfig->copyGroupEntries(source->fullName(), destinationName, destination, flags);
-        return;
-    }
-    OrvoConfig aside(QString(), OrvoConfig::SingleFile);
-    OrvoConfigGroup asideGroup(&aside, source->fullName());
-    sourceConfig->copyGroupEntries(source->fullName(), source->fullName(), &asideGroup, OrvoConfigBase::WriteConfigFlags());
-    OrvoConfigPrivate::get(&aside)->copyGroupEntries(source->fullName(), destinationName, destination, flags);
-}
-}
-
 void OrvoConfigGroup::copyTo(OrvoConfigBase *other, WriteConfigFlags flags) const
 {
     if (!d) {
@@ -354,13 +335,13 @@ void OrvoConfigGroup::copyTo(OrvoConfigBase *other, WriteConfigFlags flags) cons
             warnInvalid("copyTo (target)");
             return;
         }
-        copyGroupInto(d.data(), otherGroup->d->fullName(), otherGroup, flags);
+        OrvoConfigPrivate::get(d->owner)->copyGroupEntries(d->fullName(), otherGroup->d->fullName(), otherGroup, flags);
     } else if (auto *otherConfig = dynamic_cast<OrvoConfig *>(other)) {
         OrvoConfigGroup target = otherConfig->group(d->fullName());
         if (!target.d) {
             return;
         }
-        copyGroupInto(d.data(), d->fullName(), &target, flags);
+        OrvoConfigPrivate::get(d->owner)->copyGroupEntries(d->fullName(), d->fullName(), &target, flags);
     }
 }
 
@@ -377,9 +358,13 @@ void OrvoConfigGroup::reparent(OrvoConfigBase *parent, WriteConfigFlags flags)
     }
     d = record;
 
+    // The old place is always emptied on disk at the next save; the new place is written
+    // to disk as well, so that a save in between never loses the moved entries.
+    const WriteConfigFlags copyFlags = flags | WriteToFile;
+
     const OrvoConfigGroupPrivate *old = oldGroup.d.data();
     if (old->owner != d->owner || !namesOverlap(old->fullName(), d->fullName())) {
-        oldGroup.copyTo(this, flags);
+        oldGroup.copyTo(this, copyFlags);
         oldGroup.deleteGroup(WriteToFile);
         return;
     }
@@ -395,7 +380,7 @@ void OrvoConfigGroup::reparent(OrvoConfigBase *parent, WriteConfigFlags flags)
     OrvoConfigGroup asideGroup(&aside, old->fullName());
     OrvoConfigPrivate::get(old->owner)->copyGroupEntries(old->fullName(), old->fullName(), &asideGroup, WriteConfigFlags());
     oldGroup.deleteGroup(WriteToFile);
-    OrvoConfigPrivate::get(&aside)->copyGroupEntries(old->fullName(), d->fullName(), this, flags);
+    OrvoConfigPrivate::get(&aside)->copyGroupEntries(old->fullName(), d->fullName(), this, copyFlags);
 }
 
 void OrvoConfigGroup::moveValuesTo(const QList<const char *> &keys, OrvoConfigGroup &other, WriteConfigFlags flags)
