@@ -1,0 +1,21 @@
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+#include "orvoconfigcoreversion.h"
+#include "orvoconfigtool.h"
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvoconfig"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(OFW6CONFIG_VERSION_STRING));
+
+    // Results go to standard output, the tool's messages to standard error; the
+    // library's own diagnostics reach standard error through Qt's logging.
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    OrvoTool::Tool tool(out, err);
+    return tool.run(QCoreApplication::arguments());
+}

@@ -1,0 +1,109 @@
+#ifndef ORVOCONFIGTOOL_H
+#define ORVOCONFIGTOOL_H
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <QVariant>
+
+#include "orvoconfigvalue.h"
+#include "orvosharedconfig.h"
+
+class OrvoConfigGroup;
+
+namespace OrvoTool
+{
+
+// The exit codes of orvoconfig.
+enum ExitCode {
+    ExitSuccess = 0,
+    ExitNotFound = 1, // get of a missing key without --default
+    ExitUsage = 2, // bad command line
+    ExitRefused = 3, // the write was refused or failed; nothing was changed
+};
+
+enum class Command {
+    Get,
+    Set,
+    Delete,
+    Revert,
+    Groups,
+    Keys,
+    Dump,
+};
+
+// The command line, checked: every field is meaningful for the command.
+struct Options {
+    Command command = Command::Get;
+    QString file; // the name given to the library
+    bool fileGiven = false;
+    QStringList groups; // outermost first
+    QString key;
+    bool keyGiven = false;
+    ValueType type = ValueType::String;
+    QVariant value; // parsed --value
+    QVariant defaultValue; // parsed --default, invalid when not given
+    QString locale;
+    bool localeGiven = false;
+    bool global = false;
+    bool localized = false;
+    bool notify = false;
+    bool json = false;
+};
+
+/*
+ * orvoconfig: reads and writes configuration files through the library, with the same
+ * cascade, locking and lockdown rules that applications get.
+ */
+class Tool
+{
+public:
+    Tool(QTextStream &out, QTextStream &err);
+
+    // Runs one command line (arguments include the program name); returns the exit code.
+    int run(const QStringList &arguments);
+
+private:
+    int parse(const QStringList &arguments, Options *options);
+    int usageError(const QString &message);
+
+    int get(const Options &options);
+    int set(const Options &options);
+    int deleteEntryOrGroup(const Options &options);
+    int revert(const Options &options);
+    int groups(const Options &options);
+    int keys(const Options &options);
+    int dump(const Options &options);
+
+    // Opens the configuration as an application opens it.
+    OrvoSharedConfig::Ptr openConfig(const Options &options);
+    // The group named by --group (the root group without it).
+    static OrvoConfigGroup groupOf(const OrvoSharedConfig::Ptr &config, const Options &options);
+    // Where the library saves the config's own entries.
+    static QString filePath(const OrvoConfig &config);
+    static QString userGlobalFilePath();
+    // Whether the config's own file is the user's global file (as the library decides).
+    static bool isGlobalFile(const OrvoConfig &config);
+
+    OrvoConfigBase::WriteConfigFlags writeFlags(const OrvoConfig &config, const Options &options) const;
+    // The file a write with flags goes to.
+    QString writeTarget(const OrvoConfig &config, OrvoConfigBase::WriteConfigFlags flags) const;
+    // Checks that a write to group (named path) and key, when given, may happen; prints the reason and
+    // returns ExitRefused when it may not.
+    int checkWrite(OrvoConfig &config, const OrvoConfigGroup &group, const QStringList &path, const QString *key, OrvoConfigBase::WriteConfigFlags flags);
+    // Saves the config; prints the failure and returns ExitRefused when that fails.
+    int save(OrvoConfig &config, OrvoConfigBase::WriteConfigFlags flags);
+    int refused(const QString &file, const QString &reason);
+
+    void warnIfUnreadable(const OrvoConfig &config);
+
+    QTextStream &m_out;
+    QTextStream &m_err;
+};
+
+// "[A][B]" for B inside A, as the group header in a file; "the top level" for the root.
+QString groupLabel(const QStringList &path);
+
+} // namespace OrvoTool
+
+#endif
