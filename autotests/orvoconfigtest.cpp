@@ -1,0 +1,927 @@
+#include "orvoconfigtesthelpers.h"
+#include "testhome.h"
+
+#include "orvoconfig.h"
+#include "orvoconfig_p.h"
+#include "orvoconfiggroup.h"
+#include "orvocontenturl_p.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <QtTest/QTest>
+
+#include <memory>
+
+using namespace OrvoTestHelpers;
+
+/*
+ * The config object: the cascade of files it reads, immutability, localized values,
+ * the global files and their per-thread cache, saving (also with a second process
+ * writing the same file), copying and the group-level operations.
+ */
+class OrvoConfigTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void cascadeOrder();
+    void cascadeSingleFile();
+    void defaultLayerAndRevert();
+    void globalFiles();
+    void globalWritesGoToUserGlobalFile();
+    void immutableGlobalFileCutsOffLaterOnes();
+    void configOfTheGlobalFileItself();
+    void immutability_data();
+    void immutability();
+    void localizedValues_data();
+    void localizedValues();
+    void localizedWriteKeepsOtherLocales();
+    void setLocaleUnchanged();
+    void globalFileCache();
+    void globalFileCacheIsPerThread();
+    void configWithoutFile();
+    void absoluteNames();
+    void unreadableOwnFile();
+    void failedWriteStaysDirty();
+    void syncWritesOnlyChanges();
+    void twoProcessesKeepBothChanges();
+    void concurrentWriters();
+    void copyToWritesEverything();
+    void copyToExistingConfig();
+    void markAsCleanDropsPendingChanges();
+    void destructorSaves();
+    void reparseSeesExternalChanges();
+    void reparseSavesPendingChangesFirst();
+    void deleteGroup();
+    void entryMapOfGroup();
+    void groupListAndHasGroup();
+    void isGroupImmutable();
+    void copyGroupEntries();
+    void addConfigSourcesEmpty();
+
+private:
+    QString userFile(const QString &name) const
+    {
+        return m_home->configHome() + QLatin1Char('/') + name;
+    }
+    QString highSystemFile(const QString &name) const
+    {
+        return m_home->systemConfigDir() + QLatin1Char('/') + name;
+    }
+    QString lowSystemFile(const QString &name) const
+    {
+        return m_home->root() + QStringLiteral("/etc/xdg-low/") + name;
+    }
+    // Modification times for global files: always later than the previous one, so a
+    // rewrite is never mistaken for the content already cached.
+    QDateTime nextGlobalTime()
+    {
+        m_globalTime = m_globalTime.addSecs(10);
+        return m_globalTime;
+    }
+    void removeGlobalFiles();
+
+    std::unique_ptr<OrvoTestHome> m_home;
+    QDateTime m_globalTime;
+};
+
+void OrvoConfigTest::initTestCase()
+{
+    m_home = std::make_unique<OrvoTestHome>();
+    // Two system directories, the first one with the higher priority.
+    const QString low = m_home->root() + QStringLiteral("/etc/xdg-low");
+    QDir().mkpath(low);
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(m_home->systemConfigDir() + QLatin1Char(':') + low));
+    qputenv("ORVO_TEST_EXPAND", QByteArrayLiteral("expanded"));
+    QDir().mkpath(m_home->configHome());
+    m_globalTime = QDateTime::currentDateTime().addSecs(3600);
+    QVERIFY(!orvo_kiosk_exception);
+}
+
+void OrvoConfigTest::removeGlobalFiles()
+{
+    const QStringList names{QStringLiteral("orvoglobals"), QStringLiteral("system.orvoglobals")};
+    for (const QString &name : names) {
+        QFile::remove(userFile(name));
+        QFile::remove(highSystemFile(name));
+        QFile::remove(lowSystemFile(name));
+    }
+}
+
+void OrvoConfigTest::cleanup()
+{
+    orvo_kiosk_exception = false;
+    removeGlobalFiles();
+}
+
+void OrvoConfigTest::cascadeOrder()
+{
+    QVERIFY(writeFile(lowSystemFile(QStringLiteral("cascaderc")), "[G]\na=low\nb=low\nc=low\nd=low\n"));
+    QVERIFY(writeFile(highSystemFile(QStringLiteral("cascaderc")), "[G]\nb=high\nc=high\n"));
+    QVERIFY(writeFile(userFile(QStringLiteral("cascaderc")), "[G]\nc=user\n"));
+    const QString extra = m_home->root() + QStringLiteral("/extra-cascade");
+    QVERIFY(writeFile(extra, "[G]\nb=extra\nd=extra\ne=extra\n"));
+    QVERIFY(writeFile(userFile(QStringLiteral("orvoglobals")), "[G]\na=global\nd=global\ne=global\nf=global\n", nextGlobalTime()));
+
+    OrvoConfig config(QStringLiteral("cascaderc"));
+    config.addConfigSources({extra});
+    QCOMPARE(config.additionalConfigSources(), QStringList{extra});
+
+    const OrvoConfigGroup g = config.group(QStringLiteral("G"));
+    QCOMPARE(g.readEntry("a", QString()), QStringLiteral("low"));
+    QCOMPARE(g.readEntry("b", QString()), QStringLiteral("high"));
+    QCOMPARE(g.readEntry("c", QString()), QStringLiteral("user"));
+    QCOMPARE(g.readEntry("d", QString()), QStringLiteral("low"));
+    QCOMPARE(g.readEntry("e", QString()), QStringLiteral("extra"));
+    QCOMPARE(g.readEntry("f", QString()), QStringLiteral("global"));
+    QVERIFY(!config.isImmutable());
+    QCOMPARE(config.accessMode(), OrvoConfigBase::AccessReadWrite);
+
+    // Saving writes the application's change only, not what the other files gave.
+    config.group(QStringLiteral("G")).writeEntry("x", QStringLiteral("new"));
+    QVERIFY(config.isDirty());
+    QVERIFY(config.sync());
+    QVERIFY(!config.isDirty());
+    QCOMPARE(readFile(userFile(QStringLiteral("cascaderc"))), QByteArray("[G]\nc=user\nx=new\n"));
+    QCOMPARE(readFile(userFile(QStringLiteral("orvoglobals"))), QByteArray("[G]\na=global\nd=global\ne=global\nf=global\n"));
+}
+
+void OrvoConfigTest::cascadeSingleFile()
+{
+    QVERIFY(writeFile(highSystemFile(QStringLiteral("singlerc")), "[G]\nsystem=1\n"));
+    QVERIFY(writeFile(userFile(QStringLiteral("singlerc")), "[G]\nuser=1\n"));
+    QVERIFY(writeFile(userFile(QStringLiteral("orvoglobals")), "[G]\nglobal=1\n", nextGlobalTime()));
+
+    const QString extra = m_home->root() + QStringLiteral("/extra-single");
+    QVERIFY(writeFile(extra, "[G]\nextra=1\n"));
+
+    OrvoConfig single(QStringLiteral("singlerc"), OrvoConfig::SingleFile);
+    single.addConfigSources({extra});
+    QCOMPARE(single.openFlags(), OrvoConfig::OpenFlags(OrvoConfig::SingleFile));
+    QCOMPARE(single.entryMap(QStringLiteral("G")), (QMap<QString, QString>{{QStringLiteral("user"), QStringLiteral("1")}}));
+
+    OrvoConfig cascade(QStringLiteral("singlerc"), OrvoConfig::WithCascade);
+    QCOMPARE(cascade.entryMap(QStringLiteral("G")),
+             (QMap<QString, QString>{{QStringLiteral("system"), QStringLiteral("1")}, {QStringLiteral("user"), QStringLiteral("1")}}));
+
+    OrvoConfig globals(QStringLiteral("singlerc"), OrvoConfig::WithGlobals);
+    QCOMPARE(globals.entryMap(QStringLiteral("G")),
+             (QMap<QString, QString>{{QStringLiteral("global"), QStringLiteral("1")}, {QStringLiteral("user"), QStringLiteral("1")}}));
+}
+
+void OrvoConfigTest::defaultLayerAndRevert()
+{
+    QVERIFY(writeFile(highSystemFile(QStringLiteral("defaultsrc")), "[G]\nkey=system\nonlySystem=sys\n"));
+    QVERIFY(writeFile(userFile(QStringLiteral("defaultsrc")), "[G]\nkey=user\nonlyUser=u\n"));
+
+    OrvoConfig config(QStringLiteral("defaultsrc"), OrvoConfig::WithCascade);
+    OrvoConfigGroup g = config.group(QStringLiteral("G"));
+    QCOMPARE(g.readEntry("key", QString()), QStringLiteral("user"));
+    QVERIFY(g.hasDefault("key"));
+    QVERIFY(g.hasDefault("onlySystem"));
+    QVERIFY(!g.hasDefault("onlyUser"));
+
+    OrvoConfigPrivate *d = OrvoConfigPrivate::get(&config);
+    QCOMPARE(d->stringValue(QStringLiteral("G"), "key", OrvoEntryMap::LookupNone, nullptr), QStringLiteral("user"));
+    QCOMPARE(d->stringValue(QStringLiteral("G"), "key", OrvoEntryMap::LookupDefault, nullptr), QStringLiteral("system"));
+    config.setReadDefaults(true);
+    QVERIFY(config.readDefaults());
+    QCOMPARE(g.readEntry("key", QString()), QStringLiteral("system"));
+    config.setReadDefaults(false);
+
+    g.revertToDefault("key");
+    QVERIFY(config.isDirty());
+    QCOMPARE(g.readEntry("key", QString()), QStringLiteral("system"));
+    QVERIFY(config.sync());
+    // The reverted key leaves the user's file, so the system value shows through.
+    QCOMPARE(readFile(userFile(QStringLiteral("defaultsrc"))), QByteArray("[G]\nonlyUser=u\n"));
+
+    OrvoConfig again(QStringLiteral("defaultsrc"), OrvoConfig::WithCascade);
+    QCOMPARE(again.group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("system"));
+}
+
+void OrvoConfigTest::globalFiles()
+{
+    QVERIFY(writeFile(lowSystemFile(QStringLiteral("system.orvoglobals")), "[Globals]\nk1=lowsystem\nk2=lowsystem\nk3=lowsystem\nk4=lowsystem\n"));
+    QVERIFY(writeFile(highSystemFile(QStringLiteral("system.orvoglobals")), "[Globals]\nk2=system\n"));
+    QVERIFY(writeFile(highSystemFile(QStringLiteral("orvoglobals")), "[Globals]\nk3=sysglobal\nk4=sysglobal\n", nextGlobalTime()));
+    QVERIFY(writeFile(userFile(QStringLiteral("orvoglobals")), "[Globals]\nk4=user\nk5=user\n", nextGlobalTime()));
+    QVERIFY(writeFile(userFile(QStringLiteral("globaluserrc")), "[Globals]\nk5=own\n"));
+
+    OrvoConfig config(QStringLiteral("globaluserrc"));
+    const OrvoConfigPrivate *d = OrvoConfigPrivate::get(&config);
+    QCOMPARE(d->globalFileList(),
+             (QStringList{lowSystemFile(QStringLiteral("system.orvoglobals")),
+                          highSystemFile(QStringLiteral("system.orvoglobals")),
+                          highSystemFile(QStringLiteral("orvoglobals")),
+                          userFile(QStringLiteral("orvoglobals"))}));
+
+    const OrvoConfigGroup g = config.group(QStringLiteral("Globals"));
+    QCOMPARE(g.readEntry("k1", QString()), QStringLiteral("lowsystem"));
+    QCOMPARE(g.readEntry("k2", QString()), QStringLiteral("system"));
+    QCOMPARE(g.readEntry("k3", QString()), QStringLiteral("sysglobal"));
+    QCOMPARE(g.readEntry("k4", QString()), QStringLiteral("user"));
+    QCOMPARE(g.readEntry("k5", QString()), QStringLiteral("own"));
+
+    // Entries of the user's global file are global but not defaults; the system global
+    // files form the default layer.
+    const OrvoEntry user = d->entryRecord(QStringLiteral("Globals"), "k4", OrvoEntryMap::LookupNone);
+    QVERIFY(user.global);
+    QVERIFY(!g.hasDefault("k5"));
+    QVERIFY(g.hasDefault("k3"));
+    QCOMPARE(d->stringValue(QStringLiteral("Globals"), "k4", OrvoEntryMap::LookupDefault, nullptr), QStringLiteral("sysglobal"));
+}
+
+void OrvoConfigTest::globalWritesGoToUserGlobalFile()
+{
+    QVERIFY(writeFile(userFile(QStringLiteral("orvoglobals")), "[Shared]\nold=1\n", nextGlobalTime()));
+
+    OrvoConfig config(QStringLiteral("globalwriterc"));
+    OrvoConfigGroup g = config.group(QStringLiteral("Shared"));
+    g.writeEntry("global", QStringLiteral("yes"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+    g.writeEntry("local", QStringLiteral("yes"));
+    QVERIFY(config.sync());
+
+    QCOMPARE(readFile(userFile(QStringLiteral("orvoglobals"))), QByteArray("[Shared]\nglobal=yes\nold=1\n"));
+    QCOMPARE(readFile(userFile(QStringLiteral("globalwriterc"))), QByteArray("[Shared]\nlocal=yes\n"));
+
+    // Another config of the same thread sees the new global value right away.
+    OrvoConfig other(QStringLiteral("globalreaderrc"));
+    QCOMPARE(other.group(QStringLiteral("Shared")).readEntry("global", QString()), QStringLiteral("yes"));
+}
+
+void OrvoConfigTest::immutableGlobalFileCutsOffLaterOnes()
+{
+    QVERIFY(writeFile(highSystemFile(QStringLiteral("system.orvoglobals")), "[$i]\n[Locked]\nkey=system\n", nextGlobalTime()));
+    QVERIFY(writeFile(userFile(QStringLiteral("orvoglobals")), "[Locked]\nkey=user\nother=user\n", nextGlobalTime()));
+
+    OrvoConfig config(QStringLiteral("cutoffrc"));
+    const OrvoConfigGroup g = config.group(QStringLiteral("Locked"));
+    QCOMPARE(g.readEntry("key", QString()), QStringLiteral("system"));
+    QVERIFY(!g.hasKey("other"));
+    // An immutable global file does not make the application's own config immutable.
+    QVERIFY(!config.isImmutable());
+}
+
+void OrvoConfigTest::configOfTheGlobalFileItself()
+{
+    QVERIFY(writeFile(highSystemFile(QStringLiteral("orvoglobals")), "[G]\nsystem=1\n", nextGlobalTime()));
+    QVERIFY(writeFile(userFile(QStringLiteral("orvoglobals")), "[G]\nuser=1\n", nextGlobalTime()));
+
+    OrvoConfig config(QString(), OrvoConfig::WithGlobals);
+    QCOMPARE(config.name(), QStringLiteral("orvoglobals"));
+    QCOMPARE(config.locationType(), QStandardPaths::GenericConfigLocation);
+    const OrvoConfigPrivate *d = OrvoConfigPrivate::get(&config);
+    QVERIFY(d->isGlobalFile);
+    OrvoConfigGroup g = config.group(QStringLiteral("G"));
+    QCOMPARE(g.readEntry("user", QString()), QStringLiteral("1"));
+    QVERIFY(!g.hasKey("system"));
+
+    // Its own entries are ordinary entries of its own file.
+    g.writeEntry("written", QStringLiteral("1"));
+    QVERIFY(config.sync());
+    QCOMPARE(readFile(userFile(QStringLiteral("orvoglobals"))), QByteArray("[G]\nuser=1\nwritten=1\n"));
+
+    // With the cascade, the system global files are its lower-priority copies.
+    OrvoConfig cascade(QStringLiteral("orvoglobals"), OrvoConfig::WithAll);
+    QCOMPARE(cascade.group(QStringLiteral("G")).readEntry("system", QString()), QStringLiteral("1"));
+    QVERIFY(cascade.group(QStringLiteral("G")).hasDefault("system"));
+}
+
+void OrvoConfigTest::immutability_data()
+{
+    QTest::addColumn<QByteArray>("system");
+    QTest::addColumn<bool>("kiosk");
+    QTest::addColumn<QString>("expectedKey");
+    QTest::addColumn<QString>("expectedOther");
+    QTest::addColumn<bool>("configImmutable");
+    QTest::addColumn<bool>("groupImmutable");
+    QTest::addColumn<bool>("keyImmutable");
+
+    const QByteArray entry = "[G]\nKey[$i]=locked\n";
+    const QByteArray group = "[G][$i]\nKey=locked\n";
+    const QByteArray file = "[$i]\n[G]\nKey=locked\n";
+    const QString user = QStringLiteral("user");
+    const QString locked = QStringLiteral("locked");
+
+    QTest::newRow("entry") << entry << false << locked << user << false << false << true;
+    QTest::newRow("group") << group << false << locked << QString() << false << true << true;
+    QTest::newRow("file") << file << false << locked << QString() << true << true << true;
+    QTest::newRow("entry, kiosk exception") << entry << true << user << user << false << false << false;
+    QTest::newRow("group, kiosk exception") << group << true << user << user << false << false << false;
+    QTest::newRow("file, kiosk exception") << file << true << user << user << false << false << false;
+}
+
+void OrvoConfigTest::immutability()
+{
+    QFETCH(QByteArray, system);
+    QFETCH(bool, kiosk);
+    QFETCH(QString, expectedKey);
+    QFETCH(QString, expectedOther);
+    QFETCH(bool, configImmutable);
+    QFETCH(bool, groupImmutable);
+    QFETCH(bool, keyImmutable);
+
+    const QString name = QStringLiteral("kiosk-%1rc").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+    QVERIFY(writeFile(lowSystemFile(name), system));
+    const QByteArray userContent = "[G]\nKey=user\nOther=user\n";
+    QVERIFY(writeFile(userFile(name), userContent));
+
+    orvo_kiosk_exception = kiosk;
+    OrvoConfig config(name, OrvoConfig::WithCascade);
+    OrvoConfigGroup g = config.group(QStringLiteral("G"));
+    QCOMPARE(g.readEntry("Key", QString()), expectedKey);
+    QCOMPARE(g.readEntry("Other", QString()), expectedOther);
+    QCOMPARE(config.isImmutable(), configImmutable);
+    QCOMPARE(config.isGroupImmutable(QStringLiteral("G")), groupImmutable);
+    QCOMPARE(g.isImmutable(), groupImmutable);
+    QCOMPARE(g.isEntryImmutable("Key"), keyImmutable);
+    const OrvoConfigPrivate *d = OrvoConfigPrivate::get(&config);
+    QCOMPARE(d->mayWriteEntry(QStringLiteral("G"), "Key", false), !keyImmutable);
+
+    // The public API cannot override a locked value.
+    g.writeEntry("Key", QStringLiteral("api"));
+    QCOMPARE(g.readEntry("Key", QString()), keyImmutable ? expectedKey : QStringLiteral("api"));
+    // Not even the private store bypasses an entry lock.
+    OrvoConfigPrivate::get(&config)->storeValue(QStringLiteral("G"), "Key", QByteArrayLiteral("private"), OrvoConfigBase::WriteToFile);
+    QCOMPARE(g.readEntry("Key", QString()), keyImmutable ? expectedKey : QStringLiteral("private"));
+
+    if (configImmutable) {
+        // Force pending changes: a config whose cascade ended in an immutable file
+        // still never writes.
+        OrvoConfigPrivate::get(&config)->storeValue(QStringLiteral("H"), "New", QByteArrayLiteral("x"), OrvoConfigBase::WriteToFile);
+        QVERIFY(config.isDirty());
+        QVERIFY(!config.sync());
+        QCOMPARE(readFile(userFile(name)), userContent);
+        return;
+    }
+
+    g.writeEntry("Other", QStringLiteral("api"));
+    QVERIFY(config.sync());
+    OrvoConfig reread(name, OrvoConfig::WithCascade);
+    const OrvoConfigGroup rg = reread.group(QStringLiteral("G"));
+    QCOMPARE(rg.readEntry("Key", QString()), keyImmutable ? expectedKey : QStringLiteral("private"));
+    if (groupImmutable) {
+        // A locked group does not take entries from the user's file at all.
+        QVERIFY(!rg.hasKey("Other"));
+        QCOMPARE(readFile(userFile(name)), userContent);
+    } else {
+        QCOMPARE(rg.readEntry("Other", QString()), QStringLiteral("api"));
+        // The locked key was never written over in the user's file.
+        QCOMPARE(readFile(userFile(name)).contains("Key=user\n"), keyImmutable);
+    }
+}
+
+void OrvoConfigTest::localizedValues_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("language") << QStringLiteral("de") << QStringLiteral("deutsch");
+    QTest::newRow("language and country") << QStringLiteral("de_AT") << QStringLiteral("oesterreich");
+    QTest::newRow("country without its own value") << QStringLiteral("de_CH") << QStringLiteral("deutsch");
+    QTest::newRow("only the language has a value") << QStringLiteral("fr_FR") << QStringLiteral("francais");
+    QTest::newRow("no value for the locale") << QStringLiteral("it") << QStringLiteral("plain");
+}
+
+void OrvoConfigTest::localizedValues()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, expected);
+
+    // The country value comes before the language value: the country value still wins.
+    QVERIFY(writeFile(userFile(QStringLiteral("localerc")), "[G]\nName=plain\nName[de_AT]=oesterreich\nName[de]=deutsch\nName[fr]=francais\n"));
+
+    OrvoConfig config(QStringLiteral("localerc"), OrvoConfig::SingleFile);
+    QVERIFY(config.setLocale(locale));
+    QCOMPARE(config.locale(), locale);
+    const OrvoConfigGroup g = config.group(QStringLiteral("G"));
+    QCOMPARE(g.readEntry("Name", QString()), expected);
+    QCOMPARE(g.readEntryUntranslated("Name", QString()), QStringLiteral("plain"));
+    QCOMPARE(config.entryMap(QStringLiteral("G")).value(QStringLiteral("Name")), expected);
+}
+
+void OrvoConfigTest::localizedWriteKeepsOtherLocales()
+{
+    QVERIFY(writeFile(userFile(QStringLiteral("localewriterc")), "[G]\nName=plain\nName[de]=deutsch\nName[fr]=francais\n"));
+
+    {
+        OrvoConfig config(QStringLiteral("localewriterc"), OrvoConfig::SingleFile);
+        config.setLocale(QStringLiteral("de"));
+        OrvoConfigGroup g = config.group(QStringLiteral("G"));
+        g.writeEntry("Name", QStringLiteral("neu"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteLocalized);
+        g.writeEntry("Title", QStringLiteral("titel"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteLocalized);
+        QCOMPARE(g.readEntry("Name", QString()), QStringLiteral("neu"));
+        QCOMPARE(g.readEntryUntranslated("Name", QString()), QStringLiteral("plain"));
+        QVERIFY(config.sync());
+    }
+    const QList<QByteArray> lines = readLines(userFile(QStringLiteral("localewriterc")));
+    QVERIFY2(lines.contains("Name[de]=neu"), readFile(userFile(QStringLiteral("localewriterc"))).constData());
+    QVERIFY(lines.contains("Name[fr]=francais"));
+    QVERIFY(lines.contains("Name=plain"));
+    QVERIFY(lines.contains("Title[de]=titel"));
+    QVERIFY(!lines.contains("Name[de]=deutsch"));
+
+    OrvoConfig french(QStringLiteral("localewriterc"), OrvoConfig::SingleFile);
+    french.setLocale(QStringLiteral("fr"));
+    QCOMPARE(french.group(QStringLiteral("G")).readEntry("Name", QString()), QStringLiteral("francais"));
+    QVERIFY(!french.group(QStringLiteral("G")).hasKey("Title"));
+
+    // An unlocalized write replaces the localized value of the current locale.
+    OrvoConfig german(QStringLiteral("localewriterc"), OrvoConfig::SingleFile);
+    german.setLocale(QStringLiteral("de"));
+    OrvoConfigGroup g = german.group(QStringLiteral("G"));
+    g.writeEntry("Name", QStringLiteral("plain2"));
+    QCOMPARE(g.readEntry("Name", QString()), QStringLiteral("plain2"));
+}
+
+void OrvoConfigTest::setLocaleUnchanged()
+{
+    QVERIFY(writeFile(userFile(QStringLiteral("samelocalerc")), "[G]\nkey=before\n"));
+    OrvoConfig config(QStringLiteral("samelocalerc"), OrvoConfig::SingleFile);
+    QVERIFY(config.setLocale(QStringLiteral("nl")));
+    QVERIFY(writeFile(userFile(QStringLiteral("samelocalerc")), "[G]\nkey=after\n"));
+    // The same locale again does not re-read the file.
+    QVERIFY(!config.setLocale(QStringLiteral("nl")));
+    QCOMPARE(config.group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("before"));
+    QVERIFY(config.setLocale(QStringLiteral("sv")));
+    QCOMPARE(config.group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("after"));
+}
+
+void OrvoConfigTest::globalFileCache()
+{
+    const QString globals = userFile(QStringLiteral("orvoglobals"));
+    const QDateTime time = nextGlobalTime();
+    QVERIFY(writeFile(globals, "[Cache]\nValue=one\n", time));
+
+    {
+        OrvoConfig first(QStringLiteral("cache1rc"));
+        QCOMPARE(first.group(QStringLiteral("Cache")).readEntry("Value", QString()), QStringLiteral("one"));
+    }
+
+    // New content, old modification time: the cached parse is used.
+    QVERIFY(writeFile(globals, "[Cache]\nValue=two\n", time));
+    {
+        OrvoConfig second(QStringLiteral("cache2rc"));
+        QCOMPARE(second.group(QStringLiteral("Cache")).readEntry("Value", QString()), QStringLiteral("one"));
+
+        // Another locale is another cache entry: that one parses the files.
+        QVERIFY(second.setLocale(QStringLiteral("cy")));
+        QCOMPARE(second.group(QStringLiteral("Cache")).readEntry("Value", QString()), QStringLiteral("two"));
+    }
+    {
+        // A changed set of files is another cache entry as well.
+        QVERIFY(writeFile(highSystemFile(QStringLiteral("orvoglobals")), "[Other]\nx=1\n", time));
+        OrvoConfig third(QStringLiteral("cache3rc"));
+        QCOMPARE(third.group(QStringLiteral("Cache")).readEntry("Value", QString()), QStringLiteral("two"));
+        QVERIFY(QFile::remove(highSystemFile(QStringLiteral("orvoglobals"))));
+    }
+
+    // Back to the first file list; the cached entry of it is stale once the time moves on.
+    {
+        OrvoConfig fourth(QStringLiteral("cache4rc"));
+        QCOMPARE(fourth.group(QStringLiteral("Cache")).readEntry("Value", QString()), QStringLiteral("one"));
+    }
+    QVERIFY(writeFile(globals, "[Cache]\nValue=two\n", nextGlobalTime()));
+    {
+        OrvoConfig fifth(QStringLiteral("cache5rc"));
+        QCOMPARE(fifth.group(QStringLiteral("Cache")).readEntry("Value", QString()), QStringLiteral("two"));
+    }
+}
+
+void OrvoConfigTest::globalFileCacheIsPerThread()
+{
+    const QString globals = userFile(QStringLiteral("orvoglobals"));
+    const QDateTime time = nextGlobalTime();
+    QVERIFY(writeFile(globals, "[Cache]\nValue=one\n", time));
+    {
+        OrvoConfig config(QStringLiteral("threadcache1rc"));
+        QCOMPARE(config.group(QStringLiteral("Cache")).readEntry("Value", QString()), QStringLiteral("one"));
+    }
+    QVERIFY(writeFile(globals, "[Cache]\nValue=two\n", time));
+
+    QString seenInThread;
+    std::unique_ptr<QThread> thread(QThread::create([&seenInThread] {
+        OrvoConfig config(QStringLiteral("threadcache2rc"));
+        seenInThread = config.group(QStringLiteral("Cache")).readEntry("Value", QString());
+    }));
+    thread->start();
+    QVERIFY(thread->wait(30000));
+    QCOMPARE(seenInThread, QStringLiteral("two"));
+
+    OrvoConfig config(QStringLiteral("threadcache3rc"));
+    QCOMPARE(config.group(QStringLiteral("Cache")).readEntry("Value", QString()), QStringLiteral("one"));
+}
+
+void OrvoConfigTest::configWithoutFile()
+{
+    OrvoConfig config(QString(), OrvoConfig::SingleFile);
+    QVERIFY(config.name().isEmpty());
+    QCOMPARE(config.accessMode(), OrvoConfigBase::AccessNone);
+    QVERIFY(config.groupList().isEmpty());
+    OrvoConfigGroup g = config.group(QStringLiteral("G"));
+    g.writeEntry("key", QStringLiteral("memory"));
+    QCOMPARE(g.readEntry("key", QString()), QStringLiteral("memory"));
+    QVERIFY(config.isDirty());
+    QVERIFY(!config.sync());
+    QVERIFY(config.isDirty());
+    config.reparseConfiguration();
+    QCOMPARE(g.readEntry("key", QString()), QStringLiteral("memory"));
+}
+
+void OrvoConfigTest::absoluteNames()
+{
+    const QString real = m_home->root() + QStringLiteral("/real");
+    const QString link = m_home->root() + QStringLiteral("/link");
+    QVERIFY(QDir().mkpath(real));
+    QVERIFY(QFile::link(real, link));
+
+    const QString viaLink = link + QStringLiteral("/absolute.conf");
+    {
+        OrvoConfig config(viaLink, OrvoConfig::SingleFile);
+        // A file that does not exist yet keeps the name as given.
+        QCOMPARE(config.name(), viaLink);
+        config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("value"));
+        QVERIFY(config.sync());
+    }
+    QVERIFY(QFileInfo(real + QStringLiteral("/absolute.conf")).isFile());
+
+    OrvoConfig existing(viaLink, OrvoConfig::WithAll);
+    QCOMPARE(existing.name(), QFileInfo(real + QStringLiteral("/absolute.conf")).canonicalFilePath());
+    QCOMPARE(existing.group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("value"));
+    QVERIFY(!existing.group(QStringLiteral("G")).hasDefault("key"));
+}
+
+void OrvoConfigTest::unreadableOwnFile()
+{
+    // A directory in place of the file: it exists but cannot be read, whoever we are.
+    QVERIFY(QDir().mkpath(userFile(QStringLiteral("directoryrc"))));
+    OrvoConfig config(QStringLiteral("directoryrc"), OrvoConfig::SingleFile);
+    QCOMPARE(config.accessMode(), OrvoConfigBase::AccessNone);
+    // Still usable in memory.
+    OrvoConfigGroup g = config.group(QStringLiteral("G"));
+    g.writeEntry("key", QStringLiteral("memory"));
+    QCOMPARE(g.readEntry("key", QString()), QStringLiteral("memory"));
+    QVERIFY(!config.sync());
+    QVERIFY(QFileInfo(userFile(QStringLiteral("directoryrc"))).isDir());
+    config.markAsClean();
+
+    // A file that does not exist is normal.
+    OrvoConfig missing(QStringLiteral("missingrc"), OrvoConfig::SingleFile);
+    QCOMPARE(missing.accessMode(), OrvoConfigBase::AccessReadWrite);
+}
+
+void OrvoConfigTest::failedWriteStaysDirty()
+{
+    // A document URL whose local directory cannot be created (a plain file is in the
+    // way, which stops even root): the file reads as missing, but cannot be created.
+    const QString url = QStringLiteral("content://brokenprovider/docs/brokenrc");
+    const QString local = OrvoContentUrl::localFile(url);
+    QVERIFY(!local.isEmpty());
+    const QString blocker = QFileInfo(QFileInfo(local).absolutePath()).absolutePath();
+    QVERIFY(writeFile(blocker, "not a directory"));
+
+    OrvoConfig config(url, OrvoConfig::SingleFile);
+    QCOMPARE(config.name(), url);
+    OrvoConfigGroup g = config.group(QStringLiteral("G"));
+    g.writeEntry("key", QStringLiteral("kept"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Couldn't create a new file:")));
+    QVERIFY(!config.sync());
+    QVERIFY(config.isDirty());
+    QCOMPARE(g.readEntry("key", QString()), QStringLiteral("kept"));
+
+    // Once the file can be written, the next sync() saves the change made before.
+    QVERIFY(QFile::remove(blocker));
+    QVERIFY(config.sync());
+    QVERIFY(!config.isDirty());
+    QCOMPARE(readFile(local), QByteArray("[G]\nkey=kept\n"));
+
+    OrvoConfig reread(url, OrvoConfig::SingleFile);
+    QCOMPARE(reread.group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("kept"));
+}
+
+void OrvoConfigTest::syncWritesOnlyChanges()
+{
+    const QString path = userFile(QStringLiteral("mergerc"));
+    QVERIFY(writeFile(path, "[G]\na=1\nb=1\n"));
+    OrvoConfig config(QStringLiteral("mergerc"), OrvoConfig::SingleFile);
+    OrvoConfigGroup g = config.group(QStringLiteral("G"));
+    g.writeEntry("a", QStringLiteral("2"));
+
+    // Someone else changes the file meanwhile.
+    QVERIFY(writeFile(path, "[G]\na=1\nb=other\nc=other\n"));
+    QVERIFY(config.sync());
+    QCOMPARE(readFile(path), QByteArray("[G]\na=2\nb=other\nc=other\n"));
+
+    // Nothing dirty: nothing is written, even when the file changed again.
+    QVERIFY(writeFile(path, "[G]\nz=1\n"));
+    QVERIFY(config.sync());
+    QCOMPARE(readFile(path), QByteArray("[G]\nz=1\n"));
+}
+
+void OrvoConfigTest::twoProcessesKeepBothChanges()
+{
+    const QString path = userFile(QStringLiteral("twoprocrc"));
+    QVERIFY(writeFile(path, "[G]\nshared=original\n"));
+
+    OrvoConfig config(QStringLiteral("twoprocrc"), OrvoConfig::SingleFile);
+    OrvoConfigGroup g = config.group(QStringLiteral("G"));
+    g.writeEntry("parent", QStringLiteral("p"));
+
+    const ChildResult child = runChild({QStringLiteral("write"), QStringLiteral("twoprocrc"), QStringLiteral("child"), QStringLiteral("c")});
+    QVERIFY2(child.finished && child.exitCode == 0, child.err.constData());
+    QCOMPARE(readFile(path), QByteArray("[G]\nchild=c\nshared=original\n"));
+
+    QVERIFY(config.sync());
+    QCOMPARE(readFile(path), QByteArray("[G]\nchild=c\nparent=p\nshared=original\n"));
+
+    // The parent's map does not know the child's key until it re-reads.
+    QVERIFY(!g.hasKey("child"));
+    config.reparseConfiguration();
+    QCOMPARE(g.readEntry("child", QString()), QStringLiteral("c"));
+}
+
+void OrvoConfigTest::concurrentWriters()
+{
+    const int writers = 4;
+    const int keysEach = 8;
+    QList<QProcess *> processes;
+    for (int i = 0; i < writers; ++i) {
+        processes.append(startChild({QStringLiteral("write-many"), QStringLiteral("concurrentrc"), QString::number(i), QString::number(keysEach)}, this));
+    }
+    for (QProcess *process : std::as_const(processes)) {
+        QVERIFY(process->waitForFinished(60000));
+        QVERIFY2(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0, process->readAllStandardError().constData());
+    }
+    qDeleteAll(processes);
+
+    OrvoConfig config(QStringLiteral("concurrentrc"), OrvoConfig::SingleFile);
+    const QStringList keys = config.group(QStringLiteral("G")).keyList();
+    QCOMPARE(keys.size(), writers * keysEach);
+    for (int i = 0; i < writers; ++i) {
+        for (int j = 0; j < keysEach; ++j) {
+            QVERIFY2(keys.contains(QStringLiteral("w%1k%2").arg(i).arg(j)), qPrintable(keys.join(QLatin1Char(','))));
+        }
+    }
+    QVERIFY(!QFile::exists(userFile(QStringLiteral("concurrentrc.lock"))));
+}
+
+void OrvoConfigTest::copyToWritesEverything()
+{
+    QVERIFY(writeFile(highSystemFile(QStringLiteral("copysrcrc")), "[G]\nsystem=1\nboth=system\n"));
+    QVERIFY(writeFile(userFile(QStringLiteral("copysrcrc")), "[G]\nuser=1\nboth=user\n[Other]\nx=y\n"));
+
+    OrvoConfig source(QStringLiteral("copysrcrc"), OrvoConfig::WithCascade);
+    source.group(QStringLiteral("G")).writeEntry("memory", QStringLiteral("1"), OrvoConfigBase::WriteConfigFlags());
+    std::unique_ptr<OrvoConfig> copy(source.copyTo(QStringLiteral("copydstrc")));
+    QVERIFY(copy);
+    QCOMPARE(copy->name(), QStringLiteral("copydstrc"));
+    QCOMPARE(copy->openFlags(), OrvoConfig::OpenFlags(OrvoConfig::SingleFile));
+    QVERIFY(copy->isDirty());
+    QVERIFY(copy->sync());
+    QCOMPARE(readFile(userFile(QStringLiteral("copydstrc"))), QByteArray("[G]\nboth=user\nmemory=1\nsystem=1\nuser=1\n\n[Other]\nx=y\n"));
+    // The source is unchanged.
+    QCOMPARE(readFile(userFile(QStringLiteral("copysrcrc"))), QByteArray("[G]\nuser=1\nboth=user\n[Other]\nx=y\n"));
+}
+
+void OrvoConfigTest::copyToExistingConfig()
+{
+    QVERIFY(writeFile(userFile(QStringLiteral("copyintosrcrc")), "[G]\nfrom=source\n"));
+    QVERIFY(writeFile(userFile(QStringLiteral("copyintooldrc")), "[G]\nold=target\n"));
+
+    OrvoConfig source(QStringLiteral("copyintosrcrc"), OrvoConfig::SingleFile);
+    OrvoConfig target(QStringLiteral("copyintooldrc"), OrvoConfig::SingleFile);
+    QCOMPARE(source.copyTo(QStringLiteral("copyintonewrc"), &target), &target);
+    QCOMPARE(target.name(), QStringLiteral("copyintonewrc"));
+    // The target's own content is replaced by the source's.
+    QVERIFY(!target.group(QStringLiteral("G")).hasKey("old"));
+    QVERIFY(target.sync());
+    QCOMPARE(readFile(userFile(QStringLiteral("copyintonewrc"))), QByteArray("[G]\nfrom=source\n"));
+    QCOMPARE(readFile(userFile(QStringLiteral("copyintooldrc"))), QByteArray("[G]\nold=target\n"));
+
+    // Copying onto itself just moves the content to the new file.
+    QVERIFY(source.copyTo(QStringLiteral("copyintoselfrc"), &source) == &source);
+    QVERIFY(source.sync());
+    QCOMPARE(readFile(userFile(QStringLiteral("copyintoselfrc"))), QByteArray("[G]\nfrom=source\n"));
+}
+
+void OrvoConfigTest::markAsCleanDropsPendingChanges()
+{
+    const QString path = userFile(QStringLiteral("cleanrc"));
+    QVERIFY(writeFile(path, "[G]\nkey=disk\n"));
+    OrvoConfig config(QStringLiteral("cleanrc"), OrvoConfig::SingleFile);
+    OrvoConfigGroup g = config.group(QStringLiteral("G"));
+    g.writeEntry("key", QStringLiteral("memory"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteNotify);
+    QVERIFY(config.isDirty());
+    config.markAsClean();
+    QVERIFY(!config.isDirty());
+    const OrvoEntry entry = OrvoConfigPrivate::get(&config)->entryRecord(QStringLiteral("G"), "key", OrvoEntryMap::LookupNone);
+    QVERIFY(!entry.dirty);
+    QVERIFY(!entry.notify);
+    // The map keeps the value, the file never gets it.
+    QCOMPARE(g.readEntry("key", QString()), QStringLiteral("memory"));
+    QVERIFY(config.sync());
+    QCOMPARE(readFile(path), QByteArray("[G]\nkey=disk\n"));
+
+    // Later writes of other keys do not bring the cleaned one back.
+    g.writeEntry("other", QStringLiteral("1"));
+    QVERIFY(config.sync());
+    QCOMPARE(readFile(path), QByteArray("[G]\nkey=disk\nother=1\n"));
+}
+
+void OrvoConfigTest::destructorSaves()
+{
+    const QString path = userFile(QStringLiteral("destructorrc"));
+    {
+        OrvoConfig config(QStringLiteral("destructorrc"), OrvoConfig::SingleFile);
+        config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("saved"));
+    }
+    QCOMPARE(readFile(path), QByteArray("[G]\nkey=saved\n"));
+
+    {
+        // Changes that live in memory only are not saved.
+        OrvoConfig config(QStringLiteral("destructorrc"), OrvoConfig::SingleFile);
+        config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("memory"), OrvoConfigBase::WriteConfigFlags());
+        QVERIFY(!config.isDirty());
+    }
+    QCOMPARE(readFile(path), QByteArray("[G]\nkey=saved\n"));
+}
+
+void OrvoConfigTest::reparseSeesExternalChanges()
+{
+    const QString path = userFile(QStringLiteral("reparserc"));
+    QVERIFY(writeFile(path, "[G]\nkey=one\n"));
+    OrvoConfig config(QStringLiteral("reparserc"), OrvoConfig::SingleFile);
+    QVERIFY(writeFile(path, "[G]\nkey=two\n[New]\nx=1\n"));
+    QCOMPARE(config.group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("one"));
+    config.reparseConfiguration();
+    QCOMPARE(config.group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("two"));
+    QVERIFY(config.hasGroup(QStringLiteral("New")));
+}
+
+void OrvoConfigTest::reparseSavesPendingChangesFirst()
+{
+    const QString path = userFile(QStringLiteral("reparsesyncrc"));
+    QVERIFY(writeFile(path, "[G]\nkey=one\n"));
+    OrvoConfig config(QStringLiteral("reparsesyncrc"), OrvoConfig::SingleFile);
+    config.group(QStringLiteral("G")).writeEntry("pending", QStringLiteral("yes"));
+    config.reparseConfiguration();
+    QVERIFY(!config.isDirty());
+    QCOMPARE(config.group(QStringLiteral("G")).readEntry("pending", QString()), QStringLiteral("yes"));
+    QCOMPARE(readFile(path), QByteArray("[G]\nkey=one\npending=yes\n"));
+}
+
+void OrvoConfigTest::deleteGroup()
+{
+    QVERIFY(writeFile(highSystemFile(QStringLiteral("deletegrouprc")), "[D]\nwithDefault=system\nlocked[$i]=system\n"));
+    QVERIFY(writeFile(userFile(QStringLiteral("deletegrouprc")), "[D]\nwithDefault=user\nnoDefault=user\n\n[D][Sub]\nx=1\n\n[Keep]\ny=1\n"));
+
+    OrvoConfig config(QStringLiteral("deletegrouprc"), OrvoConfig::WithCascade);
+    config.deleteGroup(QStringLiteral("D"));
+    QVERIFY(config.isDirty());
+
+    const OrvoConfigGroup d = config.group(QStringLiteral("D"));
+    QVERIFY(!d.hasKey("withDefault"));
+    QVERIFY(!d.hasKey("noDefault"));
+    QVERIFY(!d.group(QStringLiteral("Sub")).hasKey("x"));
+    // A locked key survives, so the group is still there.
+    QCOMPARE(d.readEntry("locked", QString()), QStringLiteral("system"));
+    QVERIFY(config.hasGroup(QStringLiteral("D")));
+    QVERIFY(!config.hasGroup(QStringLiteral("D") + orvoGroupSeparator + QStringLiteral("Sub")));
+
+    QVERIFY(config.sync());
+    // A deleted key with a default stays as a deletion marker, the others leave the file.
+    QCOMPARE(readFile(userFile(QStringLiteral("deletegrouprc"))), QByteArray("[D]\nwithDefault[$d]\n\n[Keep]\ny=1\n"));
+
+    OrvoConfig reread(QStringLiteral("deletegrouprc"), OrvoConfig::WithCascade);
+    QVERIFY(!reread.group(QStringLiteral("D")).hasKey("withDefault"));
+    QCOMPARE(reread.group(QStringLiteral("Keep")).readEntry("y", QString()), QStringLiteral("1"));
+
+    // Without WriteToFile the deletion stays in memory.
+    OrvoConfig memory(QStringLiteral("deletegrouprc"), OrvoConfig::WithCascade);
+    memory.deleteGroup(QStringLiteral("Keep"), OrvoConfigBase::WriteConfigFlags());
+    QVERIFY(!memory.hasGroup(QStringLiteral("Keep")));
+    const OrvoEntry marker = OrvoConfigPrivate::get(&memory)->entryRecord(QStringLiteral("Keep"), "y", OrvoEntryMap::LookupNone);
+    QVERIFY(marker.deleted);
+    QVERIFY(!marker.dirty);
+}
+
+void OrvoConfigTest::entryMapOfGroup()
+{
+    QVERIFY(writeFile(highSystemFile(QStringLiteral("entrymaprc")), "[G]\nsystem=s\ndeletedLater=s\n"));
+    QVERIFY(writeFile(userFile(QStringLiteral("entrymaprc")),
+                      "top=level\n[G]\nName=plain\nName[de]=deutsch\nPath[$e]=$ORVO_TEST_EXPAND/x\nraw=$ORVO_TEST_EXPAND\ndeletedLater[$d]\n"
+                      "[G][Sub]\ninner=1\n"));
+
+    OrvoConfig config(QStringLiteral("entrymaprc"), OrvoConfig::WithCascade);
+    config.setLocale(QStringLiteral("de"));
+    const QMap<QString, QString> expected{
+        {QStringLiteral("Name"), QStringLiteral("deutsch")},
+        {QStringLiteral("Path"), QStringLiteral("expanded/x")},
+        {QStringLiteral("raw"), QStringLiteral("$ORVO_TEST_EXPAND")},
+        {QStringLiteral("system"), QStringLiteral("s")},
+    };
+    QCOMPARE(config.entryMap(QStringLiteral("G")), expected);
+    QCOMPARE(config.entryMap(), (QMap<QString, QString>{{QStringLiteral("top"), QStringLiteral("level")}}));
+    QVERIFY(config.entryMap(QStringLiteral("Missing")).isEmpty());
+}
+
+void OrvoConfigTest::groupListAndHasGroup()
+{
+    QVERIFY(writeFile(userFile(QStringLiteral("grouplistrc")),
+                      "outside=1\n[A]\nk=1\n[A][B]\nk=1\n[AB]\nk=1\n[$Version]\nupdate_info=x\n[OnlyDeleted]\nk[$d]\n[C][D]\nk=1\n"));
+    OrvoConfig config(QStringLiteral("grouplistrc"), OrvoConfig::SingleFile);
+    QStringList groups = config.groupList();
+    groups.sort();
+    QCOMPARE(groups, (QStringList{QStringLiteral("A"), QStringLiteral("AB"), QStringLiteral("C")}));
+    QVERIFY(config.hasGroup(QStringLiteral("A")));
+    QVERIFY(config.hasGroup(QStringLiteral("C")));
+    QVERIFY(!config.hasGroup(QStringLiteral("OnlyDeleted")));
+    QVERIFY(!config.hasGroup(QStringLiteral("Missing")));
+    QCOMPARE(config.group(QStringLiteral("A")).groupList(), QStringList{QStringLiteral("B")});
+}
+
+void OrvoConfigTest::isGroupImmutable()
+{
+    QVERIFY(writeFile(highSystemFile(QStringLiteral("groupimmutablerc")), "[Locked][$i]\nk=1\n[Open]\nk=1\n"));
+    OrvoConfig config(QStringLiteral("groupimmutablerc"), OrvoConfig::WithCascade);
+    QVERIFY(config.isGroupImmutable(QStringLiteral("Locked")));
+    QVERIFY(!config.isGroupImmutable(QStringLiteral("Open")));
+    QVERIFY(!config.isGroupImmutable(QStringLiteral("Missing")));
+}
+
+void OrvoConfigTest::copyGroupEntries()
+{
+    QVERIFY(writeFile(userFile(QStringLiteral("copygroupsrcrc")), "[Src]\na=1\n[Src][Sub]\nb=2\n[SrcOther]\nc=3\n"));
+    OrvoConfig source(QStringLiteral("copygroupsrcrc"), OrvoConfig::SingleFile);
+    OrvoConfig target(QStringLiteral("copygroupdstrc"), OrvoConfig::SingleFile);
+    OrvoConfigGroup destination = target.group(QStringLiteral("Dst"));
+
+    OrvoConfigPrivate::get(&source)->copyGroupEntries(QStringLiteral("Src"), QStringLiteral("Dst"), &destination, OrvoConfigBase::WriteToFile);
+    QVERIFY(target.isDirty());
+    QCOMPARE(destination.readEntry("a", QString()), QStringLiteral("1"));
+    QCOMPARE(destination.group(QStringLiteral("Sub")).readEntry("b", QString()), QStringLiteral("2"));
+    QVERIFY(!target.hasGroup(QStringLiteral("SrcOther")));
+    QVERIFY(!target.hasGroup(QStringLiteral("Src")));
+    QVERIFY(target.sync());
+    QCOMPARE(readFile(userFile(QStringLiteral("copygroupdstrc"))), QByteArray("[Dst]\na=1\n\n[Dst][Sub]\nb=2\n"));
+
+    // Copies without WriteToFile stay in memory.
+    OrvoConfig memory(QStringLiteral("copygroupmemrc"), OrvoConfig::SingleFile);
+    OrvoConfigGroup memoryGroup = memory.group(QStringLiteral("Src"));
+    OrvoConfigPrivate::get(&source)->copyGroupEntries(QStringLiteral("Src"), QStringLiteral("Src"), &memoryGroup, OrvoConfigBase::WriteGlobal);
+    QVERIFY(!memory.isDirty());
+    const OrvoEntry copied = OrvoConfigPrivate::get(&memory)->entryRecord(QStringLiteral("Src"), "a", OrvoEntryMap::LookupNone);
+    QCOMPARE(copied.value, QByteArray("1"));
+    QVERIFY(copied.global);
+    QVERIFY(!copied.dirty);
+}
+
+void OrvoConfigTest::addConfigSourcesEmpty()
+{
+    const QString path = userFile(QStringLiteral("nosourcesrc"));
+    QVERIFY(writeFile(path, "[G]\nkey=one\n"));
+    OrvoConfig config(QStringLiteral("nosourcesrc"), OrvoConfig::SingleFile);
+    QVERIFY(writeFile(path, "[G]\nkey=two\n"));
+    config.addConfigSources({});
+    QCOMPARE(config.group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("one"));
+}
+
+// Child processes ------------------------------------------------------------------
+
+// "write <name> <key> <value>": saves one key of the user's config <name>.
+// "write-many <name> <writer> <count>": saves keys w<writer>k0... one sync at a time.
+static int childMain(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    const QStringList args = app.arguments().mid(2);
+    if (args.size() == 4 && args.at(0) == QLatin1String("write")) {
+        OrvoConfig config(args.at(1), OrvoConfig::SingleFile);
+        config.group(QStringLiteral("G")).writeEntry(args.at(2), args.at(3));
+        return config.sync() ? 0 : 1;
+    }
+    if (args.size() == 4 && args.at(0) == QLatin1String("write-many")) {
+        const int count = args.at(3).toInt();
+        for (int j = 0; j < count; ++j) {
+            OrvoConfig config(args.at(1), OrvoConfig::SingleFile);
+            config.group(QStringLiteral("G")).writeEntry(QStringLiteral("w%1k%2").arg(args.at(2)).arg(j), QStringLiteral("v"));
+            if (!config.sync()) {
+                return 1;
+            }
+        }
+        return 0;
+    }
+    return 2;
+}
+
+ORVO_TEST_MAIN_WITH_CHILD(OrvoConfigTest, childMain)
+
+#include "orvoconfigtest.moc"

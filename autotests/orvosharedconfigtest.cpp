@@ -1,0 +1,395 @@
+#include "orvoconfigtesthelpers.h"
+#include "testhome.h"
+
+#include "orvoconfiggroup.h"
+#include "orvosharedconfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <QtTest/QTest>
+
+#include <memory>
+
+using namespace OrvoTestHelpers;
+
+/*
+ * The per-thread cache of shared configs: reuse within a thread, independence between
+ * threads, the main configuration and its save at shutdown, test mode, the state
+ * config, and the one-time warning about an unwritable main configuration.
+ */
+class OrvoSharedConfigTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void sameArgumentsSameObject();
+    void emptyNameSingleFile();
+    void reopenAfterReleaseRereads();
+    void lastReleaseSaves();
+    void threadsGetIndependentObjects();
+    void groupKeepsConfigAlive();
+    void mainConfig();
+    void stateConfig();
+    void postRoutineSavesMainConfig();
+    void testModeHidesEarlierObjects();
+    void unwritableWarning_data();
+    void unwritableWarning();
+
+private:
+    QString userFile(const QString &name) const
+    {
+        return m_home->configHome() + QLatin1Char('/') + name;
+    }
+
+    std::unique_ptr<OrvoTestHome> m_home;
+};
+
+void OrvoSharedConfigTest::initTestCase()
+{
+    m_home = std::make_unique<OrvoTestHome>();
+    QCoreApplication::setApplicationName(QStringLiteral("sharedtest"));
+    QDir().mkpath(m_home->configHome());
+}
+
+void OrvoSharedConfigTest::sameArgumentsSameObject()
+{
+    const OrvoSharedConfig::Ptr a = OrvoSharedConfig::openConfig(QStringLiteral("samerc"));
+    const OrvoSharedConfig::Ptr b = OrvoSharedConfig::openConfig(QStringLiteral("samerc"));
+    QVERIFY(a);
+    QCOMPARE(a.data(), b.data());
+    QCOMPARE(a->name(), QStringLiteral("samerc"));
+    QCOMPARE(a->openFlags(), OrvoConfig::OpenFlags(OrvoConfig::WithAll));
+    QCOMPARE(a->locationType(), QStandardPaths::GenericConfigLocation);
+
+    // One in-memory state: a change through one pointer is seen through the other.
+    a->group(QStringLiteral("G")).writeEntry("key", QStringLiteral("memory"), OrvoConfigBase::WriteConfigFlags());
+    QCOMPARE(b->group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("memory"));
+
+    const OrvoSharedConfig::Ptr single = OrvoSharedConfig::openConfig(QStringLiteral("samerc"), OrvoConfig::SingleFile);
+    const OrvoSharedConfig::Ptr cascade = OrvoSharedConfig::openConfig(QStringLiteral("samerc"), OrvoConfig::WithCascade);
+    const OrvoSharedConfig::Ptr data = OrvoSharedConfig::openConfig(QStringLiteral("samerc"), OrvoConfig::WithAll, QStandardPaths::AppDataLocation);
+    QVERIFY(single.data() != a.data());
+    QVERIFY(cascade.data() != a.data());
+    QVERIFY(cascade.data() != single.data());
+    QVERIFY(data.data() != a.data());
+    QCOMPARE(OrvoSharedConfig::openConfig(QStringLiteral("samerc"), OrvoConfig::SingleFile).data(), single.data());
+    QCOMPARE(OrvoSharedConfig::openConfig(QStringLiteral("samerc"), OrvoConfig::WithAll, QStandardPaths::AppDataLocation).data(), data.data());
+}
+
+void OrvoSharedConfigTest::emptyNameSingleFile()
+{
+    const OrvoSharedConfig::Ptr config = OrvoSharedConfig::openConfig(QString(), OrvoConfig::SingleFile);
+    QVERIFY(config->name().isEmpty());
+    QCOMPARE(config->accessMode(), OrvoConfigBase::AccessNone);
+    QVERIFY(config.data() != OrvoSharedConfig::openConfig().data());
+    QCOMPARE(OrvoSharedConfig::openConfig(QString(), OrvoConfig::SingleFile).data(), config.data());
+    config->group(QStringLiteral("G")).writeEntry("key", QStringLiteral("memory"));
+    QVERIFY(!config->sync());
+    config->markAsClean();
+}
+
+void OrvoSharedConfigTest::reopenAfterReleaseRereads()
+{
+    const QString path = userFile(QStringLiteral("rereadrc"));
+    QVERIFY(writeFile(path, "[G]\nkey=one\n"));
+    OrvoSharedConfig::Ptr config = OrvoSharedConfig::openConfig(QStringLiteral("rereadrc"), OrvoConfig::SingleFile);
+    QCOMPARE(config->group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("one"));
+
+    QVERIFY(writeFile(path, "[G]\nkey=two\n"));
+    // Still held: the same object with what it read before.
+    QCOMPARE(OrvoSharedConfig::openConfig(QStringLiteral("rereadrc"), OrvoConfig::SingleFile)->group(QStringLiteral("G")).readEntry("key", QString()),
+             QStringLiteral("one"));
+
+    config.reset();
+    config = OrvoSharedConfig::openConfig(QStringLiteral("rereadrc"), OrvoConfig::SingleFile);
+    QCOMPARE(config->group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("two"));
+}
+
+void OrvoSharedConfigTest::lastReleaseSaves()
+{
+    const QString path = userFile(QStringLiteral("releasesaverc"));
+    OrvoSharedConfig::Ptr first = OrvoSharedConfig::openConfig(QStringLiteral("releasesaverc"), OrvoConfig::SingleFile);
+    OrvoSharedConfig::Ptr second = OrvoSharedConfig::openConfig(QStringLiteral("releasesaverc"), OrvoConfig::SingleFile);
+    first->group(QStringLiteral("G")).writeEntry("key", QStringLiteral("saved"));
+    first.reset();
+    QVERIFY(!QFile::exists(path));
+    second.reset();
+    QCOMPARE(readFile(path), QByteArray("[G]\nkey=saved\n"));
+}
+
+void OrvoSharedConfigTest::threadsGetIndependentObjects()
+{
+    const QString path = userFile(QStringLiteral("threadsrc"));
+    QVERIFY(writeFile(path, "[G]\nkey=disk\n"));
+
+    const OrvoSharedConfig::Ptr mine = OrvoSharedConfig::openConfig(QStringLiteral("threadsrc"), OrvoConfig::SingleFile);
+    mine->group(QStringLiteral("G")).writeEntry("key", QStringLiteral("main thread"), OrvoConfigBase::WriteConfigFlags());
+
+    const OrvoSharedConfig *seenObject = nullptr;
+    QString seenValue;
+    bool sameWithinThread = false;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        OrvoSharedConfig::Ptr theirs = OrvoSharedConfig::openConfig(QStringLiteral("threadsrc"), OrvoConfig::SingleFile);
+        seenObject = theirs.data();
+        seenValue = theirs->group(QStringLiteral("G")).readEntry("key", QString());
+        sameWithinThread = OrvoSharedConfig::openConfig(QStringLiteral("threadsrc"), OrvoConfig::SingleFile).data() == theirs.data();
+        theirs->group(QStringLiteral("G")).writeEntry("other", QStringLiteral("thread"));
+        // Released in the thread that opened it, which saves the change.
+    }));
+    // Keep the main thread's object alive while the thread's exists, so that the two
+    // cannot share an address by chance.
+    thread->start();
+    QVERIFY(thread->wait(30000));
+
+    QVERIFY(seenObject != mine.data());
+    QVERIFY(sameWithinThread);
+    QCOMPARE(seenValue, QStringLiteral("disk"));
+    QVERIFY(!mine->group(QStringLiteral("G")).hasKey("other"));
+    QCOMPARE(readFile(path), QByteArray("[G]\nkey=disk\nother=thread\n"));
+}
+
+void OrvoSharedConfigTest::groupKeepsConfigAlive()
+{
+    OrvoConfigGroup group;
+    {
+        OrvoSharedConfig::Ptr config = OrvoSharedConfig::openConfig(QStringLiteral("alivecfgrc"), OrvoConfig::SingleFile);
+        group = config->group(QStringLiteral("G"));
+        group.writeEntry("key", QStringLiteral("memory"), OrvoConfigBase::WriteConfigFlags());
+    }
+    // The config is alive through the group: the cache still hands it out.
+    QCOMPARE(group.readEntry("key", QString()), QStringLiteral("memory"));
+    QCOMPARE(group.config()->name(), QStringLiteral("alivecfgrc"));
+    QCOMPARE(OrvoSharedConfig::openConfig(QStringLiteral("alivecfgrc"), OrvoConfig::SingleFile)->group(QStringLiteral("G")).readEntry("key", QString()),
+             QStringLiteral("memory"));
+
+    group = OrvoConfigGroup();
+    // Released: a new object without the in-memory value.
+    QVERIFY(!OrvoSharedConfig::openConfig(QStringLiteral("alivecfgrc"), OrvoConfig::SingleFile)->group(QStringLiteral("G")).hasKey("key"));
+}
+
+void OrvoSharedConfigTest::mainConfig()
+{
+    const OrvoSharedConfig::Ptr main = OrvoSharedConfig::openConfig();
+    QCOMPARE(main->name(), QStringLiteral("sharedtestrc"));
+    QCOMPARE(main->name(), OrvoConfig::mainConfigName());
+    QCOMPARE(OrvoSharedConfig::openConfig().data(), main.data());
+    QCOMPARE(OrvoSharedConfig::openConfig(QString(), OrvoConfig::WithAll, QStandardPaths::GenericConfigLocation).data(), main.data());
+    QCOMPARE(OrvoSharedConfig::openConfig(QStringLiteral("sharedtestrc")).data(), main.data());
+
+    // The thread keeps its main config alive.
+    const OrvoSharedConfig *address = main.data();
+    main->group(QStringLiteral("G")).writeEntry("key", QStringLiteral("memory"), OrvoConfigBase::WriteConfigFlags());
+    {
+        const OrvoSharedConfig::Ptr drop = main;
+    }
+    const OrvoSharedConfig::Ptr again = OrvoSharedConfig::openConfig();
+    QCOMPARE(again.data(), address);
+    QCOMPARE(again->group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("memory"));
+
+    // An empty name with other flags still means the main config name, but is another object.
+    const OrvoSharedConfig::Ptr cascade = OrvoSharedConfig::openConfig(QString(), OrvoConfig::WithCascade);
+    QCOMPARE(cascade->name(), QStringLiteral("sharedtestrc"));
+    QVERIFY(cascade.data() != main.data());
+}
+
+void OrvoSharedConfigTest::stateConfig()
+{
+    const OrvoSharedConfig::Ptr state = OrvoSharedConfig::openStateConfig();
+    QCOMPARE(state->name(), QStringLiteral("sharedteststaterc"));
+    QCOMPARE(state->openFlags(), OrvoConfig::OpenFlags(OrvoConfig::SingleFile));
+    QCOMPARE(state->locationType(), QStandardPaths::AppDataLocation);
+    QCOMPARE(OrvoSharedConfig::openStateConfig().data(), state.data());
+    QCOMPARE(OrvoSharedConfig::openStateConfig(QStringLiteral("sharedteststaterc")).data(), state.data());
+
+    state->group(QStringLiteral("Window")).writeEntry("width", QStringLiteral("640"));
+    QVERIFY(state->sync());
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sharedteststaterc");
+    QCOMPARE(readFile(path), QByteArray("[Window]\nwidth=640\n"));
+
+    const OrvoSharedConfig::Ptr named = OrvoSharedConfig::openStateConfig(QStringLiteral("otherstaterc"));
+    QCOMPARE(named->name(), QStringLiteral("otherstaterc"));
+    QCOMPARE(named->locationType(), QStandardPaths::AppDataLocation);
+}
+
+void OrvoSharedConfigTest::postRoutineSavesMainConfig()
+{
+    const QString path = userFile(QStringLiteral("postapprc"));
+    const ChildResult child = runChild({QStringLiteral("postroutine"), path});
+    QVERIFY2(child.finished, child.err.constData());
+    QCOMPARE(child.exitCode, 0);
+    QCOMPARE(readFile(path), QByteArray("[General]\nsaved=at shutdown\n"));
+}
+
+void OrvoSharedConfigTest::testModeHidesEarlierObjects()
+{
+    const QString realHome = m_home->root() + QStringLiteral("/plain-xdg");
+    QVERIFY(QDir().mkpath(realHome));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), realHome);
+    const ChildResult child = runChild({QStringLiteral("testmode")}, env);
+    QVERIFY2(child.finished, child.err.constData());
+    QCOMPARE(child.exitCode, 0);
+}
+
+void OrvoSharedConfigTest::unwritableWarning_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("homeReadOnly");
+    QTest::addColumn<QString>("application");
+    QTest::addColumn<bool>("shown");
+
+    const QByteArray plain = "[G]\nk=1\n";
+    QTest::newRow("unwritable") << plain << true << QString() << QStringLiteral("warnapp") << true;
+    QTest::newRow("warn_unwritable_config true") << QByteArray("[General]\nwarn_unwritable_config=true\n") << true << QString() << QStringLiteral("warnapp") << true;
+    QTest::newRow("writable") << plain << false << QString() << QStringLiteral("warnapp") << false;
+    QTest::newRow("ORVO_HOME_READONLY") << plain << true << QStringLiteral("1") << QStringLiteral("warnapp") << false;
+    QTest::newRow("orvodialog itself") << plain << true << QString() << QStringLiteral("orvodialog") << false;
+    QTest::newRow("warn_unwritable_config false") << QByteArray("[General]\nwarn_unwritable_config=false\n") << true << QString() << QStringLiteral("warnapp")
+                                                  << false;
+    QTest::newRow("warn_unwritable_config off") << QByteArray("[General]\nwarn_unwritable_config=Off\n") << true << QString() << QStringLiteral("warnapp")
+                                                << false;
+}
+
+void OrvoSharedConfigTest::unwritableWarning()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, homeReadOnly);
+    QFETCH(QString, application);
+    QFETCH(bool, shown);
+
+    // The child drops root's privileges, so that file permissions hold for it.
+    const QString path = userFile(application + QStringLiteral("rc"));
+    QFile::remove(path);
+    QVERIFY(writeFile(path, content));
+    QVERIFY(QFile::setPermissions(path,
+                                  readOnly ? (QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther)
+                                           : QFileDevice::Permissions(0x6666)));
+    openUpDirectories(path, m_home->root());
+
+    const QString bin = m_home->root() + QStringLiteral("/bin");
+    const QString logs = m_home->root() + QStringLiteral("/logs");
+    const QString log = logs + QStringLiteral("/dialog.log");
+    QVERIFY(QDir().mkpath(logs));
+    QFile::remove(log);
+    QVERIFY(QFile::setPermissions(logs, QFileDevice::Permissions(0x7777)));
+    QVERIFY(writeRecordingScript(bin + QStringLiteral("/orvodialog"), log));
+    openUpDirectories(bin, m_home->root());
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    if (homeReadOnly.isEmpty()) {
+        env.remove(QStringLiteral("ORVO_HOME_READONLY"));
+    } else {
+        env.insert(QStringLiteral("ORVO_HOME_READONLY"), homeReadOnly);
+    }
+    const ChildResult child = runChild({QStringLiteral("warn"), application}, env);
+    QVERIFY2(child.finished, child.err.constData());
+    QCOMPARE(child.exitCode, 0);
+
+    const QList<QStringList> runs = recordedRuns(log);
+    if (shown) {
+        // Once, although the main config was opened again and in a second thread.
+        const QString message = QStringLiteral("Configuration file \"%1\" not writable.\nPlease contact your system administrator.").arg(path);
+        QCOMPARE(runs, (QList<QStringList>{{QStringLiteral("--title"), application, QStringLiteral("--msgbox"), message}}));
+    } else {
+        QVERIFY(runs.isEmpty());
+    }
+    QCOMPARE(child.out, QByteArray(readOnly ? "AccessReadOnly" : "AccessReadWrite"));
+}
+
+// Child processes ------------------------------------------------------------------
+
+// "postroutine <file>": the main config, changed and left to the shutdown of the
+//   application object; checks that the file exists right after that.
+// "testmode": objects opened before test mode are not handed out after it.
+// "warn <application>": opens the main config (several times, and in a second
+//   thread) as an unprivileged user without application object; prints its access mode.
+static int childMain(int argc, char *argv[])
+{
+    const QByteArray mode = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+
+    if (mode == "postroutine" && argc == 4) {
+        QStandardPaths::setTestModeEnabled(true);
+        auto *app = new QCoreApplication(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("postapp"));
+        const QString path = QString::fromLocal8Bit(argv[3]);
+        {
+            OrvoSharedConfig::Ptr main = OrvoSharedConfig::openConfig();
+            if (main->name() != QLatin1String("postapprc")) {
+                return 3;
+            }
+            main->group(QStringLiteral("General")).writeEntry("saved", QStringLiteral("at shutdown"));
+        }
+        if (QFile::exists(path)) {
+            return 4;
+        }
+        delete app;
+        // Leave without destructors: only the shutdown routine can have saved it.
+        quitChild(QFile::exists(path) ? 0 : 5);
+    }
+
+    if (mode == "testmode") {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("modeapp"));
+        QStandardPaths::setTestModeEnabled(false);
+        OrvoSharedConfig::Ptr before = OrvoSharedConfig::openConfig(QStringLiteral("modefilerc"), OrvoConfig::SingleFile);
+        OrvoSharedConfig::Ptr mainBefore = OrvoSharedConfig::openConfig();
+        before->group(QStringLiteral("G")).writeEntry("marker", QStringLiteral("1"), OrvoConfigBase::WriteConfigFlags());
+        if (OrvoSharedConfig::openConfig(QStringLiteral("modefilerc"), OrvoConfig::SingleFile).data() != before.data()) {
+            return 3;
+        }
+        QStandardPaths::setTestModeEnabled(true);
+        OrvoSharedConfig::Ptr after = OrvoSharedConfig::openConfig(QStringLiteral("modefilerc"), OrvoConfig::SingleFile);
+        if (after.data() == before.data() || after->group(QStringLiteral("G")).hasKey("marker")) {
+            return 4;
+        }
+        OrvoSharedConfig::Ptr mainAfter = OrvoSharedConfig::openConfig();
+        if (mainAfter.data() == mainBefore.data()) {
+            return 5;
+        }
+        // From now on the cache works as before, within test mode.
+        if (OrvoSharedConfig::openConfig(QStringLiteral("modefilerc"), OrvoConfig::SingleFile).data() != after.data()) {
+            return 6;
+        }
+        before->markAsClean();
+        quitChild(0);
+    }
+
+    if (mode == "warn" && argc == 4) {
+        if (!dropPrivileges()) {
+            return 7;
+        }
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setApplicationName(QString::fromLocal8Bit(argv[3]));
+        OrvoSharedConfig::Ptr main = OrvoSharedConfig::openConfig();
+        if (OrvoSharedConfig::openConfig().data() != main.data()) {
+            return 3;
+        }
+        bool threadOpened = false;
+        std::unique_ptr<QThread> thread(QThread::create([&threadOpened] {
+            // Another thread has its own main config; the warning is not repeated.
+            OrvoSharedConfig::Ptr other = OrvoSharedConfig::openConfig();
+            threadOpened = bool(other);
+        }));
+        thread->start();
+        thread->wait();
+        if (!threadOpened) {
+            return 4;
+        }
+        const OrvoConfigBase::AccessLevel level = main->accessMode();
+        std::fputs(level == OrvoConfigBase::AccessReadOnly ? "AccessReadOnly" : level == OrvoConfigBase::AccessReadWrite ? "AccessReadWrite" : "AccessNone",
+                   stdout);
+        quitChild(0);
+    }
+    return 2;
+}
+
+ORVO_TEST_MAIN_WITH_CHILD(OrvoSharedConfigTest, childMain)
+
+#include "orvosharedconfigtest.moc"
