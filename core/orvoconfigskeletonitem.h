@@ -233,24 +233,24 @@ void OrvoConfigSkeletonGenericItem<T>::swapDefault()
 }
 
 // The instances compiled into the library.
-extern template class OrvoConfigSkeletonGenericItem<QString>;
-extern template class OrvoConfigSkeletonGenericItem<QUrl>;
-extern template class OrvoConfigSkeletonGenericItem<QVariant>;
-extern template class OrvoConfigSkeletonGenericItem<bool>;
-extern template class OrvoConfigSkeletonGenericItem<int>;
-extern template class OrvoConfigSkeletonGenericItem<long long>;
-extern template class OrvoConfigSkeletonGenericItem<unsigned int>;
-extern template class OrvoConfigSkeletonGenericItem<unsigned long long>;
-extern template class OrvoConfigSkeletonGenericItem<double>;
-extern template class OrvoConfigSkeletonGenericItem<QRect>;
-extern template class OrvoConfigSkeletonGenericItem<QRectF>;
-extern template class OrvoConfigSkeletonGenericItem<QPoint>;
-extern template class OrvoConfigSkeletonGenericItem<QPointF>;
-extern template class OrvoConfigSkeletonGenericItem<QSize>;
-extern template class OrvoConfigSkeletonGenericItem<QSizeF>;
-extern template class OrvoConfigSkeletonGenericItem<QDateTime>;
-extern template class OrvoConfigSkeletonGenericItem<QStringList>;
-extern template class OrvoConfigSkeletonGenericItem<QList<QUrl>>;
-extern template class OrvoConfigSkeletonGenericItem<QList<int>>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<QString>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<QUrl>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<QVariant>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<bool>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<int>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<long long>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<unsigned int>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<unsigned long long>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<double>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<QRect>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<QRectF>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<QPoint>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<QPointF>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<QSize>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<QSizeF>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<QDateTime>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<QStringList>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<QList<QUrl>>;
+extern template class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonGenericItem<QList<int>>;
 
 #endif
