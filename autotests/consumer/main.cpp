@@ -1,0 +1,31 @@
+// Checks that an installed Orvo can be found, compiled against, linked and loaded.
+
+#include <OrvoConfigCoreVersion>
+
+#include "orvoconfigbase.h"
+
+#include <cstdio>
+#include <cstring>
+
+int main()
+{
+    // The version the headers were installed with must be the one the package reports.
+    if (std::strcmp(OFW6CONFIG_VERSION_STRING, PACKAGE_VERSION) != 0) {
+        std::fprintf(stderr, "header version %s differs from the package version %s\n", OFW6CONFIG_VERSION_STRING, PACKAGE_VERSION);
+        return 1;
+    }
+    if (OFW6CONFIG_VERSION != ((OFW6CONFIG_VERSION_MAJOR << 16) | (OFW6CONFIG_VERSION_MINOR << 8) | OFW6CONFIG_VERSION_PATCH)) {
+        std::fprintf(stderr, "OFW6CONFIG_VERSION does not match its parts\n");
+        return 1;
+    }
+
+    // Taking the address of an exported function makes the program need the library, so
+    // running it proves that the installed library is found and loads.
+    volatile auto hasGroup = &OrvoConfigBase::hasGroup;
+    if (!hasGroup) {
+        return 1;
+    }
+
+    std::printf("orvo-consumer: OFW6Config %s found, compiled, linked and loaded\n", OFW6CONFIG_VERSION_STRING);
+    return 0;
+}

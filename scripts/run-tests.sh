@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Builds Orvo and runs everything that checks it:
+#   1. Debug build (build/debug) and the unit tests
+#   2. AddressSanitizer + UndefinedBehaviorSanitizer build (build/asan) and the unit tests
+#   3. installation of the Debug build into a temporary prefix, and a small consumer
+#      project (autotests/consumer) built against it with find_package and run
+# and prints a summary. Exits non-zero when any step fails; later steps still run
+# where they can, so one run shows everything that is broken.
+#
+# Installs missing Debian packages first (scripts/install-deps.sh). Needs no input;
+# works the same locally and in CI.
+set -uo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+
+JOBS="$(nproc)"
+START=$SECONDS
+RESULTS=()
+FAILED=0
+
+step() {
+    printf '\n==> %s\n' "$*"
+}
+
+# record NAME STATUS: remembers the outcome of one stage for the summary.
+record() {
+    RESULTS+=("$(printf '%-28s %s' "$1" "$2")")
+    if [[ "$2" != "passed" ]]; then
+        FAILED=1
+    fi
+}
+
+# configure_and_build BUILD_DIR [cmake options...]
+configure_and_build() {
+    local dir="$1"
+    shift
+    step "Configuring $dir"
+    cmake -S . -B "$dir" -G Ninja "$@" || return 1
+    step "Building $dir with $JOBS jobs"
+    cmake --build "$dir" -j"$JOBS" || return 1
+}
+
+# run_ctest BUILD_DIR
+run_ctest() {
+    step "Running the tests in $1"
+    ctest --test-dir "$1" --output-on-failure -j"$JOBS" </dev/null
+}
+
+# --- dependencies ---------------------------------------------------------------------
+step "Checking build dependencies"
+if ! scripts/install-deps.sh; then
+    echo "run-tests: the build dependencies are missing; nothing was built." >&2
+    exit 1
+fi
+
+# --- 1. Debug build and tests -----------------------------------------------------------
+DEBUG_BUILT=0
+if configure_and_build build/debug -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
+        -DOFW_ENABLE_SANITIZERS=OFF -DOFW_BUILD_FUZZERS=OFF -DOFW_BUILD_BENCHMARKS=OFF; then
+    DEBUG_BUILT=1
+    record "debug build" passed
+    if run_ctest build/debug; then
+        record "debug tests" passed
+    else
+        record "debug tests" FAILED
+    fi
+else
+    record "debug build" FAILED
+    record "debug tests" "not run"
+fi
+
+# --- 2. Sanitizer build and tests -------------------------------------------------------
+if configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
+        -DOFW_ENABLE_SANITIZERS=ON -DOFW_BUILD_FUZZERS=OFF -DOFW_BUILD_BENCHMARKS=OFF; then
+    record "asan+ubsan build" passed
+    if ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
+        UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+        LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" \
+        run_ctest build/asan; then
+        record "asan+ubsan tests" passed
+    else
+        record "asan+ubsan tests" FAILED
+    fi
+else
+    record "asan+ubsan build" FAILED
+    record "asan+ubsan tests" "not run"
+fi
+
+# --- 3. Installed package and consumer project ------------------------------------------
+if [[ $DEBUG_BUILT -eq 1 ]]; then
+    TMP="$(mktemp -d "${TMPDIR:-/tmp}/orvo-install.XXXXXX")"
+    trap 'rm -rf "$TMP"' EXIT
+    PREFIX="$TMP/prefix"
+    step "Installing build/debug into $PREFIX"
+    if cmake --install build/debug --prefix "$PREFIX"; then
+        private_headers="$(find "$PREFIX" -name '*_p.h' | sed "s|^$PREFIX/||")"
+        if [[ -n "$private_headers" ]]; then
+            echo "run-tests: private headers were installed:" >&2
+            echo "$private_headers" >&2
+            record "install" FAILED
+        else
+            record "install" passed
+        fi
+        step "Building the consumer project against $PREFIX"
+        if cmake -S autotests/consumer -B "$TMP/consumer" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+                -DCMAKE_PREFIX_PATH="$PREFIX" &&
+            cmake --build "$TMP/consumer" -j"$JOBS" &&
+            "$TMP/consumer/orvo-consumer" </dev/null; then
+            record "consumer project" passed
+        else
+            record "consumer project" FAILED
+        fi
+    else
+        record "install" FAILED
+        record "consumer project" "not run"
+    fi
+else
+    record "install" "not run"
+    record "consumer project" "not run"
+fi
+
+# --- summary ----------------------------------------------------------------------------
+ELAPSED=$((SECONDS - START))
+step "Summary"
+printf '  %s\n' "${RESULTS[@]}"
+if [[ $FAILED -eq 0 ]]; then
+    printf 'run-tests: ALL PASSED in %dm%02ds (%d jobs)\n' $((ELAPSED / 60)) $((ELAPSED % 60)) "$JOBS"
+else
+    printf 'run-tests: FAILED in %dm%02ds (%d jobs)\n' $((ELAPSED / 60)) $((ELAPSED % 60)) "$JOBS"
+fi
+exit $FAILED
