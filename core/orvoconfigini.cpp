@@ -364,6 +364,7 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
             }
             const qsizetype closePos = close - buf;
             if (closePos > openPos + 1 && buf[openPos + 1] == '$') {
+                bool deletion = false;
                 for (qsizetype i = openPos + 2; i < closePos; ++i) {
                     const char letter = buf[i];
                     if (letter == 'i') {
@@ -375,15 +376,17 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
                             options |= OrvoEntryMap::SetExpand;
                         }
                     } else if (letter == 'd') {
-                        qsizetype keyStart = ks;
-                        qsizetype keyEnd = openPos;
-                        unescapeText(buf, keyStart, keyEnd, fileName, lineNo);
-                        map.put(currentGroup, cache.intern(buf + keyStart, keyEnd - keyStart), QByteArray(), options | OrvoEntryMap::SetDeleted, &hint);
-                        done = true;
-                        break;
+                        deletion = true;
                     }
                 }
-                if (done) {
+                if (deletion) {
+                    // A deletion marker ends the line; the other letters of its bracket
+                    // still count, so "[$di]" (as the writer puts it) stays locked.
+                    qsizetype keyStart = ks;
+                    qsizetype keyEnd = openPos;
+                    unescapeText(buf, keyStart, keyEnd, fileName, lineNo);
+                    map.put(currentGroup, cache.intern(buf + keyStart, keyEnd - keyStart), QByteArray(), options | OrvoEntryMap::SetDeleted, &hint);
+                    done = true;
                     break;
                 }
             } else {
