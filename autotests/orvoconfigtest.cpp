@@ -53,6 +53,7 @@ private Q_SLOTS:
     void syncWritesOnlyChanges();
     void twoProcessesKeepBothChanges();
     void concurrentWriters();
+    void lockFailures();
     void copyToWritesEverything();
     void copyToExistingConfig();
     void markAsCleanDropsPendingChanges();
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void isGroupImmutable();
     void copyGroupEntries();
     void addConfigSourcesEmpty();
+    void derivedConfigClass();
 
 private:
     QString userFile(const QString &name) const
@@ -170,6 +172,11 @@ void OrvoConfigTest::cascadeSingleFile()
     OrvoConfig cascade(QStringLiteral("singlerc"), OrvoConfig::WithCascade);
     QCOMPARE(cascade.entryMap(QStringLiteral("G")),
              (QMap<QString, QString>{{QStringLiteral("system"), QStringLiteral("1")}, {QStringLiteral("user"), QStringLiteral("1")}}));
+
+    // The constructor with a backend name opens a single file; the name is not used.
+    OrvoConfig named(QStringLiteral("singlerc"), QStringLiteral("INI"));
+    QCOMPARE(named.openFlags(), OrvoConfig::OpenFlags(OrvoConfig::SingleFile));
+    QCOMPARE(named.entryMap(QStringLiteral("G")), (QMap<QString, QString>{{QStringLiteral("user"), QStringLiteral("1")}}));
 
     OrvoConfig globals(QStringLiteral("singlerc"), OrvoConfig::WithGlobals);
     QCOMPARE(globals.entryMap(QStringLiteral("G")),
@@ -673,6 +680,22 @@ void OrvoConfigTest::concurrentWriters()
     QVERIFY(!QFile::exists(userFile(QStringLiteral("concurrentrc.lock"))));
 }
 
+void OrvoConfigTest::lockFailures()
+{
+    // A home of its own, where the lock directories can be blocked without disturbing
+    // the other tests.
+    const QString home = m_home->root() + QStringLiteral("/lockhome");
+    QVERIFY(QDir().mkpath(home));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    const ChildResult child = runChild({QStringLiteral("locks")}, env);
+    QVERIFY2(child.finished, child.err.constData());
+    QVERIFY2(child.exitCode == 0, child.err.constData());
+    QCOMPARE(child.out, QByteArray("local global done"));
+    QVERIFY(child.err.contains("couldn't lock local file"));
+    QVERIFY(child.err.contains("couldn't lock global file"));
+}
+
 void OrvoConfigTest::copyToWritesEverything()
 {
     QVERIFY(writeFile(highSystemFile(QStringLiteral("copysrcrc")), "[G]\nsystem=1\nboth=system\n"));
@@ -894,15 +917,146 @@ void OrvoConfigTest::addConfigSourcesEmpty()
     QCOMPARE(config.group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("one"));
 }
 
+namespace
+{
+// A config class with private data of its own, as derived config classes build them.
+class DerivedConfigPrivate : public OrvoConfigPrivate
+{
+public:
+    explicit DerivedConfigPrivate(bool *destroyed)
+        : OrvoConfigPrivate(OrvoConfig::WithCascade, QStandardPaths::GenericDataLocation)
+        , m_destroyed(destroyed)
+    {
+    }
+    ~DerivedConfigPrivate() override
+    {
+        *m_destroyed = true;
+    }
+
+private:
+    bool *m_destroyed;
+};
+
+class DerivedConfig : public OrvoConfig
+{
+public:
+    DerivedConfig(const QString &name, bool *destroyed)
+        : OrvoConfig(*createPrivate(name, destroyed))
+    {
+        reparseConfiguration();
+    }
+
+private:
+    static OrvoConfigPrivate *createPrivate(const QString &name, bool *destroyed)
+    {
+        auto *d = new DerivedConfigPrivate(destroyed);
+        d->setFileName(name);
+        return d;
+    }
+};
+}
+
+void OrvoConfigTest::derivedConfigClass()
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QVERIFY(writeFile(dataHome + QStringLiteral("/derived.desktop"), "[Desktop Entry]\nName=user\n"));
+    const QString systemData = m_home->root() + QStringLiteral("/usr/share");
+    QVERIFY(writeFile(systemData + QStringLiteral("/derived.desktop"), "[Desktop Entry]\nName=system\nIcon=sys\n"));
+
+    bool destroyed = false;
+    {
+        DerivedConfig config(QStringLiteral("derived.desktop"), &destroyed);
+        QCOMPARE(config.name(), QStringLiteral("derived.desktop"));
+        QCOMPARE(config.locationType(), QStandardPaths::GenericDataLocation);
+        QCOMPARE(config.openFlags(), OrvoConfig::OpenFlags(OrvoConfig::WithCascade));
+        const OrvoConfigGroup g = config.group(QStringLiteral("Desktop Entry"));
+        QCOMPARE(g.readEntry("Name", QString()), QStringLiteral("user"));
+        QCOMPARE(g.readEntry("Icon", QString()), QStringLiteral("sys"));
+        QVERIFY(!destroyed);
+    }
+    // The config deletes the derived private data it was given.
+    QVERIFY(destroyed);
+}
+
 // Child processes ------------------------------------------------------------------
 
 // "write <name> <key> <value>": saves one key of the user's config <name>.
 // "write-many <name> <writer> <count>": saves keys w<writer>k0... one sync at a time.
+// "locks": saving while the lock of the own file, then of the global file, cannot be
+//   taken (a plain file stands where the lock's directory belongs).
+static int lockChild()
+{
+    QTextStream out(stdout);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+
+    // Document URLs keep their lock files in the cache location.
+    const QString url = QStringLiteral("content://provider/docs/locallockrc");
+    const QString local = OrvoContentUrl::localFile(url);
+    QDir().mkpath(QFileInfo(local).absolutePath());
+    QDir().mkpath(QFileInfo(cache).absolutePath());
+    if (!writeFile(cache, "blocked")) {
+        return 10;
+    }
+    {
+        OrvoConfig config(url, OrvoConfig::SingleFile);
+        if (config.accessMode() != OrvoConfigBase::AccessReadWrite) {
+            return 11;
+        }
+        config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("v"));
+        if (config.sync() || !config.isDirty() || QFile::exists(local)) {
+            return 12;
+        }
+        QFile::remove(cache);
+        if (!config.sync() || readFile(local) != "[G]\nkey=v\n") {
+            return 13;
+        }
+    }
+    out << "local ";
+
+    // The user's global file lives in the config location.
+    QDir().mkpath(QFileInfo(configHome).absolutePath());
+    if (!writeFile(configHome, "blocked")) {
+        return 20;
+    }
+    const QString url2 = QStringLiteral("content://provider/docs/globallockrc");
+    const QString local2 = OrvoContentUrl::localFile(url2);
+    QDir().mkpath(QFileInfo(local2).absolutePath());
+    {
+        OrvoConfig config(url2, OrvoConfig::WithAll);
+        OrvoConfigGroup g = config.group(QStringLiteral("G"));
+        g.writeEntry("global", QStringLiteral("g"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+        g.writeEntry("own", QStringLiteral("o"));
+        if (config.sync() || !config.isDirty() || QFile::exists(local2)) {
+            return 21;
+        }
+        // The own lock was given back: a second attempt fails the same way instead of
+        // waiting for ever.
+        if (config.sync() || !config.isDirty()) {
+            return 22;
+        }
+        QFile::remove(configHome);
+        QDir().mkpath(configHome);
+        if (!config.sync() || config.isDirty()) {
+            return 23;
+        }
+        if (readFile(local2) != "[G]\nown=o\n" || readFile(configHome + QStringLiteral("/orvoglobals")) != "[G]\nglobal=g\n") {
+            return 24;
+        }
+    }
+    out << "global ";
+    out << "done";
+    return 0;
+}
+
 static int childMain(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     const QStringList args = app.arguments().mid(2);
+    if (args == QStringList{QStringLiteral("locks")}) {
+        return lockChild();
+    }
     if (args.size() == 4 && args.at(0) == QLatin1String("write")) {
         OrvoConfig config(args.at(1), OrvoConfig::SingleFile);
         config.group(QStringLiteral("G")).writeEntry(args.at(2), args.at(3));

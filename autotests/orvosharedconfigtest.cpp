@@ -34,6 +34,7 @@ private Q_SLOTS:
     void groupKeepsConfigAlive();
     void mainConfig();
     void stateConfig();
+    void threadEndReleasesMainConfig();
     void postRoutineSavesMainConfig();
     void testModeHidesEarlierObjects();
     void unwritableWarning_data();
@@ -215,6 +216,26 @@ void OrvoSharedConfigTest::stateConfig()
     QCOMPARE(named->locationType(), QStandardPaths::AppDataLocation);
 }
 
+void OrvoSharedConfigTest::threadEndReleasesMainConfig()
+{
+    const OrvoSharedConfig::Ptr mine = OrvoSharedConfig::openConfig();
+    const QString path = userFile(mine->name());
+    const OrvoSharedConfig *theirs = nullptr;
+    std::unique_ptr<QThread> thread(QThread::create([&theirs] {
+        OrvoSharedConfig::Ptr main = OrvoSharedConfig::openConfig();
+        theirs = main.data();
+        main->group(QStringLiteral("Thread")).writeEntry("key", QStringLiteral("saved"));
+        // The thread's own pointer goes now; the thread data keeps the config until
+        // the thread ends.
+    }));
+    thread->start();
+    QVERIFY(thread->wait(30000));
+    QVERIFY(theirs != mine.data());
+    // Ending the thread released its main config, which saved its change.
+    QVERIFY2(readFile(path).contains("[Thread]\nkey=saved\n"), readFile(path).constData());
+    QVERIFY(!mine->group(QStringLiteral("Thread")).hasKey("key"));
+}
+
 void OrvoSharedConfigTest::postRoutineSavesMainConfig()
 {
     const QString path = userFile(QStringLiteral("postapprc"));
@@ -319,19 +340,20 @@ static int childMain(int argc, char *argv[])
         auto *app = new QCoreApplication(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("postapp"));
         const QString path = QString::fromLocal8Bit(argv[3]);
-        {
-            OrvoSharedConfig::Ptr main = OrvoSharedConfig::openConfig();
-            if (main->name() != QLatin1String("postapprc")) {
-                return 3;
-            }
-            main->group(QStringLiteral("General")).writeEntry("saved", QStringLiteral("at shutdown"));
+        // Held past the application object, so that only the shutdown routine (and not
+        // the release of the config) can save it.
+        OrvoSharedConfig::Ptr main = OrvoSharedConfig::openConfig();
+        if (main->name() != QLatin1String("postapprc")) {
+            return 3;
         }
+        main->group(QStringLiteral("General")).writeEntry("saved", QStringLiteral("at shutdown"));
         if (QFile::exists(path)) {
             return 4;
         }
         delete app;
-        // Leave without destructors: only the shutdown routine can have saved it.
-        quitChild(QFile::exists(path) ? 0 : 5);
+        const bool saved = QFile::exists(path) && !main->isDirty();
+        // Leave without destructors.
+        quitChild(saved ? 0 : 5);
     }
 
     if (mode == "testmode") {

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QThread>
+#include <QThreadStorage>
 
 namespace
 {
@@ -19,22 +20,19 @@ struct SharedConfigThreadData {
     bool testModeSeen = false;
 };
 
-struct SharedConfigThreadStorage {
-    SharedConfigThreadData *data = nullptr;
+// Qt's thread storage deletes a thread's data as soon as the thread finishes (for the
+// application's thread: when the application object goes). That releases the thread's
+// main config; configs destroyed then find no list to leave any more.
+Q_GLOBAL_STATIC(QThreadStorage<SharedConfigThreadData *>, sharedConfigStorage)
 
-    ~SharedConfigThreadStorage()
-    {
-        // Detach first: configs destroyed below must not find a half-destroyed list.
-        SharedConfigThreadData *d = data;
-        data = nullptr;
-        if (d) {
-            d->mainConfig.reset();
-            delete d;
-        }
+// The current thread's data, or null when there is none (yet, or any more).
+SharedConfigThreadData *existingThreadData()
+{
+    if (sharedConfigStorage.isDestroyed() || !sharedConfigStorage->hasLocalData()) {
+        return nullptr;
     }
-};
-
-thread_local SharedConfigThreadStorage sharedConfigStorage;
+    return sharedConfigStorage->localData();
+}
 
 // Whether the warning about an unwritable main configuration was already attempted.
 QBasicAtomicInt unwritableWarningAttempted = Q_BASIC_ATOMIC_INITIALIZER(0);
@@ -48,7 +46,7 @@ bool isApplicationThread()
 // Saves the main configuration of the thread that destroys the application object.
 void syncMainConfigAtShutdown()
 {
-    SharedConfigThreadData *d = sharedConfigStorage.data;
+    SharedConfigThreadData *d = existingThreadData();
     if (!d) {
         return;
     }
@@ -60,25 +58,29 @@ void syncMainConfigAtShutdown()
 
 SharedConfigThreadData *threadData()
 {
-    if (!sharedConfigStorage.data) {
-        sharedConfigStorage.data = new SharedConfigThreadData;
+    SharedConfigThreadData *d = existingThreadData();
+    if (!d && !sharedConfigStorage.isDestroyed()) {
+        d = new SharedConfigThreadData;
+        sharedConfigStorage->setLocalData(d);
         if (isApplicationThread()) {
             qAddPostRoutine(syncMainConfigAtShutdown);
         }
     }
-    return sharedConfigStorage.data;
+    return d;
 }
 }
 
 OrvoSharedConfig::OrvoSharedConfig(const QString &fileName, OpenFlags mode, QStandardPaths::StandardLocation type)
     : OrvoConfig(fileName, mode, type)
 {
-    threadData()->configs.append(this);
+    if (SharedConfigThreadData *d = threadData()) {
+        d->configs.append(this);
+    }
 }
 
 OrvoSharedConfig::~OrvoSharedConfig()
 {
-    if (SharedConfigThreadData *d = sharedConfigStorage.data) {
+    if (SharedConfigThreadData *d = existingThreadData()) {
         d->configs.removeOne(this);
     }
 }
@@ -91,6 +93,10 @@ OrvoSharedConfig::Ptr OrvoSharedConfig::openConfig(const QString &fileName, Open
     }
 
     SharedConfigThreadData *d = threadData();
+    if (!d) {
+        // Only at the very end of the process, after the thread storage is gone.
+        return Ptr(new OrvoSharedConfig(name, mode, type));
+    }
 
     if (!d->testModeSeen && QStandardPaths::isTestModeEnabled()) {
         // Objects opened before test mode read the real files: never hand them out again.
