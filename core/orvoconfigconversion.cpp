@@ -214,12 +214,29 @@ QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &v
         return QVariant(!isFalse);
     }
 
-    case QMetaType::Int:
-    case QMetaType::UInt:
+    case QMetaType::Int: {
+        // Qt's conversion wraps numbers beyond the int range around; they are no ints.
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        return ok ? QVariant(number) : aDefault;
+    }
+    case QMetaType::UInt: {
+        bool ok = false;
+        const uint number = value.toUInt(&ok);
+        return ok ? QVariant(number) : aDefault;
+    }
+    case QMetaType::Float: {
+        bool ok = false;
+        const double number = QVariant(value).toDouble(&ok);
+        // Finite numbers beyond the float range would become infinite.
+        if (!ok || (qIsFinite(number) && !qIsFinite(float(number)))) {
+            return aDefault;
+        }
+        return QVariant(float(number));
+    }
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float: {
+    case QMetaType::Double: {
         QVariant number(value);
         if (!number.convert(aDefault.metaType())) {
             return aDefault;
