@@ -477,6 +477,15 @@ OrvoConfigGroup Tool::groupOf(const OrvoSharedConfig::Ptr &config, const Options
     return group;
 }
 
+OrvoConfigGroup Tool::groupOf(OrvoConfig *config, const Options &options)
+{
+    OrvoConfigGroup group(config, options.groups.value(0));
+    for (qsizetype i = 1; i < options.groups.size(); ++i) {
+        group = group.group(options.groups.at(i));
+    }
+    return group;
+}
+
 QString Tool::filePath(const OrvoConfig &config)
 {
     const QString name = config.name();
@@ -528,8 +537,20 @@ int Tool::refused(const QString &file, const QString &reason)
 int Tool::checkWrite(OrvoConfig &config, const OrvoConfigGroup &group, const QStringList &path, const QString *key, OrvoConfigBase::WriteConfigFlags flags)
 {
     const QString target = writeTarget(config, flags);
-    if (QFileInfo(target).isDir()) {
+    const QFileInfo targetInfo(target);
+    if (targetInfo.isDir()) {
         return refused(target, QStringLiteral("it is a directory"));
+    }
+    if (!targetInfo.exists()) {
+        // The file and its missing directories are created below the nearest existing
+        // ancestor, which has to be a directory.
+        QFileInfo ancestor(targetInfo.absolutePath());
+        while (!ancestor.exists() && !ancestor.isRoot()) {
+            ancestor.setFile(ancestor.absolutePath());
+        }
+        if (ancestor.exists() && !ancestor.isDir()) {
+            return refused(target, QStringLiteral("the file is not writable (%1 is not a directory)").arg(quoted(ancestor.filePath())));
+        }
     }
     if (config.isImmutable()) {
         return refused(target, QStringLiteral("the configuration is immutable (a file of its cascade is locked with \"[$i]\")"));
@@ -564,7 +585,7 @@ int Tool::save(OrvoConfig &config, OrvoConfigBase::WriteConfigFlags flags)
     }
     // Nothing was replaced on disk; do not let the config retry when it is destroyed.
     config.markAsClean();
-    return refused(writeTarget(config, flags), QStringLiteral("saving failed"));
+    return refused(writeTarget(config, flags), QStringLiteral("saving failed (see the messages above); the file was left as it was"));
 }
 
 void Tool::warnIfUnreadable(const OrvoConfig &config)
@@ -643,11 +664,11 @@ int Tool::deleteEntryOrGroup(const Options &options)
     const OrvoConfigBase::WriteConfigFlags flags = writeFlags(*config, options);
 
     if (options.keyGiven) {
-        if (!group.hasKey(options.key)) {
-            return ExitSuccess; // nothing to delete
-        }
         if (const int check = checkWrite(*config, group, options.groups, &options.key, flags); check != ExitSuccess) {
             return check;
+        }
+        if (!group.hasKey(options.key)) {
+            return ExitSuccess; // nothing to delete
         }
         group.deleteEntry(options.key, flags);
         if (!config->isDirty()) {
@@ -659,11 +680,11 @@ int Tool::deleteEntryOrGroup(const Options &options)
         return save(*config, flags);
     }
 
-    if (!group.exists()) {
-        return ExitSuccess;
-    }
     if (const int check = checkWrite(*config, group, options.groups, nullptr, flags); check != ExitSuccess) {
         return check;
+    }
+    if (!group.exists()) {
+        return ExitSuccess; // nothing to delete
     }
     // The library would skip locked entries and delete the rest: refuse the whole group.
     if (const auto locked = findLockedEntry(group, options.groups)) {
@@ -686,11 +707,18 @@ int Tool::revert(const Options &options)
     if (const int check = checkWrite(*config, group, options.groups, &options.key, flags); check != ExitSuccess) {
         return check;
     }
-    group.revertToDefault(options.key, flags);
-    if (!config->isDirty()) {
+    // Revert on the file alone: the key leaves the file and the lower-priority files show
+    // through. On the whole cascade a reverted entry would take over the bits of its
+    // default, so a default from a global file would send the change to the user's
+    // global file, removing the key there and leaving the override in this file.
+    OrvoConfig file(filePath(*config), OrvoConfig::SingleFile);
+    file.setLocale(config->locale());
+    OrvoConfigGroup fileGroup = groupOf(&file, options);
+    fileGroup.revertToDefault(options.key, flags);
+    if (!file.isDirty()) {
         return ExitSuccess; // nothing to revert
     }
-    return save(*config, flags);
+    return save(file, flags);
 }
 
 int Tool::groups(const Options &options)

@@ -79,6 +79,7 @@ private:
     OrvoSharedConfig::Ptr openConfig(const Options &options);
     // The group named by --group (the root group without it).
     static OrvoConfigGroup groupOf(const OrvoSharedConfig::Ptr &config, const Options &options);
+    static OrvoConfigGroup groupOf(OrvoConfig *config, const Options &options);
     // Where the library saves the config's own entries.
     static QString filePath(const OrvoConfig &config);
     static QString userGlobalFilePath();
