@@ -110,6 +110,8 @@ private Q_SLOTS:
     void derivedSettingsClass();
     void refusedUsrSaveSyncsNothing();
     void metaObject();
+    void withoutConfiguration();
+    void sharedConfigConstructor();
 
 private:
     QString userFile(const QString &name) const
@@ -660,6 +662,49 @@ void OrvoCoreConfigSkeletonTest::metaObject()
     bool saved = false;
     QVERIFY(QMetaObject::invokeMethod(&skeleton, "save", Q_RETURN_ARG(bool, saved)));
     QVERIFY(saved);
+}
+
+void OrvoCoreConfigSkeletonTest::withoutConfiguration()
+{
+    OrvoCoreConfigSkeleton skeleton(OrvoSharedConfig::Ptr{});
+    QSignalSpy spy(&skeleton, &OrvoCoreConfigSkeleton::configChanged);
+    QCOMPARE(skeleton.config(), nullptr);
+    int value = 4;
+    QTest::ignoreMessage(QtWarningMsg, "OrvoCoreConfigSkeleton: addItem called without a configuration; nothing done");
+    auto *item = skeleton.addItemInt(QStringLiteral("Value"), value, 1);
+    QCOMPARE(skeleton.findItem(QStringLiteral("Value")), item);
+    QCOMPARE(value, 4);
+    QTest::ignoreMessage(QtWarningMsg, "OrvoCoreConfigSkeleton: read called without a configuration; nothing done");
+    skeleton.read();
+    QTest::ignoreMessage(QtWarningMsg, "OrvoCoreConfigSkeleton: load called without a configuration; nothing done");
+    skeleton.load();
+    QTest::ignoreMessage(QtWarningMsg, "OrvoCoreConfigSkeleton: save called without a configuration; nothing done");
+    QVERIFY(!skeleton.save());
+    QCOMPARE(spy.count(), 0);
+
+    // Given one later, the skeleton works on it after a read.
+    QVERIFY(writeFile(userFile(QStringLiteral("lateconfigrc")), "[No Group]\nValue=9\n"));
+    skeleton.setSharedConfig(OrvoSharedConfig::openConfig(QStringLiteral("lateconfigrc")));
+    QCOMPARE(value, 4);
+    skeleton.read();
+    QCOMPARE(value, 9);
+}
+
+void OrvoCoreConfigSkeletonTest::sharedConfigConstructor()
+{
+    QVERIFY(writeFile(userFile(QStringLiteral("sharedctorrc")), "[G]\nA=3\n"));
+    OrvoSharedConfig::Ptr config = OrvoSharedConfig::openConfig(QStringLiteral("sharedctorrc"));
+    OrvoCoreConfigSkeleton first(config);
+    OrvoCoreConfigSkeleton second(QStringLiteral("sharedctorrc"));
+    QCOMPARE(first.sharedConfig(), config);
+    QCOMPARE(first.config(), config.data());
+    // Opening by name in the same thread gives the same shared configuration.
+    QCOMPARE(second.config(), config.data());
+
+    int a = 0;
+    first.setCurrentGroup(QStringLiteral("G"));
+    first.addItemInt(QStringLiteral("A"), a, 0);
+    QCOMPARE(a, 3);
 }
 
 QTEST_GUILESS_MAIN(OrvoCoreConfigSkeletonTest)

@@ -633,6 +633,17 @@ QVariant OrvoCoreConfigSkeleton::ItemIntList::property() const
 class OrvoCoreConfigSkeletonPrivate
 {
 public:
+    // The items need a configuration to work on; a skeleton given none says so instead
+    // of failing somewhere inside an item.
+    bool hasConfig(const char *operation) const
+    {
+        if (!mConfig) {
+            qCWarning(OFW_CONFIG_CORE) << "OrvoCoreConfigSkeleton:" << operation << "called without a configuration; nothing done";
+            return false;
+        }
+        return true;
+    }
+
     QString mCurrentGroup = QStringLiteral("No Group");
     QExplicitlySharedDataPointer<OrvoSharedConfig> mConfig;
     OrvoConfigSkeletonItem::List mItems;
@@ -718,12 +729,18 @@ void OrvoCoreConfigSkeleton::setDefaults()
 
 void OrvoCoreConfigSkeleton::load()
 {
+    if (!d->hasConfig("load")) {
+        return;
+    }
     d->mConfig->reparseConfiguration();
     read();
 }
 
 void OrvoCoreConfigSkeleton::read()
 {
+    if (!d->hasConfig("read")) {
+        return;
+    }
     for (OrvoConfigSkeletonItem *item : std::as_const(d->mItems)) {
         item->readConfig(d->mConfig.data());
     }
@@ -752,6 +769,9 @@ bool OrvoCoreConfigSkeleton::isSaveNeeded() const
 
 bool OrvoCoreConfigSkeleton::save()
 {
+    if (!d->hasConfig("save")) {
+        return false;
+    }
     for (OrvoConfigSkeletonItem *item : std::as_const(d->mItems)) {
         item->writeConfig(d->mConfig.data());
     }
@@ -810,8 +830,10 @@ void OrvoCoreConfigSkeleton::addItem(OrvoConfigSkeletonItem *item, const QString
 
     item->setName(name.isEmpty() ? item->key() : name);
     d->mItemDict.insert(item->name(), item);
-    item->readDefault(d->mConfig.data());
-    item->readConfig(d->mConfig.data());
+    if (d->hasConfig("addItem")) {
+        item->readDefault(d->mConfig.data());
+        item->readConfig(d->mConfig.data());
+    }
 }
 
 void OrvoCoreConfigSkeleton::removeItem(const QString &name)
