@@ -503,7 +503,7 @@ void OrvoConfigTypesTest::templates()
     checkRoundTrip(group, group, "bool", true, false);
     checkRoundTrip(group, group, "int", -7, 1);
     checkRoundTrip(group, group, "uint", 7u, 1u);
-    checkRoundTrip(group, group, "longlong", qlonglong(-1) << 40, qlonglong(1));
+    checkRoundTrip(group, group, "longlong", -(qlonglong(1) << 40), qlonglong(1));
     checkRoundTrip(group, group, "ulonglong", qulonglong(1) << 63, qulonglong(1));
     checkRoundTrip(group, group, "double", 6.02214076e23, 1.0);
     checkRoundTrip(group, group, "point", QPoint(-1, 2), QPoint(1, 1));
