@@ -36,6 +36,7 @@ private Q_SLOTS:
     void defaultLayerAndRevert();
     void globalFiles();
     void globalWritesGoToUserGlobalFile();
+    void globalWritesWithoutGlobalFiles();
     void immutableGlobalFileCutsOffLaterOnes();
     void configOfTheGlobalFileItself();
     void immutability_data();
@@ -262,6 +263,37 @@ void OrvoConfigTest::globalWritesGoToUserGlobalFile()
     // Another config of the same thread sees the new global value right away.
     OrvoConfig other(QStringLiteral("globalreaderrc"));
     QCOMPARE(other.group(QStringLiteral("Shared")).readEntry("global", QString()), QStringLiteral("yes"));
+}
+
+void OrvoConfigTest::globalWritesWithoutGlobalFiles()
+{
+    // The config of the user's global file keeps global entries in its own file.
+    {
+        OrvoConfig globals(QString(), OrvoConfig::WithGlobals);
+        OrvoConfigGroup g = globals.group(QStringLiteral("G"));
+        g.writeEntry("global", QStringLiteral("1"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+        g.writeEntry("plain", QStringLiteral("1"));
+        QVERIFY(globals.sync());
+        QVERIFY(!globals.isDirty());
+    }
+    QCOMPARE(readFile(userFile(QStringLiteral("orvoglobals"))), QByteArray("[G]\nglobal=1\nplain=1\n"));
+    OrvoConfig reader(QStringLiteral("globalsreaderrc"));
+    QCOMPARE(reader.group(QStringLiteral("G")).readEntry("global", QString()), QStringLiteral("1"));
+    QVERIFY(QFile::remove(userFile(QStringLiteral("orvoglobals"))));
+
+    // A config without the global files cannot save global entries: sync() says so and
+    // the entries stay pending; its own entries are saved.
+    OrvoConfig single(QStringLiteral("noglobalsrc"), OrvoConfig::SingleFile);
+    OrvoConfigGroup g = single.group(QStringLiteral("G"));
+    g.writeEntry("global", QStringLiteral("1"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+    g.writeEntry("own", QStringLiteral("1"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Global entries of \"noglobalsrc\" are not saved")));
+    QVERIFY(!single.sync());
+    QVERIFY(single.isDirty());
+    QCOMPARE(readFile(userFile(QStringLiteral("noglobalsrc"))), QByteArray("[G]\nown=1\n"));
+    QVERIFY(!QFile::exists(userFile(QStringLiteral("orvoglobals"))));
+    QVERIFY(OrvoConfigPrivate::get(&single)->entryRecord(QStringLiteral("G"), "global", OrvoEntryMap::LookupNone).dirty);
+    single.markAsClean();
 }
 
 void OrvoConfigTest::immutableGlobalFileCutsOffLaterOnes()

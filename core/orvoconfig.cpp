@@ -580,6 +580,21 @@ bool OrvoConfigPrivate::writeDirtyEntries()
         }
     }
 
+    if (isGlobalFile && writeGlobals) {
+        // The own file is the user's global file: that is where global entries belong.
+        const auto pending = dirtyKeys(entryMap, true);
+        if (backend->writeFile(localeBytes, entryMap, true)) {
+            globalFiles()->generation.fetchAndAddRelease(1);
+        } else {
+            markDirtyAgain(entryMap, pending);
+            dirty = true;
+        }
+    } else if (!(openFlags & OrvoConfig::WithGlobals) && writeGlobals) {
+        // Nowhere to save them: say so instead of reporting success.
+        qCWarning(OFW_CONFIG_CORE) << "Global entries of" << fileName << "are not saved: the config does not include the global files";
+        dirty = true;
+    }
+
     if (writeOwn) {
         const auto pending = dirtyKeys(entryMap, false);
         if (!backend->writeFile(localeBytes, entryMap, false)) {
