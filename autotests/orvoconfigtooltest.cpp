@@ -86,6 +86,7 @@ private Q_SLOTS:
     void unwritableFile();
     void fileNotWritableForTheUser();
     void localizedValues();
+    void countryLocaleWrite();
     void nestedGroups();
     void deleteEntries();
     void deleteGroup();
@@ -666,6 +667,23 @@ void OrvoConfigToolTest::localizedValues()
     QVERIFY(!readFile(userDir() + QStringLiteral("/apprc")).contains("Name[de]"));
     result = run(QStringList{QStringLiteral("get"), QStringLiteral("--locale=de")} + where);
     QCOMPARE(result.out, QStringLiteral("Editor\n"));
+}
+
+void OrvoConfigToolTest::countryLocaleWrite()
+{
+    // Whatever the library decides for a value of a language-and-country locale read from
+    // the file, the tool never reports a write that did not happen.
+    const QByteArray content = QByteArrayLiteral("[Desktop]\nName=plain\nName[de_AT]=old\n");
+    writeFile(userDir() + QStringLiteral("/apprc"), content);
+    const Result result = run({QStringLiteral("set"), QStringLiteral("--file=apprc"), QStringLiteral("--group=Desktop"), QStringLiteral("--key=Name"),
+                               QStringLiteral("--localized"), QStringLiteral("--locale=de_AT"), QStringLiteral("--value=new")});
+    if (result.exitCode == 0) {
+        QVERIFY(readFile(userDir() + QStringLiteral("/apprc")).contains("Name[de_AT]=new\n"));
+    } else {
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY2(result.err.contains(QStringLiteral("de_AT")), qPrintable(result.err));
+        QCOMPARE(readFile(userDir() + QStringLiteral("/apprc")), content);
+    }
 }
 
 void OrvoConfigToolTest::nestedGroups()

@@ -652,6 +652,11 @@ int Tool::set(const Options &options)
         if (holdsWrittenForm(group, options.key, options.type, options.value, flags)) {
             return ExitSuccess;
         }
+        if (options.localized && config->locale().contains(QLatin1Char('_'))) {
+            return refused(writeTarget(*config, flags),
+                           QStringLiteral("the library keeps the value of %1 in %2 for the locale %3 that it read from a file and does not replace it")
+                               .arg(quoted(options.key), groupLabel(options.groups), config->locale()));
+        }
         return refused(writeTarget(*config, flags), QStringLiteral("the entry %1 in %2 is locked").arg(quoted(options.key), groupLabel(options.groups)));
     }
     return save(*config, flags);
