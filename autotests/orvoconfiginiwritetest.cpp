@@ -1,0 +1,989 @@
+#include <QtTest/QTest>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "entrymaptesthelpers.h"
+#include "orvoconfigini_p.h"
+#include "orvocontenturl_p.h"
+#include "testhome.h"
+
+using OrvoTest::dumpMap;
+using OrvoTest::mapFromDump;
+
+namespace
+{
+using B = OrvoConfigIniBackend;
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return QByteArray();
+    }
+    QByteArray content = f.readAll();
+    if (content.isNull()) {
+        content = QByteArray("");
+    }
+    return content;
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+struct FileStat {
+    bool ok = false;
+    uint mode = 0;
+    uint uid = 0;
+    quint64 inode = 0;
+};
+
+FileStat statOf(const QString &path)
+{
+    struct stat st;
+    FileStat result;
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+        result.ok = true;
+        result.mode = uint(st.st_mode & 07777);
+        result.uid = uint(st.st_uid);
+        result.inode = quint64(st.st_ino);
+    }
+    return result;
+}
+
+OrvoEntryMap parseFileAt(const QString &path, const QByteArray &locale, bool merging)
+{
+    B backend;
+    backend.assignPath(path);
+    OrvoEntryMap map;
+    backend.parseFile(locale, map, B::AllowExpansion, merging);
+    return map;
+}
+
+/*
+ * What a map looks like after being written and read back. Rewriting keeps a map
+ * exactly, apart from what the file format cannot say:
+ * - a key beginning with "#" makes its line a comment;
+ * - a group segment that needs an escape loses surrounding spaces (the reader trims
+ *   segments that contain a backslash);
+ * - every entry of a locked group reads back locked (the lock is on the header);
+ * - a null value that is no deletion marker reads back empty, and a deletion marker
+ *   has no expansion bit.
+ * Groups left without entries and without lock carry nothing and disappear.
+ */
+QString rewrittenGroup(const QString &group)
+{
+    QStringList segments = group.split(orvoGroupSeparator);
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        QString &segment = segments[i];
+        const bool last = i == segments.size() - 1;
+        const bool optionLike = last && QRegularExpression(QStringLiteral("^\\$[a-z]*$")).match(segment).hasMatch() && segment.size() <= 10;
+        if (optionLike || B::escapeText(segment.toUtf8(), B::GroupText).contains('\\')) {
+            while (segment.startsWith(QLatin1Char(' '))) {
+                segment.remove(0, 1);
+            }
+            while (segment.endsWith(QLatin1Char(' '))) {
+                segment.chop(1);
+            }
+        }
+    }
+    return segments.join(orvoGroupSeparator);
+}
+
+OrvoEntryMap expectedAfterRewrite(const OrvoEntryMap &in)
+{
+    OrvoEntryMap out;
+    for (const auto &[key, entry] : in) {
+        if (!key.key.isNull() && !key.rawKey && key.key.startsWith('#')) {
+            continue;
+        }
+        OrvoEntryKey k = key;
+        k.group = rewrittenGroup(key.group);
+        OrvoEntry e = entry;
+        if (!key.key.isNull()) {
+            const auto marker = in.findExact(OrvoEntryKeyView{QStringView(key.group), QByteArrayView(), false, false});
+            if (marker != in.end() && marker->second.immutable) {
+                e.immutable = true;
+            }
+            if (e.value.isNull() && !e.deleted) {
+                e.value = QByteArray("");
+            }
+            if (e.deleted) {
+                e.expand = false;
+            }
+        }
+        out.assign(k, e);
+    }
+    // Drop markers of groups that are left with nothing to write.
+    for (auto it = out.begin(); it != out.end();) {
+        if (it->first.key.isNull() && !it->second.immutable) {
+            auto next = std::next(it);
+            if (next == out.end() || next->first.group != it->first.group) {
+                it = out.erase(it);
+                continue;
+            }
+        }
+        ++it;
+    }
+    return out;
+}
+
+// Helper process: takes the lock of a file, reports it, holds it for a second,
+// leaves a mark and lets go.
+int holdLock(const char *path, const char *markerDir)
+{
+    B backend;
+    backend.assignPath(QFile::decodeName(path));
+    if (!backend.acquireLock()) {
+        return 2;
+    }
+    writeAll(QFile::decodeName(markerDir) + QStringLiteral("/locked"), "1");
+    fputs("locked\n", stdout);
+    fflush(stdout);
+    QThread::msleep(1000);
+    writeAll(QFile::decodeName(markerDir) + QStringLiteral("/released"), "1");
+    backend.releaseLock();
+    return 0;
+}
+}
+
+class OrvoConfigIniWriteTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void escapeText_data();
+    void escapeText();
+
+    void layout_data();
+    void layout();
+
+    void writeNewFile();
+    void noEmptyNewFile();
+    void existingPermissionsKept();
+
+    void merge_data();
+    void merge();
+    void immutableFileNeverOverwritten();
+    void unreadableFileNeverOverwritten();
+    void failedWriteKeepsChanges();
+    void foreignOwnerRewrittenInPlace();
+    void symlinkTargetReplaced();
+
+    void assignPathAndWritability();
+    void unwritableMessage();
+
+    void lockFileNames();
+    void lockMakesOtherProcessWait();
+    void contentUrl();
+
+    void roundTripFixtures_data();
+    void roundTripFixtures();
+    void roundTripRandomMaps();
+    void roundTripDeletionMarkers_data();
+    void roundTripDeletionMarkers();
+    void emptyLockedGroupSurvivesSave();
+
+private:
+    QString newPath(const char *name)
+    {
+        return m_dir + QLatin1Char('/') + QString::number(++m_counter) + QLatin1Char('-') + QLatin1String(name);
+    }
+
+    OrvoTestHome *m_home = nullptr;
+    QString m_dir;
+    int m_counter = 0;
+};
+
+void OrvoConfigIniWriteTest::initTestCase()
+{
+    m_home = new OrvoTestHome;
+    m_dir = QDir(m_home->root()).canonicalPath() + QStringLiteral("/write");
+    QVERIFY(QDir().mkpath(m_dir));
+}
+
+// ---------------------------------------------------------------------------------
+// Escaping
+
+void OrvoConfigIniWriteTest::escapeText_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("value");
+
+    auto row = [](const char *name, const QByteArray &in, const QByteArray &g, const QByteArray &k, const QByteArray &v) {
+        QTest::newRow(name) << in << g << k << v;
+    };
+    auto same = [&row](const char *name, const QByteArray &in, const QByteArray &out) {
+        row(name, in, out, out, out);
+    };
+
+    same("empty", QByteArray(), QByteArray());
+    same("plain", "plain text", "plain text");
+    row("leading space", " a", " a", "\\sa", "\\sa");
+    row("trailing space", "a ", "a ", "a\\s", "a\\s");
+    row("single space", " ", " ", "\\s", "\\s");
+    row("two spaces", "  ", "  ", "\\s\\s", "\\s\\s");
+    row("spaces at both ends", "  a  ", "  a  ", "\\s a \\s", "\\s a \\s");
+    same("inner spaces", "a  b", "a  b");
+    same("tab newline return", "a\tb\nc\rd", "a\\tb\\nc\\rd");
+    row("tab at the ends", "\ta\t", "\\ta\\t", "\\ta\\t", "\\ta\\t");
+    row("space after escape at the end", "\t ", "\\t ", "\\t\\s", "\\t\\s");
+    same("backslash", "a\\b\\", "a\\\\b\\\\");
+    row("equals", "a=b", "a=b", "a\\x3db", "a=b");
+    row("brackets", "[a]", "\\x5ba\\x5d", "\\x5ba\\x5d", "[a]");
+    same("control bytes", QByteArray("\x01\x1f\x00\x1b", 4), "\\x01\\x1f\\x00\\x1b");
+    same("group separator byte", "a\x1d" "b", "a\\x1db");
+    same("dollar and hash", "$i#x,;", "$i#x,;");
+    row("DEL", "a\x7f", "a\x7f", "a\x7f", "a\\x7f");
+    same("valid two, three and four bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80");
+    same("lowest and highest two-byte", "\xc2\x80\xdf\xbf", "\xc2\x80\xdf\xbf");
+    same("lowest three-byte after E0", "\xe0\xa0\x80", "\xe0\xa0\x80");
+    same("surrogate range is not checked", "\xed\xa0\x80", "\xed\xa0\x80");
+    same("lowest four-byte after F0", "\xf0\x90\x80\x80", "\xf0\x90\x80\x80");
+    same("highest after F4", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf");
+    // Invalid lead bytes and lone continuation bytes are single bytes: kept in group
+    // names and keys, escaped in values.
+    row("C0 and C1 are no lead bytes", "\xc0\xaf\xc1\xbf", "\xc0\xaf\xc1\xbf", "\xc0\xaf\xc1\xbf", "\\xc0\\xaf\\xc1\\xbf");
+    row("F5 and above are no lead bytes", "\xf5\xff", "\xf5\xff", "\xf5\xff", "\\xf5\\xff");
+    row("lone continuation byte", "a\x80" "b", "a\x80" "b", "a\x80" "b", "a\\x80b");
+    // A sequence that breaks off is escaped whatever the kind; the byte that broke it
+    // is written on its own.
+    row("overlong three-byte", "\xe0\x9f\x80", "\\xe0\x9f\x80", "\\xe0\x9f\x80", "\\xe0\\x9f\\x80");
+    row("overlong four-byte", "\xf0\x8f\x80\x80", "\\xf0\x8f\x80\x80", "\\xf0\x8f\x80\x80", "\\xf0\\x8f\\x80\\x80");
+    row("above U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\x90\x80\x80", "\\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80");
+    same("cut by the end", "a\xe2\x82", "a\\xe2\\x82");
+    same("cut by the end after one byte", "\xf0", "\\xf0");
+    same("cut by ASCII", "\xc3" "A", "\\xc3A");
+    same("three-byte cut at the third byte", "\xe2\x82" "A", "\\xe2\\x82A");
+    same("four-byte cut at the fourth byte", "\xf0\x9f\x98" "x", "\\xf0\\x9f\\x98x");
+    row("cut by equals", "\xc3=", "\\xc3=", "\\xc3\\x3d", "\\xc3=");
+    row("cut by bracket", "\xc3[", "\\xc3\\x5b", "\\xc3\\x5b", "\\xc3[");
+    same("cut by backslash", "\xc3\\", "\\xc3\\\\");
+    same("cut by newline", "\xc3\n", "\\xc3\\n");
+    same("cut by control byte", "\xc3\x01", "\\xc3\\x01");
+    row("cut by trailing space", "\xc3 ", "\\xc3 ", "\\xc3\\s", "\\xc3\\s");
+    row("cut by a lead byte that starts nothing", "\xc3\xc3\xa9", "\\xc3\xc3\xa9", "\\xc3\xc3\xa9", "\\xc3\\xc3\\xa9");
+    row("leading space and broken sequence", " \xe2", " \\xe2", "\\s\\xe2", "\\s\\xe2");
+}
+
+void OrvoConfigIniWriteTest::escapeText()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, group);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+
+    QCOMPARE(B::escapeText(input, B::GroupText), group);
+    QCOMPARE(B::escapeText(input, B::KeyText), key);
+    QCOMPARE(B::escapeText(input, B::ValueText), value);
+
+    // Read back by the parser, a value comes back as it was.
+    if (!input.isEmpty()) {
+        const QString path = newPath("escape.ini");
+        QVERIFY(writeAll(path, QByteArray("k=") + value + QByteArray("\n")));
+        const OrvoEntryMap map = parseFileAt(path, "en_US", false);
+        const auto it = map.findExact(OrvoEntryKeyView{u"<default>", "k", false, false});
+        QVERIFY(it != map.end());
+        QCOMPARE(it->second.value, input);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Layout of a written map
+
+void OrvoConfigIniWriteTest::layout_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray de("de");
+    QTest::newRow("empty map") << QStringList() << de << QByteArray();
+    QTest::newRow("markers alone write nothing") << QStringList{QStringLiteral("G||||"), QStringLiteral("<default>||||")} << de << QByteArray();
+    QTest::newRow("default group first, without header")
+        << QStringList{QStringLiteral("1st||||"),
+                       QStringLiteral("1st|k||=v|"),
+                       QStringLiteral("<default>||||"),
+                       QStringLiteral("<default>|top||=t|"),
+                       QStringLiteral("<default>|z||=z|"),
+                       QStringLiteral("A||||"),
+                       QStringLiteral("A|a||=1|")}
+        << de << QByteArray("top=t\nz=z\n\n[1st]\nk=v\n\n[A]\na=1\n");
+    QTest::newRow("no leading empty line without default group")
+        << QStringList{QStringLiteral("A||||"), QStringLiteral("A|a||=1|"), QStringLiteral("B|b||=2|")} << de << QByteArray("[A]\na=1\n\n[B]\nb=2\n");
+    QTest::newRow("nested groups") << QStringList{QStringLiteral("A|a||=1|"), QStringLiteral("A\\x1dB|b||=2|"), QStringLiteral("A\\x1dB\\x1dC|c||=3|")} << de
+                                   << QByteArray("[A]\na=1\n\n[A][B]\nb=2\n\n[A][B][C]\nc=3\n");
+    QTest::newRow("locked group") << QStringList{QStringLiteral("G||||imm"), QStringLiteral("G|k||=v|"), QStringLiteral("H||||"), QStringLiteral("H|k||=v|")}
+                                  << de << QByteArray("[G][$i]\nk=v\n\n[H]\nk=v\n");
+    QTest::newRow("lock of another group does not carry over")
+        << QStringList{QStringLiteral("G||||imm"), QStringLiteral("H|k||=v|")} << de << QByteArray("[H]\nk=v\n");
+    QTest::newRow("empty group name") << QStringList{QStringLiteral("||||"), QStringLiteral("|k||=v|")} << de << QByteArray("[]\nk=v\n");
+    QTest::newRow("empty nested segment") << QStringList{QStringLiteral("A\\x1d|k||=v|")} << de << QByteArray("[A][]\nk=v\n");
+    QTest::newRow("segment escapes") << QStringList{QStringLiteral("a]b\\x1d[c\\x1d x=y \\x1dt\\x09\\x5c|k||=v|")} << de
+                                     << QByteArray("[a\\x5db][\\x5bc][ x=y ][t\\t\\\\]\nk=v\n");
+    QTest::newRow("last segment $i") << QStringList{QStringLiteral("$i|k||=v|")} << de << QByteArray("[\\x24i]\nk=v\n");
+    QTest::newRow("last segment $i, locked") << QStringList{QStringLiteral("$i||||imm"), QStringLiteral("$i|k||=v|")} << de
+                                             << QByteArray("[\\x24i][$i]\nk=v\n");
+    QTest::newRow("nested last segment $ie") << QStringList{QStringLiteral("A\\x1d$ie|k||=v|")} << de << QByteArray("[A][\\x24ie]\nk=v\n");
+    QTest::newRow("ten characters") << QStringList{QStringLiteral("$abcdefghi|k||=v|")} << de << QByteArray("[\\x24abcdefghi]\nk=v\n");
+    QTest::newRow("eleven characters") << QStringList{QStringLiteral("$abcdefghij|k||=v|")} << de << QByteArray("[$abcdefghij]\nk=v\n");
+    QTest::newRow("not only lowercase") << QStringList{QStringLiteral("$Version|a||=1|"), QStringLiteral("$i1|b||=2|")} << de
+                                        << QByteArray("[$Version]\na=1\n\n[$i1]\nb=2\n");
+    QTest::newRow("$i not last") << QStringList{QStringLiteral("$i\\x1dB|k||=v|")} << de << QByteArray("[$i][B]\nk=v\n");
+    QTest::newRow("localized keys")
+        << QStringList{QStringLiteral("G|Name|loc|=x|"), QStringLiteral("G|Name||=y|"), QStringLiteral("G|Other|loc|=z|")} << QByteArray("pt_BR")
+        << QByteArray("[G]\nName[pt_BR]=x\nName=y\nOther[pt_BR]=z\n");
+    QTest::newRow("localized keys, locale C") << QStringList{QStringLiteral("G|Name|loc|=x|"), QStringLiteral("G|Name||=y|")} << QByteArray("C")
+                                              << QByteArray("[G]\nName=x\nName=y\n");
+    QTest::newRow("raw keys as stored") << QStringList{QStringLiteral("G|Name[fr]|loc,raw|=x|"), QStringLiteral("G|K\\x5cx41[it]|loc,raw|=y|imm")} << de
+                                        << QByteArray("[G]\nK\\x41[it][$i]=y\nName[fr]=x\n");
+    QTest::newRow("options") << QStringList{QStringLiteral("G|a||=1|imm"), QStringLiteral("G|b||=$HOME|exp"), QStringLiteral("G|c||=2|imm,exp"),
+                                            QStringLiteral("G|d||=3|dirty,glob,rev,cc,notify,shadow")}
+                             << de << QByteArray("[G]\na[$i]=1\nb[$e]=$HOME\nc[$ie]=2\nd=3\n");
+    QTest::newRow("deletion markers") << QStringList{QStringLiteral("G|a|||del"), QStringLiteral("G|b|||imm,del,exp"), QStringLiteral("G|c|loc||del")} << de
+                                      << QByteArray("[G]\na[$d]\nb[$di]\nc[de][$d]\n");
+    QTest::newRow("key and value escapes")
+        << QStringList{QStringLiteral("G| k=[x] ||= v [w] = |"), QStringLiteral("G|e||=|"), QStringLiteral("G|n|||"), QStringLiteral("G|t||=a\\x09\\x0a\\x5c|")} << de
+        << QByteArray("[G]\n\\sk\\x3d\\x5bx\\x5d\\s=\\sv [w] =\\s\ne=\nn=\nt=a\\t\\n\\\\\n");
+}
+
+void OrvoConfigIniWriteTest::layout()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QByteArray, locale);
+    QFETCH(QByteArray, expected);
+
+    QByteArray out;
+    B::writeGroupedEntries(out, locale, mapFromDump(entries));
+    QCOMPARE(out, expected);
+}
+
+// ---------------------------------------------------------------------------------
+// Saving
+
+void OrvoConfigIniWriteTest::writeNewFile()
+{
+    const QString path = newPath("newrc");
+    OrvoEntryMap map;
+    using M = OrvoEntryMap;
+    QVERIFY(map.put(QStringLiteral("<default>"), "top", "t", M::SetDirty));
+    QVERIFY(map.put(QStringLiteral("General"), "Name", "Orvo", M::SetDirty));
+    QVERIFY(map.put(QStringLiteral("General"), "Name", "Lokal", M::SetDirty | M::SetLocalized));
+    QVERIFY(map.put(QStringLiteral("General"), "Path", "$HOME/x", M::SetDirty | M::SetExpand));
+    QVERIFY(map.put(QStringLiteral("General"), "Locked", "1", M::SetDirty | M::SetImmutable));
+    QVERIFY(map.put(QStringLiteral("General") + orvoGroupSeparator + QStringLiteral("Sub"), " sp ", " v ", M::SetDirty));
+    QVERIFY(map.put(QStringLiteral("Opt") + orvoGroupSeparator + QStringLiteral("$ie"), "k", "v", M::SetDirty));
+    QVERIFY(map.put(QStringLiteral("Z"), "k", "v", M::SetDirty));
+    QVERIFY(map.put(QStringLiteral("Z"), QByteArray(), QByteArray(), M::SetImmutable));
+    // Not dirty, so not written.
+    QVERIFY(map.put(QStringLiteral("General"), "Clean", "x", 0));
+    // Global, so not for this file.
+    QVERIFY(map.put(QStringLiteral("General"), "Global", "x", M::SetDirty | M::SetGlobal));
+
+    B backend;
+    backend.assignPath(path);
+    QVERIFY(backend.writeFile("de", map, false));
+    QCOMPARE(readAll(path),
+             QByteArray("top=t\n"
+                        "\n[General]\n"
+                        "Locked[$i]=1\n"
+                        "Name[de]=Lokal\n"
+                        "Name=Orvo\n"
+                        "Path[$e]=$HOME/x\n"
+                        "\n[General][Sub]\n"
+                        "\\ssp\\s=\\sv\\s\n"
+                        "\n[Opt][\\x24ie]\n"
+                        "k=v\n"
+                        "\n[Z][$i]\n"
+                        "k=v\n"));
+    // A new file is for its owner only.
+    const FileStat st = statOf(path);
+    QVERIFY(st.ok);
+    QCOMPARE(st.mode, 0600u);
+    QCOMPARE(st.uid, uint(::getuid()));
+    // Only the global entry is still waiting to be saved.
+    for (const auto &[key, entry] : map) {
+        QCOMPARE(entry.dirty, key.key == "Global");
+    }
+    // No lock file or temporary file is left behind.
+    QCOMPARE(QDir(m_dir).entryList(QDir::Files).filter(QFileInfo(path).fileName()), QStringList{QFileInfo(path).fileName()});
+}
+
+void OrvoConfigIniWriteTest::noEmptyNewFile()
+{
+    const QString path = newPath("emptyrc");
+    B backend;
+    backend.assignPath(path);
+    OrvoEntryMap empty;
+    QVERIFY(backend.writeFile("de", empty, false));
+    QVERIFY(!QFileInfo::exists(path));
+
+    // Markers, clean entries, default-layer and global entries do not count either.
+    OrvoEntryMap map = mapFromDump({QStringLiteral("G||||imm"),
+                                    QStringLiteral("G|clean||=v|"),
+                                    QStringLiteral("G|def|def|=v|dirty"),
+                                    QStringLiteral("G|glob||=v|dirty,glob"),
+                                    QStringLiteral("G|gone|||dirty,del")});
+    QVERIFY(backend.writeFile("de", map, false));
+    QVERIFY(!QFileInfo::exists(path));
+    // No stray temporary or lock files either.
+    QCOMPARE(QDir(m_dir).entryList(QDir::Files).filter(QFileInfo(path).fileName()), QStringList());
+}
+
+void OrvoConfigIniWriteTest::existingPermissionsKept()
+{
+    for (const uint mode : {0640u, 0604u, 0600u, 0666u}) {
+        const QString path = newPath("permsrc");
+        QVERIFY(writeAll(path, "[G]\nk=1\n"));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|k||=2|dirty")});
+        B backend;
+        backend.assignPath(path);
+        QVERIFY(backend.writeFile("de", map, false));
+        QCOMPARE(readAll(path), QByteArray("[G]\nk=2\n"));
+        QCOMPARE(statOf(path).mode, mode);
+    }
+}
+
+void OrvoConfigIniWriteTest::merge_data()
+{
+    QTest::addColumn<QByteArray>("disk"); // null: no file
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("global");
+    QTest::addColumn<QByteArray>("written"); // null: no file
+    QTest::addColumn<QStringList>("after");
+
+    const QString G = QStringLiteral("G||||");
+    QTest::newRow("keeps keys another writer added")
+        << QByteArray("[G]\na=1\nb=2\n\n[H]\nc=3\n") << QStringList{G, QStringLiteral("G|a||=9|dirty")} << false
+        << QByteArray("[G]\na=9\nb=2\n\n[H]\nc=3\n") << QStringList{G, QStringLiteral("G|a||=9|")};
+    QTest::newRow("only dirty entries are written")
+        << QByteArray("[G]\na=disk\n") << QStringList{G, QStringLiteral("G|a||=memory|"), QStringLiteral("G|b||=memory|")} << false
+        << QByteArray("[G]\na=disk\n") << QStringList{G, QStringLiteral("G|a||=memory|"), QStringLiteral("G|b||=memory|")};
+    QTest::newRow("deleted key with default becomes a deletion marker")
+        << QByteArray("[G]\nk=user\n") << QStringList{G, QStringLiteral("G|k|||dirty,del"), QStringLiteral("G|k|def|=sys|")} << false
+        << QByteArray("[G]\nk[$d]\n") << QStringList{G, QStringLiteral("G|k|||del"), QStringLiteral("G|k|def|=sys|")};
+    QTest::newRow("deleted key without default is removed")
+        << QByteArray("[G]\nk=user\nother=1\n") << QStringList{G, QStringLiteral("G|k|||dirty,del")} << false << QByteArray("[G]\nother=1\n")
+        << QStringList{G, QStringLiteral("G|k|||del")};
+    QTest::newRow("deleted key shadowing a global one becomes a deletion marker")
+        << QByteArray("[G]\nk=user\n") << QStringList{G, QStringLiteral("G|k|||dirty,del,shadow")} << false << QByteArray("[G]\nk[$d]\n")
+        << QStringList{G, QStringLiteral("G|k|||del,shadow")};
+    QTest::newRow("reverted key is removed")
+        << QByteArray("[G]\nk=user\nother=1\n") << QStringList{G, QStringLiteral("G|k||=sys|dirty,rev"), QStringLiteral("G|k|def|=sys|")} << false
+        << QByteArray("[G]\nother=1\n") << QStringList{G, QStringLiteral("G|k||=sys|rev"), QStringLiteral("G|k|def|=sys|")};
+    QTest::newRow("reverted key shadowing a global one becomes a deletion marker")
+        << QByteArray("[G]\nk=user\n") << QStringList{G, QStringLiteral("G|k|||dirty,rev,shadow")} << false << QByteArray("[G]\nk[$d]\n")
+        << QStringList{G, QStringLiteral("G|k|||del,rev,shadow")};
+    QTest::newRow("global file takes only global entries")
+        << QByteArray("[G]\nk=old\n") << QStringList{G, QStringLiteral("G|k||=new|dirty,glob"), QStringLiteral("G|l||=own|dirty")} << true
+        << QByteArray("[G]\nk=new\n") << QStringList{G, QStringLiteral("G|k||=new|glob"), QStringLiteral("G|l||=own|dirty")};
+    QTest::newRow("own file takes only non-global entries")
+        << QByteArray("[G]\nk=old\n") << QStringList{G, QStringLiteral("G|k||=new|dirty,glob"), QStringLiteral("G|l||=own|dirty")} << false
+        << QByteArray("[G]\nk=old\nl=own\n") << QStringList{G, QStringLiteral("G|k||=new|dirty,glob"), QStringLiteral("G|l||=own|")};
+    QTest::newRow("default layer is never written")
+        << QByteArray("[G]\nk=disk\n") << QStringList{G, QStringLiteral("G|k|def|=sys|dirty")} << false << QByteArray("[G]\nk=disk\n")
+        << QStringList{G, QStringLiteral("G|k|def|=sys|dirty")};
+    QTest::newRow("locked marker locks the header")
+        << QByteArray("[G]\nk=1\n") << QStringList{QStringLiteral("G||||imm"), QStringLiteral("G|j||=2|dirty")} << false << QByteArray("[G][$i]\nj=2\nk=1\n")
+        << QStringList{QStringLiteral("G||||imm"), QStringLiteral("G|j||=2|")};
+    QTest::newRow("localized entry") << QByteArray("[G]\nName=plain\n") << QStringList{G, QStringLiteral("G|Name|loc|=lokal|dirty")} << false
+                                     << QByteArray("[G]\nName[de]=lokal\nName=plain\n") << QStringList{G, QStringLiteral("G|Name|loc|=lokal|")};
+    QTest::newRow("localized entry replaces the one on disk")
+        << QByteArray("[G]\nName[de]=alt\nName=plain\n") << QStringList{G, QStringLiteral("G|Name|loc|=neu|dirty")} << false
+        << QByteArray("[G]\nName[de]=neu\nName=plain\n") << QStringList{G, QStringLiteral("G|Name|loc|=neu|")};
+    QTest::newRow("values for other locales survive")
+        << QByteArray("[G]\nName=plain\nName[fr]=fran\xc3\xa7" "ais\nName[de_AT]=at\n") << QStringList{G, QStringLiteral("G|Name||=neu|dirty")} << false
+        << QByteArray("[G]\nName=neu\nName[de_AT]=at\nName[fr]=fran\xc3\xa7" "ais\n") << QStringList{G, QStringLiteral("G|Name||=neu|")};
+    QTest::newRow("deletion marker on disk survives")
+        << QByteArray("[G]\nk[$d]\na=1\n") << QStringList{G, QStringLiteral("G|a||=2|dirty")} << false << QByteArray("[G]\na=2\nk[$d]\n")
+        << QStringList{G, QStringLiteral("G|a||=2|")};
+    QTest::newRow("expansion and locks on disk survive")
+        << QByteArray("[G]\nq[$e]=$X\nr[$i]=1\n") << QStringList{G, QStringLiteral("G|p||=$HOME|dirty,exp")} << false
+        << QByteArray("[G]\np[$e]=$HOME\nq[$e]=$X\nr[$i]=1\n") << QStringList{G, QStringLiteral("G|p||=$HOME|exp")};
+    QTest::newRow("layout is rewritten in map order")
+        << QByteArray("# comment\n[B]\nb=1\n\n\n[A]\na=1\ntop=1\n") << QStringList{QStringLiteral("A||||"), QStringLiteral("A|a||=2|dirty")} << false
+        << QByteArray("[A]\na=2\ntop=1\n\n[B]\nb=1\n") << QStringList{QStringLiteral("A||||"), QStringLiteral("A|a||=2|")};
+    QTest::newRow("new group in existing file")
+        << QByteArray("top=1\n[A]\na=1\n") << QStringList{QStringLiteral("B||||"), QStringLiteral("B|b||=2|dirty")} << false
+        << QByteArray("top=1\n\n[A]\na=1\n\n[B]\nb=2\n") << QStringList{QStringLiteral("B||||"), QStringLiteral("B|b||=2|")};
+    QTest::newRow("global file") << QByteArray("[G]\nk=1\n") << QStringList{G, QStringLiteral("G|m||=2|dirty,glob")} << true << QByteArray("[G]\nk=1\nm=2\n")
+                                 << QStringList{G, QStringLiteral("G|m||=2|glob")};
+    QTest::newRow("new file") << QByteArray() << QStringList{G, QStringLiteral("G|k||=v|dirty")} << false << QByteArray("[G]\nk=v\n")
+                              << QStringList{G, QStringLiteral("G|k||=v|")};
+    QTest::newRow("no file and nothing to write") << QByteArray() << QStringList{G, QStringLiteral("G|k||=v|")} << false << QByteArray()
+                                                  << QStringList{G, QStringLiteral("G|k||=v|")};
+    // An existing file is kept even when nothing is left in it.
+    QTest::newRow("existing file emptied") << QByteArray("[G]\nk=v\n") << QStringList{G, QStringLiteral("G|k|||dirty,rev")} << false << QByteArray("")
+                                           << QStringList{G, QStringLiteral("G|k|||rev")};
+}
+
+void OrvoConfigIniWriteTest::merge()
+{
+    QFETCH(QByteArray, disk);
+    QFETCH(QStringList, entries);
+    QFETCH(bool, global);
+    QFETCH(QByteArray, written);
+    QFETCH(QStringList, after);
+
+    const QString path = newPath("mergerc");
+    if (!disk.isNull()) {
+        QVERIFY(writeAll(path, disk));
+    }
+    OrvoEntryMap map = mapFromDump(entries);
+    B backend;
+    backend.assignPath(path);
+    OrvoTest::MessageCollector messages;
+    QVERIFY(backend.writeFile("de", map, global));
+    QCOMPARE(messages.warningTexts("ofw.config.core"), QStringList());
+    if (written.isNull()) {
+        QVERIFY(!QFileInfo::exists(path));
+    } else {
+        QCOMPARE(readAll(path), written);
+    }
+    QCOMPARE(dumpMap(map), after);
+}
+
+void OrvoConfigIniWriteTest::immutableFileNeverOverwritten()
+{
+    const QByteArrayList contents = {QByteArray("[$i]\n[G]\nk=v\n"), QByteArray("[G]\nk=v\n[$i]\n"), QByteArray("# locked\n  [$i]  \nk=v\n")};
+    for (const QByteArray &content : contents) {
+        const QString path = newPath("immutablerc");
+        QVERIFY(writeAll(path, content));
+        const FileStat before = statOf(path);
+        const QStringList entries = {QStringLiteral("G||||"), QStringLiteral("G|k||=new|dirty"), QStringLiteral("G|n||=new|dirty")};
+        OrvoEntryMap map = mapFromDump(entries);
+        B backend;
+        backend.assignPath(path);
+        QVERIFY(!backend.writeFile("de", map, false));
+        QCOMPARE(readAll(path), content);
+        QCOMPARE(statOf(path).inode, before.inode);
+        // Nothing was saved, so everything is still to be saved.
+        QCOMPARE(dumpMap(map), entries);
+    }
+}
+
+void OrvoConfigIniWriteTest::unreadableFileNeverOverwritten()
+{
+    // Root can read every file, but no one can read a directory as one.
+    const QString path = newPath("dirrc");
+    QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    const QStringList entries = {QStringLiteral("G||||"), QStringLiteral("G|k||=new|dirty")};
+    OrvoEntryMap map = mapFromDump(entries);
+    B backend;
+    backend.assignPath(path);
+    QVERIFY(!backend.writeFile("de", map, false));
+    QVERIFY(QFileInfo(path).isDir());
+    QVERIFY(QFileInfo::exists(path + QStringLiteral("/inside")));
+    QCOMPARE(dumpMap(map), entries);
+}
+
+void OrvoConfigIniWriteTest::failedWriteKeepsChanges()
+{
+    // The directory is missing, so no file can be created: the save fails with a
+    // warning, and the changes must wait for the next save instead of being lost.
+    const QString dir = newPath("missing-dir");
+    const QString path = dir + QStringLiteral("/sub/configrc");
+    const QStringList entries = {QStringLiteral("G||||"), QStringLiteral("G|gone|||dirty,del,shadow"), QStringLiteral("G|k||=v|dirty")};
+    OrvoEntryMap map = mapFromDump(entries);
+    B backend;
+    backend.assignPath(path);
+    {
+        OrvoTest::MessageCollector messages;
+        QVERIFY(!backend.writeFile("de", map, false));
+        const QStringList warnings = messages.warningTexts("ofw.config.core");
+        QCOMPARE(warnings.size(), 1);
+        const QString expectedStart = QStringLiteral("Couldn't create a new file: \"") + backend.path() + QStringLiteral("\" . Error: \"");
+        QVERIFY2(warnings.first().startsWith(expectedStart) && warnings.first().endsWith(QLatin1Char('"')), qPrintable(warnings.first()));
+    }
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(dumpMap(map), entries);
+
+    QVERIFY(backend.createDirectory());
+    QVERIFY(QFileInfo(dir + QStringLiteral("/sub")).isDir());
+    QVERIFY(backend.writeFile("de", map, false));
+    QCOMPARE(readAll(path), QByteArray("[G]\ngone[$d]\nk=v\n"));
+    QCOMPARE(dumpMap(map), QStringList({QStringLiteral("G||||"), QStringLiteral("G|gone|||del,shadow"), QStringLiteral("G|k||=v|")}));
+}
+
+void OrvoConfigIniWriteTest::foreignOwnerRewrittenInPlace()
+{
+    const QString path = newPath("foreignrc");
+    QVERIFY(writeAll(path, "[G]\nk=1\nother=x\n"));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    const uint foreign = ::getuid() == 4242 ? 4243 : 4242;
+    if (::chown(QFile::encodeName(path).constData(), foreign, foreign) != 0) {
+        QSKIP("Changing the owner of a file needs root");
+    }
+    const FileStat before = statOf(path);
+    OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|k||=2|dirty")});
+    B backend;
+    backend.assignPath(path);
+    OrvoTest::MessageCollector messages;
+    QVERIFY(backend.writeFile("de", map, false));
+    QCOMPARE(messages.warningTexts("ofw.config.core"), QStringList());
+    QCOMPARE(readAll(path), QByteArray("[G]\nk=2\nother=x\n"));
+    const FileStat st = statOf(path);
+    QCOMPARE(st.inode, before.inode);
+    QCOMPARE(st.uid, foreign);
+    QCOMPARE(st.mode, 0640u);
+
+    // Shorter content leaves nothing of the old content behind.
+    OrvoEntryMap removal = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|other|||dirty,del")});
+    QVERIFY(backend.writeFile("de", removal, false));
+    QCOMPARE(readAll(path), QByteArray("[G]\nk=2\n"));
+    QCOMPARE(statOf(path).inode, before.inode);
+}
+
+void OrvoConfigIniWriteTest::symlinkTargetReplaced()
+{
+    const QString target = newPath("targetrc");
+    const QString link = newPath("linkrc");
+    QVERIFY(writeAll(target, "[G]\nk=1\n"));
+    QVERIFY(QFile::link(target, link));
+    B backend;
+    backend.assignPath(link);
+    QCOMPARE(backend.path(), target);
+    OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|k||=2|dirty")});
+    QVERIFY(backend.writeFile("de", map, false));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readAll(target), QByteArray("[G]\nk=2\n"));
+}
+
+void OrvoConfigIniWriteTest::assignPathAndWritability()
+{
+    B backend;
+    QCOMPARE(backend.path(), QString());
+    QVERIFY(!backend.canWrite());
+    QCOMPARE(backend.accessLevel(), OrvoConfigBase::AccessNone);
+
+    // A file that does not exist yet in an existing directory: the directory's
+    // canonical path and the file name.
+    const QString sub = m_dir + QStringLiteral("/assign/sub");
+    QVERIFY(QDir().mkpath(sub));
+    backend.assignPath(sub + QStringLiteral("/../newrc"));
+    QCOMPARE(backend.path(), m_dir + QStringLiteral("/assign/newrc"));
+    QVERIFY(backend.canWrite());
+    QCOMPARE(backend.accessLevel(), OrvoConfigBase::AccessReadWrite);
+
+    // An empty path changes nothing.
+    backend.assignPath(QString());
+    QCOMPARE(backend.path(), m_dir + QStringLiteral("/assign/newrc"));
+
+    // Missing directories: the path as given; it can be created below a writable
+    // directory, however many levels are missing.
+    const QString oneLevel = m_dir + QStringLiteral("/assign/new/rc");
+    backend.assignPath(oneLevel);
+    QCOMPARE(backend.path(), oneLevel);
+    QVERIFY(backend.canWrite());
+    const QString deep = m_dir + QStringLiteral("/assign/x/y/z/rc");
+    backend.assignPath(deep);
+    QCOMPARE(backend.path(), deep);
+    QVERIFY(backend.canWrite());
+    QCOMPARE(backend.accessLevel(), OrvoConfigBase::AccessReadWrite);
+    QVERIFY(backend.createDirectory());
+    QVERIFY(QFileInfo(m_dir + QStringLiteral("/assign/x/y/z")).isDir());
+
+    // The first existing "ancestor" is a regular file: nothing can be created there.
+    const QString file = m_dir + QStringLiteral("/assign/plainfile");
+    QVERIFY(writeAll(file, "x"));
+    backend.assignPath(file + QStringLiteral("/below/rc"));
+    QVERIFY(!backend.canWrite());
+    QCOMPARE(backend.accessLevel(), OrvoConfigBase::AccessReadOnly);
+
+    // An existing file gets its canonical path.
+    backend.assignPath(sub + QStringLiteral("/../plainfile"));
+    QCOMPARE(backend.path(), file);
+    QVERIFY(backend.canWrite());
+}
+
+void OrvoConfigIniWriteTest::unwritableMessage()
+{
+    B backend;
+    backend.assignPath(m_dir + QStringLiteral("/messagerc"));
+    QCOMPARE(backend.unwritableMessage(), QStringLiteral("Configuration file \"%1/messagerc\" not writable.\n").arg(m_dir));
+}
+
+// ---------------------------------------------------------------------------------
+// Locking
+
+void OrvoConfigIniWriteTest::lockFileNames()
+{
+    QCOMPARE(B::lockFileName(QStringLiteral("/some/dir/configrc")), QStringLiteral("/some/dir/configrc.lock"));
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    QVERIFY(cache.startsWith(m_home->root()));
+    QCOMPARE(B::lockFileName(QStringLiteral("content://com.example.documents/tree/docs/settingsrc")), cache + QStringLiteral("/settingsrc.lock"));
+    QCOMPARE(B::lockFileName(QStringLiteral("content://com.example.documents/document/primary%3AOrvo%2Fmy%20settingsrc")),
+             cache + QStringLiteral("/my settingsrc.lock"));
+
+    // Taking the lock creates the lock file next to the file, and letting it go removes it.
+    const QString path = newPath("lockedrc");
+    B backend;
+    backend.assignPath(path);
+    QVERIFY(!backend.holdsLock());
+    QVERIFY(backend.acquireLock());
+    QVERIFY(backend.holdsLock());
+    QVERIFY(QFileInfo::exists(path + QStringLiteral(".lock")));
+    backend.releaseLock();
+    QVERIFY(!backend.holdsLock());
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+    // The lock can be taken again.
+    QVERIFY(backend.acquireLock());
+    QVERIFY(backend.holdsLock());
+    backend.releaseLock();
+    // Releasing what is not held is harmless.
+    backend.releaseLock();
+    QVERIFY(!backend.holdsLock());
+}
+
+void OrvoConfigIniWriteTest::lockMakesOtherProcessWait()
+{
+    const QString path = newPath("sharedrc");
+    const QString markers = newPath("markers");
+    QVERIFY(QDir().mkpath(markers));
+
+    QProcess holder;
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), path, markers});
+    QVERIFY(holder.waitForStarted());
+    QByteArray output;
+    while (!output.contains("locked") && holder.state() == QProcess::Running) {
+        holder.waitForReadyRead(30000);
+        output += holder.readAllStandardOutput();
+    }
+    QVERIFY2(output.contains("locked"), output.constData());
+    QVERIFY(QFileInfo::exists(markers + QStringLiteral("/locked")));
+
+    // The other process holds the lock: taking it here waits until it lets go.
+    B backend;
+    backend.assignPath(path);
+    QVERIFY(backend.acquireLock());
+    QVERIFY2(QFileInfo::exists(markers + QStringLiteral("/released")), "the lock was taken while another process held it");
+    backend.releaseLock();
+    QVERIFY(holder.waitForFinished(30000));
+    QCOMPARE(holder.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(holder.exitCode(), 0);
+}
+
+void OrvoConfigIniWriteTest::contentUrl()
+{
+    const QString url = QStringLiteral("content://org.example.provider/docs/appsettingsrc");
+    const QString local = OrvoContentUrl::localFile(url);
+    QVERIFY(local.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/content/")));
+    const QString cacheLock = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/appsettingsrc.lock");
+
+    B backend;
+    backend.assignPath(url);
+    QCOMPARE(backend.path(), url);
+    QVERIFY(backend.createDirectory());
+    QVERIFY(backend.acquireLock());
+    QVERIFY(QFileInfo::exists(cacheLock));
+    QVERIFY(!QFileInfo::exists(local + QStringLiteral(".lock")));
+    OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|k||=v|dirty")});
+    QVERIFY(backend.writeFile("de", map, false));
+    backend.releaseLock();
+    QVERIFY(!QFileInfo::exists(cacheLock));
+    QCOMPARE(readAll(local), QByteArray("[G]\nk=v\n"));
+    QCOMPARE(statOf(local).mode, 0600u);
+
+    OrvoEntryMap reread;
+    QCOMPARE(backend.parseFile("de", reread, B::AllowExpansion, false), B::ReadOk);
+    QCOMPARE(dumpMap(reread), QStringList({QStringLiteral("G||||"), QStringLiteral("G|k||=v|")}));
+}
+
+// ---------------------------------------------------------------------------------
+// Write, then read back
+
+void OrvoConfigIniWriteTest::roundTripFixtures_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QDirIterator it(QStringLiteral(OFW_TEST_DATA_DIR "/ini"), QDir::Files);
+    QStringList files;
+    while (it.hasNext()) {
+        files << it.next();
+    }
+    files.sort();
+    QVERIFY(files.size() >= 10);
+    for (const QString &file : std::as_const(files)) {
+        if (!file.endsWith(QLatin1String(".gitattributes"))) {
+            QTest::newRow(qPrintable(QFileInfo(file).fileName())) << file;
+        }
+    }
+}
+
+void OrvoConfigIniWriteTest::roundTripFixtures()
+{
+    QFETCH(QString, fixture);
+
+    // Read for a rewrite (values for other locales kept as raw keys), write, read again.
+    OrvoTest::MessageCollector messages;
+    const OrvoEntryMap first = parseFileAt(fixture, "de", true);
+    QByteArray written;
+    B::writeGroupedEntries(written, "de", first);
+    const QString path = newPath("roundtrip.ini");
+    QVERIFY(writeAll(path, written));
+    messages.clear();
+    const OrvoEntryMap second = parseFileAt(path, "de", true);
+    // What the writer produces reads without a single warning.
+    QCOMPARE(messages.warningTexts("ofw.config.core"), QStringList());
+    QCOMPARE(dumpMap(second), dumpMap(expectedAfterRewrite(first)));
+
+    // Once rewritten, a file stays the same through further rewrites.
+    QByteArray again;
+    B::writeGroupedEntries(again, "de", second);
+    QVERIFY(writeAll(path, again));
+    const OrvoEntryMap third = parseFileAt(path, "de", true);
+    QCOMPARE(dumpMap(third), dumpMap(second));
+    QByteArray onceMore;
+    B::writeGroupedEntries(onceMore, "de", third);
+    QCOMPARE(onceMore, again);
+}
+
+void OrvoConfigIniWriteTest::roundTripRandomMaps()
+{
+    // Random maps of awkward names and values, written and read back.
+    QRandomGenerator rng(20261223);
+    static const char alphabet[] = " \t\n\r\\=[]$#,;xide \x01\x7f\xc3\xa9\xe2\x82\xac\xff\x80\x00";
+    const int alphabetSize = int(sizeof(alphabet)) - 1;
+    auto randomBytes = [&](int maxLength) {
+        QByteArray s;
+        const int length = int(rng.bounded(maxLength + 1));
+        for (int i = 0; i < length; ++i) {
+            s.append(alphabet[rng.bounded(alphabetSize)]);
+        }
+        return s;
+    };
+    using M = OrvoEntryMap;
+    for (int round = 0; round < 150; ++round) {
+        OrvoEntryMap map;
+        QStringList groups;
+        for (int g = 0; g < 4; ++g) {
+            QStringList segments;
+            const int levels = 1 + int(rng.bounded(3));
+            for (int l = 0; l < levels; ++l) {
+                QByteArray segment = randomBytes(6);
+                if (rng.bounded(4) == 0) {
+                    segment = QByteArray("$") + QByteArray("ie").left(int(rng.bounded(3)));
+                }
+                segment.replace('\x1d', 'x');
+                segments << QString::fromUtf8(segment);
+            }
+            groups << segments.join(orvoGroupSeparator);
+        }
+        groups << QStringLiteral("<default>");
+        for (int e = 0; e < 25; ++e) {
+            const QString &group = groups.at(int(rng.bounded(qsizetype(groups.size()))));
+            QByteArray key = randomBytes(8);
+            if (key.isEmpty()) {
+                key = "k";
+            }
+            uint options = 0;
+            QByteArray value = randomBytes(10);
+            switch (rng.bounded(6)) {
+            case 0:
+                options |= M::SetImmutable;
+                break;
+            case 1:
+                options |= M::SetExpand;
+                break;
+            case 2:
+                options |= M::SetLocalized;
+                break;
+            case 3:
+                options |= M::SetDeleted | (rng.bounded(2) ? M::SetImmutable : 0);
+                value = QByteArray();
+                break;
+            default:
+                break;
+            }
+            map.put(group, key, value, options);
+        }
+        if (rng.bounded(3) == 0) {
+            map.put(groups.first(), QByteArray(), QByteArray(), M::SetImmutable);
+        }
+
+        QByteArray written;
+        B::writeGroupedEntries(written, "de", map);
+        const QString path = m_dir + QStringLiteral("/random.ini");
+        QVERIFY(writeAll(path, written));
+        OrvoTest::MessageCollector messages;
+        const OrvoEntryMap reread = parseFileAt(path, "de", true);
+        QCOMPARE(messages.warningTexts("ofw.config.core"), QStringList());
+        const QStringList expected = dumpMap(expectedAfterRewrite(map));
+        const QStringList actual = dumpMap(reread);
+        if (actual != expected) {
+            qWarning().noquote() << "written file:" << OrvoTest::escapeBytes(written);
+        }
+        QCOMPARE(actual, expected);
+    }
+}
+
+void OrvoConfigIniWriteTest::roundTripDeletionMarkers_data()
+{
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("deletion marker") << QStringList{QStringLiteral("G||||"), QStringLiteral("G|k|||del")};
+    QTest::newRow("locked deletion marker") << QStringList{QStringLiteral("G||||"), QStringLiteral("G|k|||imm,del")};
+    QTest::newRow("localized deletion marker")
+        << QStringList{QStringLiteral("G||||"), QStringLiteral("G|Name|loc||del"), QStringLiteral("G|Name||=plain|")};
+    QTest::newRow("locked localized deletion marker") << QStringList{QStringLiteral("G||||"), QStringLiteral("G|Name|loc||imm,del")};
+}
+
+void OrvoConfigIniWriteTest::roundTripDeletionMarkers()
+{
+    QFETCH(QStringList, entries);
+
+    QByteArray written;
+    B::writeGroupedEntries(written, "de", mapFromDump(entries));
+    const QString path = newPath("deletions.ini");
+    QVERIFY(writeAll(path, written));
+    QCOMPARE(dumpMap(parseFileAt(path, "de", false)), entries);
+}
+
+void OrvoConfigIniWriteTest::emptyLockedGroupSurvivesSave()
+{
+    // An administrator locked a group of the user's file without putting entries into
+    // it; saving other changes must keep the lock.
+    const QString path = newPath("lockedgrouprc");
+    QVERIFY(writeAll(path, "[Empty][$i]\n\n[Other]\nk=v\n"));
+    OrvoEntryMap map = parseFileAt(path, "de", false);
+    QVERIFY(map.put(QStringLiteral("Other"), "k", "w", OrvoEntryMap::SetDirty));
+    B backend;
+    backend.assignPath(path);
+    QVERIFY(backend.writeFile("de", map, false));
+    const OrvoEntryMap reread = parseFileAt(path, "de", false);
+    QVERIFY2(reread.hasOption(u"Empty", QByteArrayView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable), readAll(path).constData());
+    QCOMPARE(readAll(path), QByteArray("[Empty][$i]\n\n[Other]\nk=w\n"));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], "--hold-lock") == 0) {
+        return holdLock(argv[2], argv[3]);
+    }
+    QCoreApplication app(argc, argv);
+    OrvoConfigIniWriteTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "orvoconfiginiwritetest.moc"
