@@ -15,6 +15,10 @@
 
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 bool orvo_kiosk_exception = false;
@@ -539,6 +543,60 @@ QString OrvoConfigIniBackend::lockFileName(const QString &path)
     return path + QLatin1String(".lock");
 }
 
+namespace
+{
+// How long one attempt to take the lock may wait before we look for an abandoned lock
+// file; QLockFile retries (and removes stale lock files) within each attempt.
+constexpr int lockAttemptMs = 500;
+// A lock file that is still empty this long after it was created was abandoned.
+constexpr qint64 abandonedLockAgeMs = 1000;
+
+/*
+ * QLockFile creates its lock file, takes a native lock (flock) on it and then writes the
+ * owner's process id into it. A writer killed between creating the file and writing the
+ * id leaves an empty file that names no owner: QLockFile only takes such a file for
+ * stale once it is older than its stale time (30 s), and every save of the file waits
+ * that long. Nobody holds such a file when its native lock is free, and a live owner
+ * fills it in right after creating it; so an empty, unlocked lock file that is older
+ * than a second is removed here. Lock files with content are left to QLockFile.
+ */
+bool removeAbandonedLockFile(const QString &name)
+{
+    const QByteArray native = QFile::encodeName(name);
+    struct stat before;
+    // Looking first without opening: opening and closing a file that another thread of
+    // this process holds would drop that thread's fcntl() lock.
+    if (::stat(native.constData(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size != 0) {
+        return false;
+    }
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 ageMs = (qint64(now.tv_sec) - qint64(before.st_mtim.tv_sec)) * 1000 + (now.tv_nsec - before.st_mtim.tv_nsec) / 1000000;
+    if (ageMs < abandonedLockAgeMs) {
+        return false;
+    }
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return false;
+    }
+    bool removed = false;
+    struct stat opened;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino
+        && opened.st_size == 0) {
+        struct stat named;
+        // Still the same file under that name: only then is it ours to remove.
+        if (::stat(native.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+            removed = ::unlink(native.constData()) == 0;
+        }
+    }
+    ::close(fd);
+    if (removed) {
+        qCInfo(OFW_CONFIG_CORE) << "Removed the abandoned lock file" << name;
+    }
+    return removed;
+}
+}
+
 bool OrvoConfigIniBackend::acquireLock()
 {
     m_mutex.lock();
@@ -547,10 +605,15 @@ bool OrvoConfigIniBackend::acquireLock()
         QDir().mkpath(QFileInfo(name).absolutePath());
         m_lockFile = std::make_unique<QLockFile>(name);
     }
-    if (!m_lockFile->lock()) {
-        m_lockFile.reset();
-        m_mutex.unlock();
-        return false;
+    // Waits until the lock is obtained, as QLockFile::lock() does (with its stale-lock
+    // handling), but also clears lock files abandoned before their owner could fill them in.
+    while (!m_lockFile->tryLock(lockAttemptMs)) {
+        if (m_lockFile->error() != QLockFile::LockFailedError) {
+            m_lockFile.reset();
+            m_mutex.unlock();
+            return false;
+        }
+        removeAbandonedLockFile(m_lockFile->fileName());
     }
     m_mutexHeld = true;
     return true;
