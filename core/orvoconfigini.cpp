@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
@@ -882,6 +883,85 @@ void OrvoConfigIniBackend::writeGroupedEntries(QByteArray &out, const QByteArray
     writeRange(map.begin(), map.end(), true);
 }
 
+namespace
+{
+bool writeAllAt(int fd, const QByteArray &data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::pwrite(fd, data.constData() + done, size_t(data.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool holdsExactly(int fd, const QByteArray &data)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size != off_t(data.size())) {
+        return false;
+    }
+    QByteArray back(data.size(), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < back.size()) {
+        const ssize_t n = ::pread(fd, back.data() + done, size_t(back.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += n;
+    }
+    return back == data;
+}
+}
+
+/*
+ * Replaces the content of an existing file without replacing the file (its owner,
+ * permissions and links stay). This is never atomic, but it never leaves a half-written
+ * file behind when it fails: room for the new content is reserved before anything is
+ * written, so a full disk (or a file size limit) fails with the file untouched; the
+ * content is then written in one piece, cut to its length, flushed, read back and
+ * compared; after any failure the previous content is put back, which never needs more
+ * room than the file already had.
+ */
+bool OrvoConfigIniBackend::replaceContentInPlace(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        return false;
+    }
+    const QByteArray previous = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return false;
+    }
+    const int fd = file.handle();
+#ifdef Q_OS_LINUX
+    if (content.size() > previous.size() && ::fallocate(fd, 0, 0, off_t(content.size())) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+        // No room: nothing was written. Undo a reservation that was partly made.
+        if (::ftruncate(fd, off_t(previous.size())) != 0) {
+            qCWarning(OFW_CONFIG_CORE) << "Couldn't restore the size of" << path;
+        }
+        return false;
+    }
+#endif
+    if (writeAllAt(fd, content) && ::ftruncate(fd, off_t(content.size())) == 0 && ::fdatasync(fd) == 0 && holdsExactly(fd, content)) {
+        return true;
+    }
+    const bool restored = writeAllAt(fd, previous) && ::ftruncate(fd, off_t(previous.size())) == 0 && ::fdatasync(fd) == 0 && holdsExactly(fd, previous);
+    if (!restored) {
+        qCWarning(OFW_CONFIG_CORE) << "Couldn't restore the previous content of" << path;
+    }
+    return false;
+}
+
 bool OrvoConfigIniBackend::writeFile(const QByteArray &locale, OrvoEntryMap &map, bool global)
 {
     const QString diskPath = fileSystemPath(m_path);
@@ -928,13 +1008,7 @@ bool OrvoConfigIniBackend::writeFile(const QByteArray &locale, OrvoEntryMap &map
     if (info.exists() && info.ownerId() != ::getuid()) {
         // Someone else's file (typically root editing a user's file): rewrite it in
         // place so that its owner and permissions stay as they are.
-        QFile file(diskPath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            return false;
-        }
-        const bool written = file.write(content) == content.size();
-        file.close();
-        return written && file.error() == QFileDevice::NoError;
+        return replaceContentInPlace(diskPath, content);
     }
 
     QFileDevice::Permissions permissions;
@@ -948,11 +1022,18 @@ bool OrvoConfigIniBackend::writeFile(const QByteArray &locale, OrvoEntryMap &map
 
     QSaveFile file(diskPath);
     if (!file.open(QIODevice::WriteOnly)) {
-        file.setDirectWriteFallback(true);
-        if (!file.open(QIODevice::WriteOnly)) {
-            qCWarning(OFW_CONFIG_CORE) << "Couldn't create a new file:" << m_path << ". Error:" << file.errorString();
-            return false;
+        // No new file can go into the directory. An existing file we may write is then
+        // written directly; QSaveFile's own direct-write fallback would truncate it first
+        // and leave it half written when the write fails.
+        if (info.exists() && info.isWritable() && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0) {
+            if (!replaceContentInPlace(diskPath, content)) {
+                qCWarning(OFW_CONFIG_CORE) << "Couldn't write" << m_path << ". Disk full?";
+                return false;
+            }
+            return true;
         }
+        qCWarning(OFW_CONFIG_CORE) << "Couldn't create a new file:" << m_path << ". Error:" << file.errorString();
+        return false;
     }
     file.setTextModeEnabled(true);
 

@@ -85,6 +85,10 @@ public:
     // file in the cache location.
     static QString lockFileName(const QString &path);
 
+    // Rewrites the existing file at path with content without replacing the file (owner,
+    // permissions and links stay); on failure the file keeps its previous content.
+    static bool replaceContentInPlace(const QString &path, const QByteArray &content);
+
 private:
     ReadResult parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, bool merging);
 
