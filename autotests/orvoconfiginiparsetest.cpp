@@ -266,7 +266,7 @@ void OrvoConfigIniParseTest::parse_data()
                  QStringLiteral("Options|cut||=z|imm"),
                  QStringLiteral("Options|deleted|||del"),
                  QStringLiteral("Options|deletedImm|||imm,del"),
-                 QStringLiteral("Options|deletedLocale[de]|||del"),
+                 QStringLiteral("Options|deletedLocale|loc||del"),
                  // "[$di]" is how a locked deletion marker is written: it must read back locked.
                  QStringLiteral("Options|deletedThenI|||imm,del"),
                  QStringLiteral("Options|deletedWithValue|||del"),
@@ -289,11 +289,14 @@ void OrvoConfigIniParseTest::parse_data()
                 {QStringLiteral("Desktop Entry||||"),
                  QStringLiteral("Desktop Entry|Comment|loc|=country first|cc"),
                  QStringLiteral("Desktop Entry|Comment||=plain last|"),
+                 // Rewriting keeps the bare-language lines as they stand.
+                 QStringLiteral("Desktop Entry|Comment[pt]|loc,raw|=language second|"),
                  QStringLiteral("Desktop Entry|Generic|loc|=empty locale|"),
                  QStringLiteral("Desktop Entry|Icon[C]|loc,raw|=c locale|"),
                  QStringLiteral("Desktop Entry|Name|loc|=country|cc"),
                  QStringLiteral("Desktop Entry|Name||=plain|"),
                  QStringLiteral("Desktop Entry|Name[de]|loc,raw|=other|"),
+                 QStringLiteral("Desktop Entry|Name[pt]|loc,raw|=language|"),
                  QStringLiteral("Desktop Entry|Title[en]|loc,raw|=english|"),
                  QStringLiteral("Desktop Entry|Title[en_US]|loc,raw|=american|cc")},
                 {});
@@ -387,7 +390,7 @@ void OrvoConfigIniParseTest::parse_data()
     fromFixture("deletions.ini", "deletions.ini", QByteArray("de"), expansion, false, false, ok,
                 {QStringLiteral("Group||||"),
                  QStringLiteral("Group|gone|||del"),
-                 QStringLiteral("Group|gonelocalized|||del"),
+                 QStringLiteral("Group|gonelocalized|loc||del"),
                  QStringLiteral("Group|keep||=1|"),
                  QStringLiteral("Group\\x1dSub||||"),
                  QStringLiteral("Group\\x1dSub|sub|||del")},

@@ -335,7 +335,9 @@ void OrvoConfigIniWriteTest::layout_data()
     QTest::newRow("locked group") << QStringList{QStringLiteral("G||||imm"), QStringLiteral("G|k||=v|"), QStringLiteral("H||||"), QStringLiteral("H|k||=v|")}
                                   << de << QByteArray("[G][$i]\nk=v\n\n[H]\nk=v\n");
     QTest::newRow("lock of another group does not carry over")
-        << QStringList{QStringLiteral("G||||imm"), QStringLiteral("H|k||=v|")} << de << QByteArray("[H]\nk=v\n");
+        << QStringList{QStringLiteral("G||||imm"), QStringLiteral("H|k||=v|")} << de << QByteArray("[G][$i]\n\n[H]\nk=v\n");
+    QTest::newRow("locked group without entries keeps its header")
+        << QStringList{QStringLiteral("G||||imm")} << de << QByteArray("[G][$i]\n");
     QTest::newRow("empty group name") << QStringList{QStringLiteral("||||"), QStringLiteral("|k||=v|")} << de << QByteArray("[]\nk=v\n");
     QTest::newRow("empty nested segment") << QStringList{QStringLiteral("A\\x1d|k||=v|")} << de << QByteArray("[A][]\nk=v\n");
     QTest::newRow("segment escapes") << QStringList{QStringLiteral("a]b\\x1d[c\\x1d x=y \\x1dt\\x09\\x5c|k||=v|")} << de
@@ -413,7 +415,7 @@ void OrvoConfigIniWriteTest::writeNewFile()
                         "\\ssp\\s=\\sv\\s\n"
                         "\n[Opt][\\x24ie]\n"
                         "k=v\n"
-                        "\n[Z][$i]\n"
+                        "\n[Z]\n"
                         "k=v\n"));
     // A new file is for its owner only.
     const FileStat st = statOf(path);
@@ -503,9 +505,14 @@ void OrvoConfigIniWriteTest::merge_data()
     QTest::newRow("default layer is never written")
         << QByteArray("[G]\nk=disk\n") << QStringList{G, QStringLiteral("G|k|def|=sys|dirty")} << false << QByteArray("[G]\nk=disk\n")
         << QStringList{G, QStringLiteral("G|k|def|=sys|dirty")};
-    QTest::newRow("locked marker locks the header")
-        << QByteArray("[G]\nk=1\n") << QStringList{QStringLiteral("G||||imm"), QStringLiteral("G|j||=2|dirty")} << false << QByteArray("[G][$i]\nj=2\nk=1\n")
+    // A group lock comes from the file that declares it; a lock that another file of
+    // the cascade put on the group is not copied into this one.
+    QTest::newRow("lock from elsewhere is not copied")
+        << QByteArray("[G]\nk=1\n") << QStringList{QStringLiteral("G||||imm"), QStringLiteral("G|j||=2|dirty")} << false << QByteArray("[G]\nj=2\nk=1\n")
         << QStringList{QStringLiteral("G||||imm"), QStringLiteral("G|j||=2|")};
+    QTest::newRow("the file's own group lock stays")
+        << QByteArray("[G][$i]\nk=1\n[H]\nx=1\n") << QStringList{QStringLiteral("H||||"), QStringLiteral("H|y||=2|dirty")} << false
+        << QByteArray("[G][$i]\nk[$i]=1\n\n[H]\nx=1\ny=2\n") << QStringList{QStringLiteral("H||||"), QStringLiteral("H|y||=2|")};
     QTest::newRow("localized entry") << QByteArray("[G]\nName=plain\n") << QStringList{G, QStringLiteral("G|Name|loc|=lokal|dirty")} << false
                                      << QByteArray("[G]\nName[de]=lokal\nName=plain\n") << QStringList{G, QStringLiteral("G|Name|loc|=lokal|")};
     QTest::newRow("localized entry replaces the one on disk")

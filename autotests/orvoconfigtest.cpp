@@ -44,6 +44,8 @@ private Q_SLOTS:
     void localizedValues_data();
     void localizedValues();
     void localizedWriteKeepsOtherLocales();
+    void localizedWriteForCountryLocale();
+    void revertOfValueWithGlobalDefault();
     void setLocaleUnchanged();
     void globalFileCache();
     void globalFileCacheIsPerThread();
@@ -479,6 +481,48 @@ void OrvoConfigTest::localizedWriteKeepsOtherLocales()
     OrvoConfigGroup g = german.group(QStringLiteral("G"));
     g.writeEntry("Name", QStringLiteral("plain2"));
     QCOMPARE(g.readEntry("Name", QString()), QStringLiteral("plain2"));
+}
+
+void OrvoConfigTest::localizedWriteForCountryLocale()
+{
+    // A value read for de_AT must still be replaceable by a localized write under de_AT.
+    QVERIFY(writeFile(userFile(QStringLiteral("countryrc")), "[G]\nName=plain\nName[de]=deutsch\nName[de_AT]=alt\n"));
+    {
+        OrvoConfig config(QStringLiteral("countryrc"), OrvoConfig::SingleFile);
+        config.setLocale(QStringLiteral("de_AT"));
+        OrvoConfigGroup g = config.group(QStringLiteral("G"));
+        QCOMPARE(g.readEntry("Name", QString()), QStringLiteral("alt"));
+        g.writeEntry("Name", QStringLiteral("neu"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteLocalized);
+        QCOMPARE(g.readEntry("Name", QString()), QStringLiteral("neu"));
+        QVERIFY(config.sync());
+    }
+    const QList<QByteArray> lines = readLines(userFile(QStringLiteral("countryrc")));
+    QVERIFY2(lines.contains("Name[de_AT]=neu"), readFile(userFile(QStringLiteral("countryrc"))).constData());
+    QVERIFY(lines.contains("Name[de]=deutsch"));
+    QVERIFY(lines.contains("Name=plain"));
+
+    OrvoConfig again(QStringLiteral("countryrc"), OrvoConfig::SingleFile);
+    again.setLocale(QStringLiteral("de_AT"));
+    QCOMPARE(again.group(QStringLiteral("G")).readEntry("Name", QString()), QStringLiteral("neu"));
+}
+
+void OrvoConfigTest::revertOfValueWithGlobalDefault()
+{
+    // The default comes from a system-wide global file; the application's file overrides
+    // it and the user's global file holds an unrelated key. Reverting touches only the
+    // application's file.
+    QVERIFY(writeFile(highSystemFile(QStringLiteral("system.orvoglobals")), "[G]\nkey=systemglobal\n", m_globalTime));
+    QVERIFY(writeFile(userFile(QStringLiteral("orvoglobals")), "[G]\nkey=userglobal\nother=kept\n", m_globalTime));
+    QVERIFY(writeFile(userFile(QStringLiteral("revertglobalrc")), "[G]\nkey=app\n"));
+    {
+        OrvoConfig config(QStringLiteral("revertglobalrc"), OrvoConfig::WithGlobals);
+        OrvoConfigGroup g = config.group(QStringLiteral("G"));
+        QCOMPARE(g.readEntry("key", QString()), QStringLiteral("app"));
+        g.revertToDefault("key");
+        QVERIFY(config.sync());
+    }
+    QCOMPARE(readFile(userFile(QStringLiteral("orvoglobals"))), QByteArray("[G]\nkey=userglobal\nother=kept\n"));
+    QVERIFY(!readFile(userFile(QStringLiteral("revertglobalrc"))).contains("key=app"));
 }
 
 void OrvoConfigTest::setLocaleUnchanged()

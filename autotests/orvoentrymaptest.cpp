@@ -671,9 +671,14 @@ void OrvoEntryMapTest::restore_data()
                                       << QStringList{marker, QStringLiteral("G|k|||dirty,rev")};
     QTest::newRow("deletion marker") << QStringList{marker, QStringLiteral("G|k|||del")} << 0u << 0u << true
                                      << QStringList{marker, QStringLiteral("G|k|||dirty,del,rev")};
+    // The entry takes the default's value and bits but stays in its own file: a value
+    // of the application's file reverted to a global default is removed from that file.
     QTest::newRow("with default: its value and bits")
         << QStringList{marker, QStringLiteral("G|k||=user|exp,shadow"), QStringLiteral("G|k|def|=sys|glob,imm,notify")} << 0u << 0u << true
-        << QStringList{marker, QStringLiteral("G|k||=sys|dirty,glob,imm,rev,notify"), QStringLiteral("G|k|def|=sys|glob,imm,notify")};
+        << QStringList{marker, QStringLiteral("G|k||=sys|dirty,imm,rev,notify"), QStringLiteral("G|k|def|=sys|glob,imm,notify")};
+    QTest::newRow("global entry with default keeps its global mark")
+        << QStringList{marker, QStringLiteral("G|k||=user|glob"), QStringLiteral("G|k|def|=sys|glob")} << 0u << 0u << true
+        << QStringList{marker, QStringLiteral("G|k||=sys|dirty,glob,rev"), QStringLiteral("G|k|def|=sys|glob")};
     QTest::newRow("with default, with notify")
         << QStringList{marker, QStringLiteral("G|k||=user|"), QStringLiteral("G|k|def|=sys|")} << notify << 0u << true
         << QStringList{marker, QStringLiteral("G|k||=sys|dirty,rev,notify"), QStringLiteral("G|k|def|=sys|")};

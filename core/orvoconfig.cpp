@@ -279,6 +279,11 @@ void OrvoConfigPrivate::storeValue(const QString &group, const char *key, const 
     if (value.isNull()) {
         options |= OrvoEntryMap::SetDeleted;
     }
+    if ((flags & OrvoConfigBase::WriteLocalized) && locale.contains(QLatin1Char('_'))) {
+        // The value is for a language-and-country locale, like one read from a file
+        // under that name; without the mark the write could never replace it.
+        options |= OrvoEntryMap::SetCountryLocale;
+    }
     const bool changed = entryMap.put(group, QByteArray(key), value, options);
     if (changed && (flags & OrvoConfigBase::WriteToFile)) {
         dirty = true;

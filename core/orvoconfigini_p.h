@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 #include "orvoconfigbase.h"
 #include "orvoconfigcore_export.h"
@@ -90,6 +91,7 @@ public:
     static bool replaceContentInPlace(const QString &path, const QByteArray &content);
 
 private:
+    bool writeMerged(const QByteArray &locale, OrvoEntryMap &map, bool global, std::vector<OrvoEntry *> &saved);
     ReadResult parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, bool merging);
 
     std::unique_ptr<QLockFile> m_lockFile;
