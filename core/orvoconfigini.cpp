@@ -13,9 +13,15 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 bool orvo_kiosk_exception = false;
@@ -244,6 +250,81 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
     QByteArray groupBytes;
     OrvoEntryMap::PutHint hint;
 
+    // The entries of the current group wait here until the group ends, then go into
+    // the map sorted by key, so that each lands next to the previous one without a
+    // search of the tree, however the file orders its keys. The order is stable and the
+    // outcome of a put depends only on the earlier puts of the same key (and on the
+    // group marker, which an empty key addresses: that one is put in file order), so
+    // the map ends up exactly as with puts in file order. A group the map does not hold
+    // yet, without a key given twice, is filled in one go.
+    struct PendingOrder {
+        quint64 prefix; // the key's first 8 bytes, big-endian, zero-padded
+        quint32 index;
+    };
+    std::vector<OrvoEntryMap::PendingPut> pending;
+    std::vector<PendingOrder> order;
+    std::vector<OrvoEntryMap::PendingPut *> sortedPending;
+    pending.reserve(128);
+    order.reserve(128);
+    sortedPending.reserve(128);
+    auto keyPrefix = [](const QByteArray &key) {
+        unsigned char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        std::memcpy(bytes, key.constData(), size_t(qMin<qsizetype>(key.size(), 8)));
+        quint64 prefix = 0;
+        for (const unsigned char b : bytes) {
+            prefix = (prefix << 8) | b;
+        }
+        return prefix;
+    };
+    auto flushPending = [&]() {
+        if (pending.empty()) {
+            return;
+        }
+        order.clear();
+        for (size_t i = 0; i < pending.size(); ++i) {
+            order.push_back(PendingOrder{keyPrefix(pending[i].key), quint32(i)});
+        }
+        const auto orderLess = [&pending](const PendingOrder &a, const PendingOrder &b) {
+            if (a.prefix != b.prefix) {
+                return a.prefix < b.prefix;
+            }
+            const int c = OrvoEntryKeyLess::compareKeys(QByteArrayView(pending[a.index].key), QByteArrayView(pending[b.index].key));
+            return c != 0 ? c < 0 : a.index < b.index;
+        };
+        if (!std::is_sorted(order.begin(), order.end(), orderLess)) {
+            std::sort(order.begin(), order.end(), orderLess);
+        }
+        sortedPending.clear();
+        bool distinct = true;
+        for (size_t i = 0; i < order.size(); ++i) {
+            OrvoEntryMap::PendingPut *p = &pending[order[i].index];
+            if (distinct && i > 0) {
+                const OrvoEntryMap::PendingPut *previous = sortedPending.back();
+                distinct = order[i - 1].prefix != order[i].prefix
+                    || OrvoEntryKeyLess::compareKeys(QByteArrayView(previous->key), QByteArrayView(p->key)) != 0
+                    || (previous->options & OrvoEntryMap::SetLocalized) != (p->options & OrvoEntryMap::SetLocalized);
+            }
+            sortedPending.push_back(p);
+        }
+        if (distinct && map.lacksGroup(currentGroup)) {
+            map.putIntoNewGroup(currentGroup, sortedPending.data(), sortedPending.size());
+            hint.valid = false;
+        } else {
+            for (const OrvoEntryMap::PendingPut *p : std::as_const(sortedPending)) {
+                map.put(currentGroup, p->key, p->value, p->options, &hint);
+            }
+        }
+        pending.clear();
+    };
+    auto putEntry = [&](QByteArray &&key, QByteArray &&value, OrvoEntryMap::SetOptions options) {
+        if (key.isEmpty()) {
+            flushPending();
+            map.put(currentGroup, key, value, options, &hint);
+            return;
+        }
+        pending.push_back(OrvoEntryMap::PendingPut{std::move(key), std::move(value), options});
+    };
+
     OrvoEntryMap::SetOptions baseOptions = 0;
     if (flags & ReadAsGlobal) {
         baseOptions |= OrvoEntryMap::SetGlobal;
@@ -307,6 +388,7 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
             if (!valid) {
                 continue;
             }
+            flushPending();
             groupImmutable = collected ? headerImmutable : fileImmutable;
             currentGroup = QString::fromUtf8(groupBytes);
             groupLocked = !(flags & ReadAsDefaults) && map.hasOption(currentGroup, QByteArrayView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
@@ -344,9 +426,7 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
         qsizetype locStart = 0;
         qsizetype locEnd = 0;
         bool skip = false;
-        // "[$d]": a deletion marker. The other brackets of the key still count, so
-        // "Name[de][$d]" deletes the localized value and "[$di]" stays locked.
-        bool deletionMarker = false;
+        bool done = false;
         while (true) {
             const char *open = nullptr;
             for (const char *q = buf + ke - 1; q >= buf + ks; --q) {
@@ -383,7 +463,14 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
                     }
                 }
                 if (deletion) {
-                    deletionMarker = true;
+                    // A deletion marker ends the line; the other letters of its bracket
+                    // still count, so "[$di]" (as the writer puts it) stays locked.
+                    qsizetype keyStart = ks;
+                    qsizetype keyEnd = openPos;
+                    unescapeText(buf, keyStart, keyEnd, fileName, lineNo);
+                    putEntry(cache.intern(buf + keyStart, keyEnd - keyStart), QByteArray(), options | OrvoEntryMap::SetDeleted);
+                    done = true;
+                    break;
                 }
             } else {
                 if (haveLocale) {
@@ -397,24 +484,21 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
             }
             ke = openPos;
         }
-        if (skip) {
+        if (skip || done) {
             continue;
         }
-        if (missingEquals && !deletionMarker) {
+        if (missingEquals) {
             qCWarning(OFW_CONFIG_CORE) << warningPrefix(fileName, lineNo) << "Invalid entry (missing '=')";
             continue;
         }
 
         const QByteArrayView localeView(buf + locStart, locEnd - locStart);
-        if (haveLocale && !localeView.isEmpty() && localeView != QByteArrayView(locale)) {
-            if (merging) {
-                // Rewriting the file: every value not stored under exactly our locale is
-                // kept as written. Folding the bare language ("Name[de]" for de_AT) into
-                // our localized value would drop that line from the file.
-                options |= OrvoEntryMap::SetRawKey;
-            } else if (localeView != QByteArrayView(language) && !(localeView.front() == 'C' && localeIsEnUs)) {
+        if (haveLocale && !localeView.isEmpty() && localeView != QByteArrayView(locale) && localeView != QByteArrayView(language)
+            && !(localeView.front() == 'C' && localeIsEnUs)) {
+            if (!merging) {
                 continue;
             }
+            options |= OrvoEntryMap::SetRawKey;
         }
 
         const bool rawKey = options & OrvoEntryMap::SetRawKey;
@@ -430,9 +514,7 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
             key = cache.intern(buf + keyStart, keyEnd - keyStart);
         }
 
-        if (!deletionMarker) {
-            options |= baseOptions;
-        }
+        options |= baseOptions;
         if (haveLocale) {
             options |= OrvoEntryMap::SetLocalized;
             if (localeView.contains('_')) {
@@ -440,15 +522,12 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
             }
         }
 
-        if (deletionMarker) {
-            map.put(currentGroup, key, QByteArray(), options | OrvoEntryMap::SetDeleted, &hint);
-            continue;
-        }
         qsizetype valueStart = vs;
         qsizetype valueEnd = ve;
         unescapeText(buf, valueStart, valueEnd, fileName, lineNo);
-        map.put(currentGroup, key, cache.intern(buf + valueStart, valueEnd - valueStart), options, &hint);
+        putEntry(std::move(key), cache.intern(buf + valueStart, valueEnd - valueStart), options);
     }
+    flushPending();
 
     for (const QString &group : std::as_const(groupsToLock)) {
         map.put(group, QByteArray(), QByteArray(), OrvoEntryMap::SetImmutable);
@@ -500,16 +579,14 @@ bool OrvoConfigIniBackend::canWrite() const
         return file.isWritable();
     }
     // Walk up to the first existing ancestor: the file can be created when that is a
-    // writable directory (not a regular file standing where a directory should be).
-    QString dir = file.absolutePath();
-    while (!QFileInfo::exists(dir)) {
-        const QString parent = QFileInfo(dir).absolutePath();
-        if (parent == dir) {
+    // writable directory.
+    QDir dir = file.absoluteDir();
+    while (!dir.exists()) {
+        if (dir.isRoot() || !dir.cdUp()) {
             return false;
         }
-        dir = parent;
     }
-    const QFileInfo ancestor(dir);
+    const QFileInfo ancestor(dir.absolutePath());
     return ancestor.isDir() && ancestor.isWritable();
 }
 
@@ -546,6 +623,60 @@ QString OrvoConfigIniBackend::lockFileName(const QString &path)
     return path + QLatin1String(".lock");
 }
 
+namespace
+{
+// How long one attempt to take the lock may wait before we look for an abandoned lock
+// file; QLockFile retries (and removes stale lock files) within each attempt.
+constexpr int lockAttemptMs = 500;
+// A lock file that is still empty this long after it was created was abandoned.
+constexpr qint64 abandonedLockAgeMs = 1000;
+
+/*
+ * QLockFile creates its lock file, takes a native lock (flock) on it and then writes the
+ * owner's process id into it. A writer killed between creating the file and writing the
+ * id leaves an empty file that names no owner: QLockFile only takes such a file for
+ * stale once it is older than its stale time (30 s), and every save of the file waits
+ * that long. Nobody holds such a file when its native lock is free, and a live owner
+ * fills it in right after creating it; so an empty, unlocked lock file that is older
+ * than a second is removed here. Lock files with content are left to QLockFile.
+ */
+bool removeAbandonedLockFile(const QString &name)
+{
+    const QByteArray native = QFile::encodeName(name);
+    struct stat before;
+    // Looking first without opening: opening and closing a file that another thread of
+    // this process holds would drop that thread's fcntl() lock.
+    if (::stat(native.constData(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size != 0) {
+        return false;
+    }
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 ageMs = (qint64(now.tv_sec) - qint64(before.st_mtim.tv_sec)) * 1000 + (now.tv_nsec - before.st_mtim.tv_nsec) / 1000000;
+    if (ageMs < abandonedLockAgeMs) {
+        return false;
+    }
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return false;
+    }
+    bool removed = false;
+    struct stat opened;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino
+        && opened.st_size == 0) {
+        struct stat named;
+        // Still the same file under that name: only then is it ours to remove.
+        if (::stat(native.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+            removed = ::unlink(native.constData()) == 0;
+        }
+    }
+    ::close(fd);
+    if (removed) {
+        qCInfo(OFW_CONFIG_CORE) << "Removed the abandoned lock file" << name;
+    }
+    return removed;
+}
+}
+
 bool OrvoConfigIniBackend::acquireLock()
 {
     m_mutex.lock();
@@ -554,10 +685,15 @@ bool OrvoConfigIniBackend::acquireLock()
         QDir().mkpath(QFileInfo(name).absolutePath());
         m_lockFile = std::make_unique<QLockFile>(name);
     }
-    if (!m_lockFile->lock()) {
-        m_lockFile.reset();
-        m_mutex.unlock();
-        return false;
+    // Waits until the lock is obtained, as QLockFile::lock() does (with its stale-lock
+    // handling), but also clears lock files abandoned before their owner could fill them in.
+    while (!m_lockFile->tryLock(lockAttemptMs)) {
+        if (m_lockFile->error() != QLockFile::LockFailedError) {
+            m_lockFile.reset();
+            m_mutex.unlock();
+            return false;
+        }
+        removeAbandonedLockFile(m_lockFile->fileName());
     }
     m_mutexHeld = true;
     return true;
@@ -775,17 +911,6 @@ void OrvoConfigIniBackend::writeGroupedEntries(QByteArray &out, const QByteArray
             if (key.key.isNull()) {
                 markerGroup = &key.group;
                 groupImmutable = entry.immutable;
-                // A locked group without entries still keeps its lock in the file.
-                const auto next = std::next(it);
-                const bool hasEntries = next != end && next->first.group == key.group;
-                if (groupImmutable && !hasEntries && key.group != defaultGroup) {
-                    if (!firstLine) {
-                        out.append('\n');
-                    }
-                    writeHeader(out, key.group, true);
-                    firstLine = false;
-                    lastWrittenGroup = &key.group;
-                }
                 continue;
             }
             if (!lastWrittenGroup || *lastWrittenGroup != key.group) {
@@ -837,21 +962,86 @@ void OrvoConfigIniBackend::writeGroupedEntries(QByteArray &out, const QByteArray
     writeRange(map.begin(), map.end(), true);
 }
 
-bool OrvoConfigIniBackend::writeFile(const QByteArray &locale, OrvoEntryMap &map, bool global)
+namespace
 {
-    // Entries count as saved only once the file holds them: after a failure they stay
-    // dirty, so the next save tries again.
-    std::vector<OrvoEntry *> saved;
-    if (!writeMerged(locale, map, global, saved)) {
-        return false;
-    }
-    for (OrvoEntry *entry : saved) {
-        entry->dirty = false;
+bool writeAllAt(int fd, const QByteArray &data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::pwrite(fd, data.constData() + done, size_t(data.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += n;
     }
     return true;
 }
 
-bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, OrvoEntryMap &map, bool global, std::vector<OrvoEntry *> &saved)
+bool holdsExactly(int fd, const QByteArray &data)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size != off_t(data.size())) {
+        return false;
+    }
+    QByteArray back(data.size(), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < back.size()) {
+        const ssize_t n = ::pread(fd, back.data() + done, size_t(back.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += n;
+    }
+    return back == data;
+}
+}
+
+/*
+ * Replaces the content of an existing file without replacing the file (its owner,
+ * permissions and links stay). This is never atomic, but it never leaves a half-written
+ * file behind when it fails: room for the new content is reserved before anything is
+ * written, so a full disk (or a file size limit) fails with the file untouched; the
+ * content is then written in one piece, cut to its length, flushed, read back and
+ * compared; after any failure the previous content is put back, which never needs more
+ * room than the file already had.
+ */
+bool OrvoConfigIniBackend::replaceContentInPlace(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        return false;
+    }
+    const QByteArray previous = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return false;
+    }
+    const int fd = file.handle();
+#ifdef Q_OS_LINUX
+    if (content.size() > previous.size() && ::fallocate(fd, 0, 0, off_t(content.size())) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+        // No room: nothing was written. Undo a reservation that was partly made.
+        if (::ftruncate(fd, off_t(previous.size())) != 0) {
+            qCWarning(OFW_CONFIG_CORE) << "Couldn't restore the size of" << path;
+        }
+        return false;
+    }
+#endif
+    if (writeAllAt(fd, content) && ::ftruncate(fd, off_t(content.size())) == 0 && ::fdatasync(fd) == 0 && holdsExactly(fd, content)) {
+        return true;
+    }
+    const bool restored = writeAllAt(fd, previous) && ::ftruncate(fd, off_t(previous.size())) == 0 && ::fdatasync(fd) == 0 && holdsExactly(fd, previous);
+    if (!restored) {
+        qCWarning(OFW_CONFIG_CORE) << "Couldn't restore the previous content of" << path;
+    }
+    return false;
+}
+
+bool OrvoConfigIniBackend::writeFile(const QByteArray &locale, OrvoEntryMap &map, bool global)
 {
     const QString diskPath = fileSystemPath(m_path);
     if (diskPath.isEmpty()) {
@@ -872,15 +1062,6 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, OrvoEntryMap &m
         if ((!isMarker && !entry.dirty) || entry.global != global || key.isDefault) {
             continue;
         }
-        if (isMarker) {
-            // The file records that the group exists. Whether it is locked is the file's
-            // own business: a lock that came from another file of the cascade must not
-            // be copied into this one.
-            if (writeMap.find(key.view()) == writeMap.end()) {
-                writeMap.assign(key, OrvoEntry());
-            }
-            continue;
-        }
         if (entry.reverted && entry.shadowsGlobal) {
             entry.deleted = true;
             writeMap.assign(key, entry);
@@ -896,7 +1077,7 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, OrvoEntryMap &m
                 writeMap.erase(key);
             }
         }
-        saved.push_back(&entry);
+        entry.dirty = false;
     }
 
     QByteArray content;
@@ -906,13 +1087,7 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, OrvoEntryMap &m
     if (info.exists() && info.ownerId() != ::getuid()) {
         // Someone else's file (typically root editing a user's file): rewrite it in
         // place so that its owner and permissions stay as they are.
-        QFile file(diskPath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            return false;
-        }
-        const bool written = file.write(content) == content.size();
-        file.close();
-        return written && file.error() == QFileDevice::NoError;
+        return replaceContentInPlace(diskPath, content);
     }
 
     QFileDevice::Permissions permissions;
@@ -926,11 +1101,18 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, OrvoEntryMap &m
 
     QSaveFile file(diskPath);
     if (!file.open(QIODevice::WriteOnly)) {
-        file.setDirectWriteFallback(true);
-        if (!file.open(QIODevice::WriteOnly)) {
-            qCWarning(OFW_CONFIG_CORE) << "Couldn't create a new file:" << m_path << ". Error:" << file.errorString();
-            return false;
+        // No new file can go into the directory. An existing file we may write is then
+        // written directly; QSaveFile's own direct-write fallback would truncate it first
+        // and leave it half written when the write fails.
+        if (info.exists() && info.isWritable() && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0) {
+            if (!replaceContentInPlace(diskPath, content)) {
+                qCWarning(OFW_CONFIG_CORE) << "Couldn't write" << m_path << ". Disk full?";
+                return false;
+            }
+            return true;
         }
+        qCWarning(OFW_CONFIG_CORE) << "Couldn't create a new file:" << m_path << ". Error:" << file.errorString();
+        return false;
     }
     file.setTextModeEnabled(true);
 

@@ -8,49 +8,6 @@
 
 #include <cstring>
 
-int OrvoEntryKeyLess::compare(const OrvoEntryKeyView &a, const OrvoEntryKeyView &b) noexcept
-{
-    // Ordinal, case-sensitive comparison of UTF-16 code units. Keys of one group
-    // usually share the group's string data, which settles most comparisons at once.
-    if (a.group.data() != b.group.data() || a.group.size() != b.group.size()) {
-        const char16_t *ga = a.group.utf16();
-        const char16_t *gb = b.group.utf16();
-        const qsizetype na = a.group.size();
-        const qsizetype nb = b.group.size();
-        const qsizetype n = qMin(na, nb);
-        for (qsizetype i = 0; i < n; ++i) {
-            if (ga[i] != gb[i]) {
-                return ga[i] < gb[i] ? -1 : 1;
-            }
-        }
-        if (na != nb) {
-            return na < nb ? -1 : 1;
-        }
-    }
-    // Unsigned byte order; a null and an empty key are equal and sort first.
-    const qsizetype la = a.key.size();
-    const qsizetype lb = b.key.size();
-    const qsizetype common = qMin(la, lb);
-    if (common > 0) {
-        const int c = std::memcmp(a.key.data(), b.key.data(), size_t(common));
-        if (c != 0) {
-            return c;
-        }
-    }
-    if (la != lb) {
-        return la < lb ? -1 : 1;
-    }
-    // Localized before unlocalized.
-    if (a.localized != b.localized) {
-        return a.localized ? -1 : 1;
-    }
-    // Normal before default layer.
-    if (a.isDefault != b.isDefault) {
-        return a.isDefault ? 1 : -1;
-    }
-    return 0;
-}
-
 namespace
 {
 // Calls f with the UTF-8 bytes of key; only non-UTF-8 views are converted, into a
@@ -89,13 +46,25 @@ constexpr OrvoEntryMap::LookupFlags lookupLocalized = OrvoEntryMap::LookupLocali
 OrvoEntryMap::iterator OrvoEntryMap::lookup(QStringView group, QAnyStringView key, LookupFlags flags)
 {
     return withUtf8Key(key, [&](QByteArrayView k) {
-        OrvoEntryKeyView v{group, k, (flags & lookupLocalized) != 0, (flags & lookupDefault) != 0};
-        auto it = find(v);
-        if (it == end() && v.localized) {
-            v.localized = false;
-            it = find(v);
+        const OrvoEntryKeyView v{group, k, (flags & lookupLocalized) != 0, (flags & lookupDefault) != 0};
+        if (!v.localized) {
+            return find(v);
         }
-        return it;
+        // The localized entry and the plain one are neighbours (localized first, normal
+        // before default layer within each): one descent finds either.
+        for (auto it = lower_bound(v); it != end(); ++it) {
+            const OrvoEntryKey &found = it->first;
+            if (OrvoEntryKeyLess::compareGroups(QStringView(found.group), group) != 0 || OrvoEntryKeyLess::compareKeys(QByteArrayView(found.key), k) != 0) {
+                break;
+            }
+            if (found.isDefault == v.isDefault) {
+                return it;
+            }
+            if (!found.localized && found.isDefault) {
+                break;
+            }
+        }
+        return end();
     });
 }
 
@@ -153,6 +122,54 @@ bool entriesDiffer(const OrvoEntry &a, const OrvoEntry &b)
 }
 }
 
+namespace
+{
+// The entry put() stores: start is the stored entry (a default one for a new key).
+OrvoEntry entryAfterPut(const OrvoEntry &start, const QByteArray &value, OrvoEntryMap::SetOptions options, bool shadows)
+{
+    const bool optLocalized = options & OrvoEntryMap::SetLocalized;
+    OrvoEntry e;
+    e.value = value;
+    e.dirty = start.dirty || (options & OrvoEntryMap::SetDirty);
+    e.global = (options & OrvoEntryMap::SetGlobal) != 0;
+    e.immutable = start.immutable || (options & OrvoEntryMap::SetImmutable);
+    e.notify = start.notify || (options & OrvoEntryMap::SetNotify);
+    e.deleted = value.isNull() ? (start.deleted || (options & OrvoEntryMap::SetDeleted)) : false;
+    e.expand = (options & OrvoEntryMap::SetExpand) != 0;
+    e.reverted = false;
+    e.countryLocale = optLocalized && (options & OrvoEntryMap::SetCountryLocale);
+    e.shadowsGlobal = start.shadowsGlobal || shadows;
+    return e;
+}
+}
+
+void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entries, size_t count)
+{
+    if (count == 0) {
+        return;
+    }
+    // Everything of the group goes right before the first entry of the groups after it.
+    const iterator next = lower_bound(OrvoEntryKeyView{QStringView(group), QByteArrayView(), true, false});
+    // The first put of a key into a group without a marker creates the marker.
+    emplace_hint(next, OrvoEntryKey(group, QByteArray()), OrvoEntry());
+    const OrvoEntry fresh;
+    for (size_t i = 0; i < count; ++i) {
+        PendingPut &p = *entries[i];
+        const bool optDefault = p.options & SetDefault;
+        OrvoEntryKey key(group, std::move(p.key), (p.options & SetLocalized) != 0, optDefault);
+        key.rawKey = (p.options & SetRawKey) != 0;
+        OrvoEntry e = entryAfterPut(fresh, p.value, p.options, false);
+        p.value = QByteArray();
+        if (optDefault) {
+            // A default-layer write sets the normal entry too; it sorts right before.
+            OrvoEntryKey normalKey = key;
+            normalKey.isDefault = false;
+            emplace_hint(next, std::move(normalKey), e);
+        }
+        emplace_hint(next, std::move(key), std::move(e));
+    }
+}
+
 bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options, PutHint *hint)
 {
     const bool optDefault = options & SetDefault;
@@ -188,7 +205,8 @@ bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteA
     iterator position = end(); // where a new entry goes
     iterator marker = end();
     bool markerKnown = false;
-    if (hint && hint->valid && QStringView(hint->marker->first.group) == QStringView(group) && less(hint->last->first, v)) {
+    if (hint && hint->valid && OrvoEntryKeyLess::compareGroups(QStringView(hint->marker->first.group), QStringView(group)) == 0
+        && less(hint->last->first, v)) {
         const auto next = std::next(hint->last);
         if (next == end() || less(v, next->first)) {
             // The key is new and goes right after the previous one.
@@ -230,17 +248,7 @@ bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteA
     OrvoEntryKey newKey(group, key, optLocalized, optDefault);
     newKey.rawKey = (options & SetRawKey) != 0;
 
-    OrvoEntry e;
-    e.value = value;
-    e.dirty = start.dirty || (options & SetDirty);
-    e.global = (options & SetGlobal) != 0;
-    e.immutable = start.immutable || (options & SetImmutable);
-    e.notify = start.notify || (options & SetNotify);
-    e.deleted = value.isNull() ? (start.deleted || (options & SetDeleted)) : false;
-    e.expand = (options & SetExpand) != 0;
-    e.reverted = false;
-    e.countryLocale = optLocalized && (options & SetCountryLocale);
-    e.shadowsGlobal = start.shadowsGlobal || shadows;
+    OrvoEntry e = entryAfterPut(start, value, options, shadows);
 
     if (it != end() && optLocalized && start.countryLocale && !e.countryLocale) {
         // A language-and-country value is never replaced by a bare-language one.
@@ -280,11 +288,13 @@ bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteA
     };
 
     if (it == end()) {
-        const iterator inserted = emplace_hint(position, newKey, e);
         if (optDefault) {
+            const iterator inserted = emplace_hint(position, newKey, e);
             assignNormal(inserted);
+            remember(inserted);
+        } else {
+            remember(emplace_hint(position, std::move(newKey), std::move(e)));
         }
-        remember(inserted);
         return true;
     }
 
@@ -323,11 +333,7 @@ bool OrvoEntryMap::restore(QStringView group, QAnyStringView key, SetOptions opt
     if (def == end()) {
         it->second.value = QByteArray();
     } else {
-        // The entry stays in the file it belongs to: taking the default's global mark
-        // would remove the key from the user's global file instead of this one.
-        const bool global = it->second.global;
         it->second = def->second;
-        it->second.global = global;
     }
     it->second.notify = it->second.notify || (options & SetNotify);
     it->second.dirty = true;

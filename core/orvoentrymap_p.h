@@ -11,6 +11,8 @@
 
 #include <map>
 
+#include <cstring>
+
 #include "orvoconfigcore_export.h"
 
 /*
@@ -78,10 +80,79 @@ struct OrvoEntryKey {
     bool rawKey = false;
 };
 
-struct OFW6CONFIGCORE_EXPORT OrvoEntryKeyLess {
+struct OrvoEntryKeyLess {
     using is_transparent = void;
 
-    static int compare(const OrvoEntryKeyView &a, const OrvoEntryKeyView &b) noexcept;
+    // Ordinal, case-sensitive order of UTF-16 code units. Keys of one group usually
+    // share the group's string data, which settles most comparisons at once.
+    static int compareGroups(QStringView a, QStringView b) noexcept
+    {
+        const qsizetype na = a.size();
+        const qsizetype nb = b.size();
+        const char16_t *ga = a.utf16();
+        const char16_t *gb = b.utf16();
+        if (ga == gb && na == nb) {
+            return 0;
+        }
+        const qsizetype n = na < nb ? na : nb;
+        qsizetype i = 0;
+        // Four code units at a time up to the first difference.
+        for (; i + 4 <= n; i += 4) {
+            quint64 x;
+            quint64 y;
+            std::memcpy(&x, ga + i, sizeof x);
+            std::memcpy(&y, gb + i, sizeof y);
+            if (x != y) {
+                break;
+            }
+        }
+        for (; i < n; ++i) {
+            if (ga[i] != gb[i]) {
+                return ga[i] < gb[i] ? -1 : 1;
+            }
+        }
+        if (na != nb) {
+            return na < nb ? -1 : 1;
+        }
+        return 0;
+    }
+
+    // Unsigned byte order; a null and an empty key are equal and sort first.
+    static int compareKeys(QByteArrayView a, QByteArrayView b) noexcept
+    {
+        const qsizetype la = a.size();
+        const qsizetype lb = b.size();
+        const qsizetype common = la < lb ? la : lb;
+        if (common > 0) {
+            const int c = std::memcmp(a.data(), b.data(), size_t(common));
+            if (c != 0) {
+                return c;
+            }
+        }
+        if (la != lb) {
+            return la < lb ? -1 : 1;
+        }
+        return 0;
+    }
+
+    static int compare(const OrvoEntryKeyView &a, const OrvoEntryKeyView &b) noexcept
+    {
+        if (const int c = compareGroups(a.group, b.group)) {
+            return c;
+        }
+        if (const int c = compareKeys(a.key, b.key)) {
+            return c;
+        }
+        // Localized before unlocalized.
+        if (a.localized != b.localized) {
+            return a.localized ? -1 : 1;
+        }
+        // Normal before default layer.
+        if (a.isDefault != b.isDefault) {
+            return a.isDefault ? 1 : -1;
+        }
+        return 0;
+    }
 
     bool operator()(const OrvoEntryKey &a, const OrvoEntryKey &b) const noexcept
     {
@@ -140,6 +211,24 @@ public:
     };
 
     bool put(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options, PutHint *hint = nullptr);
+
+    // One entry for putIntoNewGroup(): what put() takes besides the group.
+    struct PendingPut {
+        QByteArray key;
+        QByteArray value;
+        SetOptions options;
+    };
+    // Whether the map holds no entry (not even a marker) of group.
+    bool lacksGroup(QStringView group) const
+    {
+        const auto it = groupBegin(group);
+        return it == end() || OrvoEntryKeyLess::compareGroups(QStringView(it->first.group), group) != 0;
+    }
+    // For a group the map lacks: gives the map what put() of each entry in turn would,
+    // provided that no two of them have the same key and SetLocalized bit (then every
+    // put is the insertion of a new key). The keys and values are moved out. Entries
+    // in map order are placed without a search.
+    void putIntoNewGroup(const QString &group, PendingPut *const *entries, size_t count);
 
     bool restore(QStringView group, QAnyStringView key, SetOptions options, LookupFlags flags);
 
