@@ -14,7 +14,6 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -250,81 +249,6 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
     QByteArray groupBytes;
     OrvoEntryMap::PutHint hint;
 
-    // The entries of the current group wait here until the group ends, then go into
-    // the map sorted by key, so that each lands next to the previous one without a
-    // search of the tree, however the file orders its keys. The order is stable and the
-    // outcome of a put depends only on the earlier puts of the same key (and on the
-    // group marker, which an empty key addresses: that one is put in file order), so
-    // the map ends up exactly as with puts in file order. A group the map does not hold
-    // yet, without a key given twice, is filled in one go.
-    struct PendingOrder {
-        quint64 prefix; // the key's first 8 bytes, big-endian, zero-padded
-        quint32 index;
-    };
-    std::vector<OrvoEntryMap::PendingPut> pending;
-    std::vector<PendingOrder> order;
-    std::vector<OrvoEntryMap::PendingPut *> sortedPending;
-    pending.reserve(128);
-    order.reserve(128);
-    sortedPending.reserve(128);
-    auto keyPrefix = [](const QByteArray &key) {
-        unsigned char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-        std::memcpy(bytes, key.constData(), size_t(qMin<qsizetype>(key.size(), 8)));
-        quint64 prefix = 0;
-        for (const unsigned char b : bytes) {
-            prefix = (prefix << 8) | b;
-        }
-        return prefix;
-    };
-    auto flushPending = [&]() {
-        if (pending.empty()) {
-            return;
-        }
-        order.clear();
-        for (size_t i = 0; i < pending.size(); ++i) {
-            order.push_back(PendingOrder{keyPrefix(pending[i].key), quint32(i)});
-        }
-        const auto orderLess = [&pending](const PendingOrder &a, const PendingOrder &b) {
-            if (a.prefix != b.prefix) {
-                return a.prefix < b.prefix;
-            }
-            const int c = OrvoEntryKeyLess::compareKeys(QByteArrayView(pending[a.index].key), QByteArrayView(pending[b.index].key));
-            return c != 0 ? c < 0 : a.index < b.index;
-        };
-        if (!std::is_sorted(order.begin(), order.end(), orderLess)) {
-            std::sort(order.begin(), order.end(), orderLess);
-        }
-        sortedPending.clear();
-        bool distinct = true;
-        for (size_t i = 0; i < order.size(); ++i) {
-            OrvoEntryMap::PendingPut *p = &pending[order[i].index];
-            if (distinct && i > 0) {
-                const OrvoEntryMap::PendingPut *previous = sortedPending.back();
-                distinct = order[i - 1].prefix != order[i].prefix
-                    || OrvoEntryKeyLess::compareKeys(QByteArrayView(previous->key), QByteArrayView(p->key)) != 0
-                    || (previous->options & OrvoEntryMap::SetLocalized) != (p->options & OrvoEntryMap::SetLocalized);
-            }
-            sortedPending.push_back(p);
-        }
-        if (distinct && map.lacksGroup(currentGroup)) {
-            map.putIntoNewGroup(currentGroup, sortedPending.data(), sortedPending.size());
-            hint.valid = false;
-        } else {
-            for (const OrvoEntryMap::PendingPut *p : std::as_const(sortedPending)) {
-                map.put(currentGroup, p->key, p->value, p->options, &hint);
-            }
-        }
-        pending.clear();
-    };
-    auto putEntry = [&](QByteArray &&key, QByteArray &&value, OrvoEntryMap::SetOptions options) {
-        if (key.isEmpty()) {
-            flushPending();
-            map.put(currentGroup, key, value, options, &hint);
-            return;
-        }
-        pending.push_back(OrvoEntryMap::PendingPut{std::move(key), std::move(value), options});
-    };
-
     OrvoEntryMap::SetOptions baseOptions = 0;
     if (flags & ReadAsGlobal) {
         baseOptions |= OrvoEntryMap::SetGlobal;
@@ -388,7 +312,6 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
             if (!valid) {
                 continue;
             }
-            flushPending();
             groupImmutable = collected ? headerImmutable : fileImmutable;
             currentGroup = QString::fromUtf8(groupBytes);
             groupLocked = !(flags & ReadAsDefaults) && map.hasOption(currentGroup, QByteArrayView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
@@ -426,7 +349,9 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
         qsizetype locStart = 0;
         qsizetype locEnd = 0;
         bool skip = false;
-        bool done = false;
+        // "[$d]": a deletion marker. The other brackets of the key still count, so
+        // "Name[de][$d]" deletes the localized value and "[$di]" stays locked.
+        bool deletionMarker = false;
         while (true) {
             const char *open = nullptr;
             for (const char *q = buf + ke - 1; q >= buf + ks; --q) {
@@ -463,14 +388,7 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
                     }
                 }
                 if (deletion) {
-                    // A deletion marker ends the line; the other letters of its bracket
-                    // still count, so "[$di]" (as the writer puts it) stays locked.
-                    qsizetype keyStart = ks;
-                    qsizetype keyEnd = openPos;
-                    unescapeText(buf, keyStart, keyEnd, fileName, lineNo);
-                    putEntry(cache.intern(buf + keyStart, keyEnd - keyStart), QByteArray(), options | OrvoEntryMap::SetDeleted);
-                    done = true;
-                    break;
+                    deletionMarker = true;
                 }
             } else {
                 if (haveLocale) {
@@ -484,21 +402,24 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
             }
             ke = openPos;
         }
-        if (skip || done) {
+        if (skip) {
             continue;
         }
-        if (missingEquals) {
+        if (missingEquals && !deletionMarker) {
             qCWarning(OFW_CONFIG_CORE) << warningPrefix(fileName, lineNo) << "Invalid entry (missing '=')";
             continue;
         }
 
         const QByteArrayView localeView(buf + locStart, locEnd - locStart);
-        if (haveLocale && !localeView.isEmpty() && localeView != QByteArrayView(locale) && localeView != QByteArrayView(language)
-            && !(localeView.front() == 'C' && localeIsEnUs)) {
-            if (!merging) {
+        if (haveLocale && !localeView.isEmpty() && localeView != QByteArrayView(locale)) {
+            if (merging) {
+                // Rewriting the file: every value not stored under exactly our locale is
+                // kept as written. Folding the bare language ("Name[de]" for de_AT) into
+                // our localized value would drop that line from the file.
+                options |= OrvoEntryMap::SetRawKey;
+            } else if (localeView != QByteArrayView(language) && !(localeView.front() == 'C' && localeIsEnUs)) {
                 continue;
             }
-            options |= OrvoEntryMap::SetRawKey;
         }
 
         const bool rawKey = options & OrvoEntryMap::SetRawKey;
@@ -514,7 +435,9 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
             key = cache.intern(buf + keyStart, keyEnd - keyStart);
         }
 
-        options |= baseOptions;
+        if (!deletionMarker) {
+            options |= baseOptions;
+        }
         if (haveLocale) {
             options |= OrvoEntryMap::SetLocalized;
             if (localeView.contains('_')) {
@@ -522,12 +445,15 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
             }
         }
 
+        if (deletionMarker) {
+            map.put(currentGroup, key, QByteArray(), options | OrvoEntryMap::SetDeleted, &hint);
+            continue;
+        }
         qsizetype valueStart = vs;
         qsizetype valueEnd = ve;
         unescapeText(buf, valueStart, valueEnd, fileName, lineNo);
-        putEntry(std::move(key), cache.intern(buf + valueStart, valueEnd - valueStart), options);
+        map.put(currentGroup, key, cache.intern(buf + valueStart, valueEnd - valueStart), options, &hint);
     }
-    flushPending();
 
     for (const QString &group : std::as_const(groupsToLock)) {
         map.put(group, QByteArray(), QByteArray(), OrvoEntryMap::SetImmutable);
@@ -579,14 +505,16 @@ bool OrvoConfigIniBackend::canWrite() const
         return file.isWritable();
     }
     // Walk up to the first existing ancestor: the file can be created when that is a
-    // writable directory.
-    QDir dir = file.absoluteDir();
-    while (!dir.exists()) {
-        if (dir.isRoot() || !dir.cdUp()) {
+    // writable directory (not a regular file standing where a directory should be).
+    QString dir = file.absolutePath();
+    while (!QFileInfo::exists(dir)) {
+        const QString parent = QFileInfo(dir).absolutePath();
+        if (parent == dir) {
             return false;
         }
+        dir = parent;
     }
-    const QFileInfo ancestor(dir.absolutePath());
+    const QFileInfo ancestor(dir);
     return ancestor.isDir() && ancestor.isWritable();
 }
 
@@ -911,6 +839,17 @@ void OrvoConfigIniBackend::writeGroupedEntries(QByteArray &out, const QByteArray
             if (key.key.isNull()) {
                 markerGroup = &key.group;
                 groupImmutable = entry.immutable;
+                // A locked group without entries still keeps its lock in the file.
+                const auto next = std::next(it);
+                const bool hasEntries = next != end && next->first.group == key.group;
+                if (groupImmutable && !hasEntries && key.group != defaultGroup) {
+                    if (!firstLine) {
+                        out.append('\n');
+                    }
+                    writeHeader(out, key.group, true);
+                    firstLine = false;
+                    lastWrittenGroup = &key.group;
+                }
                 continue;
             }
             if (!lastWrittenGroup || *lastWrittenGroup != key.group) {
@@ -1043,6 +982,20 @@ bool OrvoConfigIniBackend::replaceContentInPlace(const QString &path, const QByt
 
 bool OrvoConfigIniBackend::writeFile(const QByteArray &locale, OrvoEntryMap &map, bool global)
 {
+    // Entries count as saved only once the file holds them: after a failure they stay
+    // dirty, so the next save tries again.
+    std::vector<OrvoEntry *> saved;
+    if (!writeMerged(locale, map, global, saved)) {
+        return false;
+    }
+    for (OrvoEntry *entry : saved) {
+        entry->dirty = false;
+    }
+    return true;
+}
+
+bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, OrvoEntryMap &map, bool global, std::vector<OrvoEntry *> &saved)
+{
     const QString diskPath = fileSystemPath(m_path);
     if (diskPath.isEmpty()) {
         return false;
@@ -1062,6 +1015,15 @@ bool OrvoConfigIniBackend::writeFile(const QByteArray &locale, OrvoEntryMap &map
         if ((!isMarker && !entry.dirty) || entry.global != global || key.isDefault) {
             continue;
         }
+        if (isMarker) {
+            // The file records that the group exists. Whether it is locked is the file's
+            // own business: a lock that came from another file of the cascade must not
+            // be copied into this one.
+            if (writeMap.find(key.view()) == writeMap.end()) {
+                writeMap.assign(key, OrvoEntry());
+            }
+            continue;
+        }
         if (entry.reverted && entry.shadowsGlobal) {
             entry.deleted = true;
             writeMap.assign(key, entry);
@@ -1077,7 +1039,7 @@ bool OrvoConfigIniBackend::writeFile(const QByteArray &locale, OrvoEntryMap &map
                 writeMap.erase(key);
             }
         }
-        entry.dirty = false;
+        saved.push_back(&entry);
     }
 
     QByteArray content;
