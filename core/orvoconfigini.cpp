@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -249,6 +250,81 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
     QByteArray groupBytes;
     OrvoEntryMap::PutHint hint;
 
+    // The entries of the current group wait here until the group ends, then go into
+    // the map sorted by key, so that each lands next to the previous one without a
+    // search of the tree, however the file orders its keys. The order is stable and the
+    // outcome of a put depends only on the earlier puts of the same key (and on the
+    // group marker, which an empty key addresses: that one is put in file order), so
+    // the map ends up exactly as with puts in file order. A group the map does not hold
+    // yet, without a key given twice, is filled in one go.
+    struct PendingOrder {
+        quint64 prefix; // the key's first 8 bytes, big-endian, zero-padded
+        quint32 index;
+    };
+    std::vector<OrvoEntryMap::PendingPut> pending;
+    std::vector<PendingOrder> order;
+    std::vector<OrvoEntryMap::PendingPut *> sortedPending;
+    pending.reserve(128);
+    order.reserve(128);
+    sortedPending.reserve(128);
+    auto keyPrefix = [](const QByteArray &key) {
+        unsigned char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        std::memcpy(bytes, key.constData(), size_t(qMin<qsizetype>(key.size(), 8)));
+        quint64 prefix = 0;
+        for (const unsigned char b : bytes) {
+            prefix = (prefix << 8) | b;
+        }
+        return prefix;
+    };
+    auto flushPending = [&]() {
+        if (pending.empty()) {
+            return;
+        }
+        order.clear();
+        for (size_t i = 0; i < pending.size(); ++i) {
+            order.push_back(PendingOrder{keyPrefix(pending[i].key), quint32(i)});
+        }
+        const auto orderLess = [&pending](const PendingOrder &a, const PendingOrder &b) {
+            if (a.prefix != b.prefix) {
+                return a.prefix < b.prefix;
+            }
+            const int c = OrvoEntryKeyLess::compareKeys(QByteArrayView(pending[a.index].key), QByteArrayView(pending[b.index].key));
+            return c != 0 ? c < 0 : a.index < b.index;
+        };
+        if (!std::is_sorted(order.begin(), order.end(), orderLess)) {
+            std::sort(order.begin(), order.end(), orderLess);
+        }
+        sortedPending.clear();
+        bool distinct = true;
+        for (size_t i = 0; i < order.size(); ++i) {
+            OrvoEntryMap::PendingPut *p = &pending[order[i].index];
+            if (distinct && i > 0) {
+                const OrvoEntryMap::PendingPut *previous = sortedPending.back();
+                distinct = order[i - 1].prefix != order[i].prefix
+                    || OrvoEntryKeyLess::compareKeys(QByteArrayView(previous->key), QByteArrayView(p->key)) != 0
+                    || (previous->options & OrvoEntryMap::SetLocalized) != (p->options & OrvoEntryMap::SetLocalized);
+            }
+            sortedPending.push_back(p);
+        }
+        if (distinct && map.lacksGroup(currentGroup)) {
+            map.putIntoNewGroup(currentGroup, sortedPending.data(), sortedPending.size());
+            hint.valid = false;
+        } else {
+            for (const OrvoEntryMap::PendingPut *p : std::as_const(sortedPending)) {
+                map.put(currentGroup, p->key, p->value, p->options, &hint);
+            }
+        }
+        pending.clear();
+    };
+    auto putEntry = [&](QByteArray &&key, QByteArray &&value, OrvoEntryMap::SetOptions options) {
+        if (key.isEmpty()) {
+            flushPending();
+            map.put(currentGroup, key, value, options, &hint);
+            return;
+        }
+        pending.push_back(OrvoEntryMap::PendingPut{std::move(key), std::move(value), options});
+    };
+
     OrvoEntryMap::SetOptions baseOptions = 0;
     if (flags & ReadAsGlobal) {
         baseOptions |= OrvoEntryMap::SetGlobal;
@@ -312,6 +388,7 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
             if (!valid) {
                 continue;
             }
+            flushPending();
             groupImmutable = collected ? headerImmutable : fileImmutable;
             currentGroup = QString::fromUtf8(groupBytes);
             groupLocked = !(flags & ReadAsDefaults) && map.hasOption(currentGroup, QByteArrayView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
@@ -446,14 +523,15 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
         }
 
         if (deletionMarker) {
-            map.put(currentGroup, key, QByteArray(), options | OrvoEntryMap::SetDeleted, &hint);
+            putEntry(std::move(key), QByteArray(), options | OrvoEntryMap::SetDeleted);
             continue;
         }
         qsizetype valueStart = vs;
         qsizetype valueEnd = ve;
         unescapeText(buf, valueStart, valueEnd, fileName, lineNo);
-        map.put(currentGroup, key, cache.intern(buf + valueStart, valueEnd - valueStart), options, &hint);
+        putEntry(std::move(key), cache.intern(buf + valueStart, valueEnd - valueStart), options);
     }
+    flushPending();
 
     for (const QString &group : std::as_const(groupsToLock)) {
         map.put(group, QByteArray(), QByteArray(), OrvoEntryMap::SetImmutable);
