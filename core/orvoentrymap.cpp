@@ -243,6 +243,14 @@ bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteA
         } else {
             marker = emplace_hint(position, OrvoEntryKey(group, QByteArray()), OrvoEntry());
         }
+        if (optLocalized && !(options & SetImmutable)) {
+            // A locked key gets no unlocked localized variant: reads take the localized
+            // value first, so it would stand in for the locked one.
+            const auto plain = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(key), false, optDefault});
+            if (plain != end() && plain->second.immutable) {
+                return false;
+            }
+        }
     }
 
     OrvoEntryKey newKey(group, key, optLocalized, optDefault);
@@ -257,14 +265,15 @@ bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteA
 
     auto eraseLocalized = [&]() {
         bool erased = false;
+        // A locked localized value stays: it is what reads of the key return.
         auto loc = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(key), true, false});
-        if (loc != end()) {
+        if (loc != end() && !loc->second.immutable) {
             erase(loc);
             erased = true;
         }
         if (optDefault) {
             auto locDef = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(key), true, true});
-            if (locDef != end()) {
+            if (locDef != end() && !locDef->second.immutable) {
                 erase(locDef);
                 erased = true;
             }
@@ -325,7 +334,8 @@ bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteA
 bool OrvoEntryMap::restore(QStringView group, QAnyStringView key, SetOptions options, LookupFlags flags)
 {
     auto it = lookup(group, key, flags);
-    if (it == end() || it->second.reverted) {
+    // A locked entry is not reverted, as it is not overwritten.
+    if (it == end() || it->second.reverted || it->second.immutable) {
         return false;
     }
     const OrvoEntryKey &k = it->first;
@@ -333,11 +343,7 @@ bool OrvoEntryMap::restore(QStringView group, QAnyStringView key, SetOptions opt
     if (def == end()) {
         it->second.value = QByteArray();
     } else {
-        // The entry stays in the file it belongs to: taking the default's global mark
-        // would remove the key from the user's global file instead of this one.
-        const bool global = it->second.global;
         it->second = def->second;
-        it->second.global = global;
     }
     it->second.notify = it->second.notify || (options & SetNotify);
     it->second.dirty = true;
