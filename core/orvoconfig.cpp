@@ -389,7 +389,33 @@ void OrvoConfigPrivate::copyGroupEntries(const QString &source,
     collect(entryMap.groupBegin(source), true);
     collect(entryMap.groupBegin(prefix), false);
 
+    // A copy never replaces what is locked in the destination: neither a locked entry
+    // (nor, through a localized variant, the value a locked key reads as), nor the marker
+    // of a locked group, nor anything of a config whose file is locked.
+    auto lockedInTarget = [target](const OrvoEntryKey &key) {
+        if (target->fileImmutable) {
+            return true;
+        }
+        const OrvoEntryMap &map = target->entryMap;
+        const auto marker = map.findExact(OrvoEntryKeyView{QStringView(key.group), QByteArrayView(), false, false});
+        if (marker != map.cend() && marker->second.immutable) {
+            return true;
+        }
+        if (key.key.isNull()) {
+            return false;
+        }
+        const auto exact = map.findExact(key.view());
+        if (exact != map.cend() && exact->second.immutable) {
+            return true;
+        }
+        const OrvoEntryMap::LookupFlags flags = key.isDefault ? OrvoEntryMap::LookupDefault : OrvoEntryMap::LookupNone;
+        return map.hasOption(key.group, QByteArrayView(key.key), flags | OrvoEntryMap::LookupLocalized, OrvoEntryMap::SetImmutable)
+            || map.hasOption(key.group, QByteArrayView(key.key), flags, OrvoEntryMap::SetImmutable);
+    };
     for (const auto &copy : copies) {
+        if (lockedInTarget(copy.first)) {
+            continue;
+        }
         target->entryMap.assign(copy.first, copy.second);
     }
     if (flags & OrvoConfigBase::WriteToFile) {
