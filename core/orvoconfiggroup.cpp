@@ -25,6 +25,33 @@ bool namesOverlap(const QString &a, const QString &b)
     return a == b || isNestedIn(a, b) || isNestedIn(b, a);
 }
 
+// After a group was copied from the group from to its new place to: deletes from the
+// old place (and its subgroups) what has arrived at the new place, as deleting the group
+// would; an entry that the new place refused (it is locked there) stays where it was.
+void deleteArrivedEntries(const OrvoConfigGroupPrivate *from, const OrvoConfigGroupPrivate *to)
+{
+    OrvoConfigPrivate *source = OrvoConfigPrivate::get(from->owner);
+    const OrvoEntryMap &target = OrvoConfigPrivate::get(to->owner)->entryMap;
+    const QString &oldName = from->fullName();
+    const QStringList groups = source->groupAndSubgroupNames(oldName);
+    for (const QString &group : groups) {
+        const QString newGroup = to->fullName() + QStringView(group).mid(oldName.size());
+        const QList<QByteArray> keys = source->liveKeysOf(group);
+        for (const QByteArray &key : keys) {
+            if (!source->mayWriteEntry(group, QAnyStringView(key), false)) {
+                continue;
+            }
+            const auto here = source->entryMap.lookup(group, QAnyStringView(key), OrvoEntryMap::LookupLocalized);
+            const auto there = target.lookup(newGroup, QAnyStringView(key), OrvoEntryMap::LookupLocalized);
+            if (here == source->entryMap.end() || there == target.end() || there->second.value != here->second.value
+                || there->second.deleted != here->second.deleted) {
+                continue;
+            }
+            source->storeValue(group, key.constData(), QByteArray(), OrvoConfigBase::WriteToFile);
+        }
+    }
+}
+
 void warnInvalid(const char *operation)
 {
     qCWarning(OFW_CONFIG_CORE, "OrvoConfigGroup::%s called on an invalid group", operation);
@@ -365,7 +392,7 @@ void OrvoConfigGroup::reparent(OrvoConfigBase *parent, WriteConfigFlags flags)
     const OrvoConfigGroupPrivate *old = oldGroup.d.data();
     if (old->owner != d->owner || !namesOverlap(old->fullName(), d->fullName())) {
         oldGroup.copyTo(this, copyFlags);
-        oldGroup.deleteGroup(WriteToFile);
+        deleteArrivedEntries(old, d.data());
         return;
     }
     if (old->fullName() == d->fullName()) {
