@@ -28,17 +28,14 @@ build() {
 # the parser made of it, once for German and once for Brazilian Portuguese, so the
 # localized values can be compared.
 demo() {
+    # The main job: the orvoconfig command-line tool on a temporary configuration tree.
+    scripts/demo.sh "$BUILD_DIR/tools/orvoconfig"
+
+    # The parser underneath: every entry of a sample file with its bits.
     local dump="$BUILD_DIR/examples/inidump/orvo-inidump"
     local sample="examples/inidump/sample.ini"
-
-    step "The sample file ($sample)"
-    cat "$sample"
-
-    step "orvo-inidump $sample de_DE"
+    step "orvo-inidump $sample de_DE (the entries the parser reads, with their bits)"
     "$dump" "$sample" de_DE
-
-    step "orvo-inidump $sample pt_BR"
-    "$dump" "$sample" pt_BR
 }
 
 step "Checking build dependencies"
