@@ -343,7 +343,11 @@ bool OrvoEntryMap::restore(QStringView group, QAnyStringView key, SetOptions opt
     if (def == end()) {
         it->second.value = QByteArray();
     } else {
+        // The entry stays in the file it belongs to: taking the default's global mark
+        // would remove the key from the user's global file instead of this one.
+        const bool global = it->second.global;
         it->second = def->second;
+        it->second.global = global;
     }
     it->second.notify = it->second.notify || (options & SetNotify);
     it->second.dirty = true;
