@@ -683,6 +683,31 @@ bool removeAbandonedLockFile(const QString &name)
 }
 }
 
+namespace
+{
+/*
+ * QLockFile creates its file with the umask's permissions (0644, or 0666 with a umask
+ * of 0), next to a configuration file that may be private. The lock file is made no
+ * more open to the group and to others than the file it guards (0600 for a file that
+ * does not exist yet, 0644 below /etc/xdg/); the owner keeps read and write access.
+ */
+void restrictLockFile(const QString &lockName, const QString &path)
+{
+    mode_t allowed;
+    struct stat file;
+    if (::stat(QFile::encodeName(path).constData(), &file) == 0) {
+        allowed = (file.st_mode & 0066) | 0600;
+    } else {
+        allowed = path.startsWith(QLatin1String("/etc/xdg/")) ? 0644 : 0600;
+    }
+    const QByteArray native = QFile::encodeName(lockName);
+    struct stat lock;
+    if (::stat(native.constData(), &lock) == 0 && (lock.st_mode & 0777 & ~allowed) != 0) {
+        ::chmod(native.constData(), lock.st_mode & 0777 & allowed);
+    }
+}
+}
+
 bool OrvoConfigIniBackend::acquireLock()
 {
     m_mutex.lock();
@@ -701,6 +726,7 @@ bool OrvoConfigIniBackend::acquireLock()
         }
         removeAbandonedLockFile(m_lockFile->fileName());
     }
+    restrictLockFile(m_lockFile->fileName(), fileSystemPath(m_path));
     m_mutexHeld = true;
     return true;
 }
@@ -1132,7 +1158,10 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, OrvoEntryMap &m
 
     QFileDevice::Permissions permissions;
     if (info.exists()) {
-        permissions = info.permissions();
+        // The file's own mode bits. The "User" bits describe what the current user may
+        // do (root may write anything) and would add the owner's write bit to a
+        // read-only file.
+        permissions = info.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
     } else if (m_path.startsWith(QLatin1String("/etc/xdg/"))) {
         permissions = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     } else {
