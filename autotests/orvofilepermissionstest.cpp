@@ -1,0 +1,203 @@
+#include "reliabilitytesthelpers.h"
+#include "testhome.h"
+
+#include "orvoconfig.h"
+#include "orvoconfigini_p.h"
+#include "orvoconfiggroup.h"
+
+#include <QtTest/QTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ReliabilityHelpers;
+
+/*
+ * Permissions of saved files: a new file is created 0600 (0644 below "/etc/xdg/"),
+ * whatever the umask; an existing file keeps its permissions through a save; and the
+ * lock file taken for a save is never more open to the group or others than the file
+ * it guards.
+ */
+class OrvoFilePermissionsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void newFile_data();
+    void newFile();
+    void newFileBelowEtcXdg_data();
+    void newFileBelowEtcXdg();
+    void existingFileKeepsItsMode_data();
+    void existingFileKeepsItsMode();
+    void lockFileIsNoWiderThanTheFile_data();
+    void lockFileIsNoWiderThanTheFile();
+
+private:
+    QString freshPath()
+    {
+        return m_dir + QStringLiteral("/perm%1rc").arg(++m_files);
+    }
+
+    std::unique_ptr<OrvoTestHome> m_home;
+    QString m_dir;
+    int m_files = 0;
+    mode_t m_umask = 022;
+    QStringList m_etcFiles;
+};
+
+void OrvoFilePermissionsTest::initTestCase()
+{
+    m_home = std::make_unique<OrvoTestHome>();
+    m_dir = m_home->root() + QStringLiteral("/perms");
+    QVERIFY(QDir().mkpath(m_dir));
+    m_umask = ::umask(022);
+    ::umask(m_umask);
+}
+
+void OrvoFilePermissionsTest::cleanup()
+{
+    ::umask(m_umask);
+    for (const QString &file : std::as_const(m_etcFiles)) {
+        QFile::remove(file);
+        QFile::remove(file + QStringLiteral(".lock"));
+    }
+    m_etcFiles.clear();
+}
+
+static void addUmaskRows()
+{
+    QTest::addColumn<int>("mask");
+    QTest::newRow("umask 022") << 022;
+    QTest::newRow("umask 077") << 077;
+    QTest::newRow("umask 000") << 0;
+    QTest::newRow("umask 002") << 002;
+}
+
+void OrvoFilePermissionsTest::newFile_data()
+{
+    addUmaskRows();
+}
+
+void OrvoFilePermissionsTest::newFile()
+{
+    QFETCH(int, mask);
+    ::umask(mode_t(mask));
+    const QString path = freshPath();
+    OrvoConfig config(path, OrvoConfig::SingleFile);
+    config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("secret"));
+    QVERIFY(config.sync());
+    QCOMPARE(modeOf(path), mode_t(0600));
+
+    // Saving again does not change it.
+    config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("other"));
+    QVERIFY(config.sync());
+    QCOMPARE(modeOf(path), mode_t(0600));
+}
+
+void OrvoFilePermissionsTest::newFileBelowEtcXdg_data()
+{
+    addUmaskRows();
+}
+
+void OrvoFilePermissionsTest::newFileBelowEtcXdg()
+{
+    QFETCH(int, mask);
+    if (::access("/etc/xdg", W_OK) != 0) {
+        QSKIP("/etc/xdg is not writable here");
+    }
+    ::umask(mode_t(mask));
+    const QString path = QStringLiteral("/etc/xdg/orvo-permission-test-%1-%2rc").arg(::getpid()).arg(++m_files);
+    m_etcFiles.append(path);
+    QVERIFY(!QFileInfo::exists(path));
+    OrvoConfig config(path, OrvoConfig::SingleFile);
+    config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("system wide"));
+    QVERIFY(config.sync());
+    QCOMPARE(modeOf(path), mode_t(0644));
+}
+
+void OrvoFilePermissionsTest::existingFileKeepsItsMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("mask");
+    for (const int mode : {0600, 0640, 0644, 0660, 0664, 0604, 0400, 0444, 0200}) {
+        for (const int mask : {022, 0}) {
+            QTest::addRow("mode %o, umask %03o", mode, mask) << mode << mask;
+        }
+    }
+}
+
+void OrvoFilePermissionsTest::existingFileKeepsItsMode()
+{
+    QFETCH(int, mode);
+    QFETCH(int, mask);
+    if ((mode & 0200) == 0 && ::geteuid() != 0) {
+        QSKIP("only root can save a file without write permission");
+    }
+    if ((mode & 0400) == 0 && ::geteuid() != 0) {
+        QSKIP("only root can read a file without read permission");
+    }
+    ::umask(mode_t(mask));
+    const QString path = freshPath();
+    QVERIFY(writeBytes(path, "[G]\nkey=old\n"));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+
+    OrvoConfig config(path, OrvoConfig::SingleFile);
+    config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("new"));
+    QVERIFY(config.sync());
+    QCOMPARE(readBytes(path), QByteArray("[G]\nkey=new\n"));
+    QCOMPARE(modeOf(path), mode_t(mode));
+    QCOMPARE(entriesOf(m_dir).filter(QStringLiteral(".lock")), QStringList());
+}
+
+void OrvoFilePermissionsTest::lockFileIsNoWiderThanTheFile_data()
+{
+    QTest::addColumn<int>("mode"); // of the existing file; -1: no file yet
+    QTest::addColumn<int>("mask");
+    for (const int mode : {-1, 0600, 0640, 0644, 0660, 0400}) {
+        for (const int mask : {022, 0, 077}) {
+            if (mode < 0) {
+                QTest::addRow("new file, umask %03o", mask) << mode << mask;
+            } else {
+                QTest::addRow("mode %o, umask %03o", mode, mask) << mode << mask;
+            }
+        }
+    }
+}
+
+void OrvoFilePermissionsTest::lockFileIsNoWiderThanTheFile()
+{
+    QFETCH(int, mode);
+    QFETCH(int, mask);
+    ::umask(mode_t(mask));
+    const QString path = freshPath();
+    if (mode >= 0) {
+        QVERIFY(writeBytes(path, "[G]\nkey=old\n"));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+    }
+    // What the file has (or gets when it is created).
+    const mode_t fileMode = mode >= 0 ? mode_t(mode) : mode_t(0600);
+
+    OrvoConfigIniBackend backend;
+    backend.assignPath(path);
+    QVERIFY(backend.acquireLock());
+    const mode_t lockMode = modeOf(path + QStringLiteral(".lock"));
+    backend.releaseLock();
+    QVERIFY(lockMode != mode_t(-1));
+    QVERIFY2((lockMode & 077 & ~fileMode) == 0, qPrintable(QStringLiteral("lock file mode %1 for a file of mode %2").arg(lockMode, 0, 8).arg(fileMode, 0, 8)));
+    // The owner can still read and write it (other processes of the owner read it to
+    // find out whether the lock is stale).
+    QCOMPARE(lockMode & 0600, mode_t(0600));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+    if (mode >= 0) {
+        QCOMPARE(modeOf(path), mode_t(mode));
+    }
+}
+
+QTEST_GUILESS_MAIN(OrvoFilePermissionsTest)
+
+#include "orvofilepermissionstest.moc"
