@@ -404,6 +404,43 @@ void OrvoConfigIniParseTest::parse_data()
                  QStringLiteral("General||||"),
                  QStringLiteral("General|x||=1|")},
                 {});
+    // Later lines of a key decide as if each line were applied in file order, also
+    // when the keys are out of order and a group comes back later in the file.
+    fromFixture("order-and-repeats.ini", "order-and-repeats.ini", QByteArray("de_AT"), expansion, false, false, ok,
+                {QStringLiteral("G||||"),
+                 QStringLiteral("G|Name|loc|=at|cc"),
+                 QStringLiteral("G|Name||=y|"),
+                 QStringLiteral("G|a||=1|"),
+                 QStringLiteral("G|b||=locked|imm"),
+                 QStringLiteral("G|c||=back|"),
+                 QStringLiteral("G|d|||del"),
+                 QStringLiteral("G|y||=new in second section|"),
+                 QStringLiteral("G|z||=2|"),
+                 QStringLiteral("H||||"),
+                 QStringLiteral("H|q||=1|")},
+                {});
+    fromFixture("order-and-repeats.ini as defaults", "order-and-repeats.ini", QByteArray("de_AT"), uint(B::ReadAsDefaults), false, false, ok,
+                {QStringLiteral("G||||"),
+                 QStringLiteral("G|Name|loc|=at|cc"),
+                 QStringLiteral("G|Name|loc,def|=at|cc"),
+                 QStringLiteral("G|Name||=y|"),
+                 QStringLiteral("G|Name|def|=y|"),
+                 QStringLiteral("G|a||=1|"),
+                 QStringLiteral("G|a|def|=1|"),
+                 QStringLiteral("G|b||=locked|imm"),
+                 QStringLiteral("G|b|def|=locked|imm"),
+                 QStringLiteral("G|c||=back|"),
+                 QStringLiteral("G|c|def|=back|"),
+                 QStringLiteral("G|d|||del"),
+                 QStringLiteral("G|d|def|=1|"),
+                 QStringLiteral("G|y||=new in second section|"),
+                 QStringLiteral("G|y|def|=new in second section|"),
+                 QStringLiteral("G|z||=2|"),
+                 QStringLiteral("G|z|def|=2|"),
+                 QStringLiteral("H||||"),
+                 QStringLiteral("H|q||=1|"),
+                 QStringLiteral("H|q|def|=1|")},
+                {});
     fromFixture("empty.ini", "empty.ini", enUS, expansion, false, false, ok, {}, {});
     fromFixture("comments-only.ini", "comments-only.ini", enUS, expansion, false, false, ok, {}, {});
     fromFixture("no-trailing-newline.ini", "no-trailing-newline.ini", enUS, expansion, false, false, ok,
@@ -489,6 +526,15 @@ void OrvoConfigIniParseTest::parse_data()
     fromText("foreign locale raw key keeps escapes", QByteArray("K\\x41[fr]=v\\x41\n"), QByteArray("de"), 0, true, false, ok,
              {QStringLiteral("<default>||||"), QStringLiteral("<default>|K\\x5cx41[fr]|loc,raw|=vA|")}, {});
     fromText("foreign locale skipped", QByteArray("K[fr]=v\n"), QByteArray("de"), 0, false, false, ok, {}, {});
+    fromText("deletion for a foreign locale skipped", QByteArray("K[fr][$d]\n"), QByteArray("de"), 0, false, false, ok, {}, {});
+    fromText("deletion for a foreign locale kept for merge", QByteArray("K[fr][$d]\n"), QByteArray("de"), 0, true, false, ok,
+             {QStringLiteral("<default>||||"), QStringLiteral("<default>|K[fr]|loc,raw||del")}, {});
+    fromText("language value kept for merge", QByteArray("K[de]=lang\nK[de_AT]=country\nK=plain\n"), QByteArray("de_AT"), 0, true, false, ok,
+             {QStringLiteral("<default>||||"),
+              QStringLiteral("<default>|K|loc|=country|cc"),
+              QStringLiteral("<default>|K||=plain|"),
+              QStringLiteral("<default>|K[de]|loc,raw|=lang|")},
+             {});
     fromText("C locale counts only for en_US", QByteArray("K[C]=v\n"), QByteArray("en_GB"), 0, false, false, ok, {}, {});
     fromText("C prefix counts for en_US", QByteArray("K[Cx]=v\n"), enUS, 0, false, false, ok,
              {QStringLiteral("<default>||||"), QStringLiteral("<default>|K|loc|=v|")}, {});

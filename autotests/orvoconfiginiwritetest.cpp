@@ -83,7 +83,10 @@ OrvoEntryMap parseFileAt(const QString &path, const QByteArray &locale, bool mer
  *   segments that contain a backslash);
  * - every entry of a locked group reads back locked (the lock is on the header);
  * - a null value that is no deletion marker reads back empty, and a deletion marker
- *   has no expansion bit.
+ *   has no expansion bit;
+ * - a localized value is written under the current locale, so one read from a line
+ *   with an empty locale ("Key[]=") reads back as a value for that locale (with the
+ *   country-locale bit when the locale has a country).
  * Groups left without entries and without lock carry nothing and disappear.
  */
 QString rewrittenGroup(const QString &group)
@@ -105,7 +108,7 @@ QString rewrittenGroup(const QString &group)
     return segments.join(orvoGroupSeparator);
 }
 
-OrvoEntryMap expectedAfterRewrite(const OrvoEntryMap &in)
+OrvoEntryMap expectedAfterRewrite(const OrvoEntryMap &in, const QByteArray &locale)
 {
     OrvoEntryMap out;
     for (const auto &[key, entry] : in) {
@@ -125,6 +128,9 @@ OrvoEntryMap expectedAfterRewrite(const OrvoEntryMap &in)
             }
             if (e.deleted) {
                 e.expand = false;
+            }
+            if (key.localized && !key.rawKey) {
+                e.countryLocale = locale.contains('_');
             }
         }
         out.assign(k, e);
@@ -181,6 +187,7 @@ private Q_SLOTS:
 
     void merge_data();
     void merge();
+    void otherLocaleLinesSurviveSave();
     void immutableFileNeverOverwritten();
     void unreadableFileNeverOverwritten();
     void failedWriteKeepsChanges();
@@ -570,6 +577,22 @@ void OrvoConfigIniWriteTest::merge()
     QCOMPARE(dumpMap(map), after);
 }
 
+void OrvoConfigIniWriteTest::otherLocaleLinesSurviveSave()
+{
+    // Saving under de_AT keeps the lines of the bare language and of other countries,
+    // although de_AT reads only one of them.
+    const QString path = newPath("localesrc");
+    QVERIFY(writeAll(path, "[G]\nName[de]=lang\nName[de_AT]=at\nName[de_CH]=ch\nName=plain\nOther=1\n"));
+    OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|Other||=2|dirty")});
+    B backend;
+    backend.assignPath(path);
+    QVERIFY(backend.writeFile("de_AT", map, false));
+    QCOMPARE(readAll(path), QByteArray("[G]\nName[de_AT]=at\nName=plain\nName[de]=lang\nName[de_CH]=ch\nOther=2\n"));
+    const QStringList reread = dumpMap(parseFileAt(path, "de_AT", false));
+    QCOMPARE(reread,
+             QStringList({QStringLiteral("G||||"), QStringLiteral("G|Name|loc|=at|cc"), QStringLiteral("G|Name||=plain|"), QStringLiteral("G|Other||=2|")}));
+}
+
 void OrvoConfigIniWriteTest::immutableFileNeverOverwritten()
 {
     const QByteArrayList contents = {QByteArray("[$i]\n[G]\nk=v\n"), QByteArray("[G]\nk=v\n[$i]\n"), QByteArray("# locked\n  [$i]  \nk=v\n")};
@@ -823,6 +846,7 @@ void OrvoConfigIniWriteTest::contentUrl()
 void OrvoConfigIniWriteTest::roundTripFixtures_data()
 {
     QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("locale");
     QDirIterator it(QStringLiteral(OFW_TEST_DATA_DIR "/ini"), QDir::Files);
     QStringList files;
     while (it.hasNext()) {
@@ -831,8 +855,13 @@ void OrvoConfigIniWriteTest::roundTripFixtures_data()
     files.sort();
     QVERIFY(files.size() >= 10);
     for (const QString &file : std::as_const(files)) {
-        if (!file.endsWith(QLatin1String(".gitattributes"))) {
-            QTest::newRow(qPrintable(QFileInfo(file).fileName())) << file;
+        if (file.endsWith(QLatin1String(".gitattributes"))) {
+            continue;
+        }
+        // A language-only locale, and a language-and-country one for which the files
+        // hold values of the bare language and of other countries.
+        for (const char *locale : {"de", "pt_BR", "de_AT"}) {
+            QTest::addRow("%s %s", qPrintable(QFileInfo(file).fileName()), locale) << file << QByteArray(locale);
         }
     }
 }
@@ -840,28 +869,29 @@ void OrvoConfigIniWriteTest::roundTripFixtures_data()
 void OrvoConfigIniWriteTest::roundTripFixtures()
 {
     QFETCH(QString, fixture);
+    QFETCH(QByteArray, locale);
 
     // Read for a rewrite (values for other locales kept as raw keys), write, read again.
     OrvoTest::MessageCollector messages;
-    const OrvoEntryMap first = parseFileAt(fixture, "de", true);
+    const OrvoEntryMap first = parseFileAt(fixture, locale, true);
     QByteArray written;
-    B::writeGroupedEntries(written, "de", first);
+    B::writeGroupedEntries(written, locale, first);
     const QString path = newPath("roundtrip.ini");
     QVERIFY(writeAll(path, written));
     messages.clear();
-    const OrvoEntryMap second = parseFileAt(path, "de", true);
+    const OrvoEntryMap second = parseFileAt(path, locale, true);
     // What the writer produces reads without a single warning.
     QCOMPARE(messages.warningTexts("ofw.config.core"), QStringList());
-    QCOMPARE(dumpMap(second), dumpMap(expectedAfterRewrite(first)));
+    QCOMPARE(dumpMap(second), dumpMap(expectedAfterRewrite(first, locale)));
 
     // Once rewritten, a file stays the same through further rewrites.
     QByteArray again;
-    B::writeGroupedEntries(again, "de", second);
+    B::writeGroupedEntries(again, locale, second);
     QVERIFY(writeAll(path, again));
-    const OrvoEntryMap third = parseFileAt(path, "de", true);
+    const OrvoEntryMap third = parseFileAt(path, locale, true);
     QCOMPARE(dumpMap(third), dumpMap(second));
     QByteArray onceMore;
-    B::writeGroupedEntries(onceMore, "de", third);
+    B::writeGroupedEntries(onceMore, locale, third);
     QCOMPARE(onceMore, again);
 }
 
@@ -935,7 +965,7 @@ void OrvoConfigIniWriteTest::roundTripRandomMaps()
         OrvoTest::MessageCollector messages;
         const OrvoEntryMap reread = parseFileAt(path, "de", true);
         QCOMPARE(messages.warningTexts("ofw.config.core"), QStringList());
-        const QStringList expected = dumpMap(expectedAfterRewrite(map));
+        const QStringList expected = dumpMap(expectedAfterRewrite(map, "de"));
         const QStringList actual = dumpMap(reread);
         if (actual != expected) {
             qWarning().noquote() << "written file:" << OrvoTest::escapeBytes(written);

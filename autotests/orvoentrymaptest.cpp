@@ -421,6 +421,15 @@ void OrvoEntryMapTest::put_data()
     QTest::newRow("immutable entry refused")
         << QStringList{marker, QStringLiteral("G|k||=v|imm")} << G << k << QByteArray("w") << uint(M::SetDirty) << false
         << QStringList{marker, QStringLiteral("G|k||=v|imm")};
+    QTest::newRow("locked key gets no unlocked localized variant")
+        << QStringList{marker, QStringLiteral("G|k||=v|imm")} << G << k << QByteArray("x") << uint(L | M::SetDirty) << false
+        << QStringList{marker, QStringLiteral("G|k||=v|imm")};
+    QTest::newRow("locked key gets a locked localized variant")
+        << QStringList{marker, QStringLiteral("G|k||=v|imm")} << G << k << QByteArray("x") << uint(L | M::SetImmutable) << true
+        << QStringList{marker, QStringLiteral("G|k|loc|=x|imm"), QStringLiteral("G|k||=v|imm")};
+    QTest::newRow("plain write keeps a locked localized variant")
+        << QStringList{marker, QStringLiteral("G|k|loc|=x|imm"), QStringLiteral("G|k||=v|")} << G << k << QByteArray("w") << 0u << true
+        << QStringList{marker, QStringLiteral("G|k|loc|=x|imm"), QStringLiteral("G|k||=w|")};
     QTest::newRow("immutable entry refuses deletion")
         << QStringList{marker, QStringLiteral("G|k||=v|imm")} << G << k << null << uint(M::SetDeleted | M::SetDirty) << false
         << QStringList{marker, QStringLiteral("G|k||=v|imm")};
@@ -667,6 +676,9 @@ void OrvoEntryMapTest::restore_data()
         << QStringList{marker, QStringLiteral("G|k|||dirty,glob,exp,rev,shadow")};
     QTest::newRow("without default, with notify") << QStringList{marker, QStringLiteral("G|k||=v|")} << notify << 0u << true
                                                   << QStringList{marker, QStringLiteral("G|k|||dirty,rev,notify")};
+    QTest::newRow("locked entry is not reverted")
+        << QStringList{marker, QStringLiteral("G|k||=v|imm"), QStringLiteral("G|k|def|=sys|")} << notify << 0u << false
+        << QStringList{marker, QStringLiteral("G|k||=v|imm"), QStringLiteral("G|k|def|=sys|")};
     QTest::newRow("already reverted") << QStringList{marker, QStringLiteral("G|k|||dirty,rev")} << notify << 0u << false
                                       << QStringList{marker, QStringLiteral("G|k|||dirty,rev")};
     QTest::newRow("deletion marker") << QStringList{marker, QStringLiteral("G|k|||del")} << 0u << 0u << true
