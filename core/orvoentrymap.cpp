@@ -153,8 +153,20 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
     // The first put of a key into a group without a marker creates the marker.
     emplace_hint(next, OrvoEntryKey(group, QByteArray()), OrvoEntry());
     const OrvoEntry fresh;
-    for (size_t i = 0; i < count; ++i) {
-        PendingPut &p = *entries[i];
+    for (size_t i = 0; i < count;) {
+        // Entries of one key (plain and localized, repeats) go through put(), in order.
+        size_t run = i + 1;
+        while (run < count && entries[run]->key == entries[i]->key) {
+            ++run;
+        }
+        if (run - i > 1) {
+            for (; i < run; ++i) {
+                put(group, entries[i]->key, entries[i]->value, entries[i]->options);
+            }
+            continue;
+        }
+        // A key of its own: a new entry, as put() stores it.
+        PendingPut &p = *entries[i++];
         const bool optDefault = p.options & SetDefault;
         OrvoEntryKey key(group, std::move(p.key), (p.options & SetLocalized) != 0, optDefault);
         key.rawKey = (p.options & SetRawKey) != 0;

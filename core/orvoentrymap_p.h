@@ -224,10 +224,12 @@ public:
         const auto it = groupBegin(group);
         return it == end() || OrvoEntryKeyLess::compareGroups(QStringView(it->first.group), group) != 0;
     }
-    // For a group the map lacks: gives the map what put() of each entry in turn would,
-    // provided that no two of them have the same key and SetLocalized bit (then every
-    // put is the insertion of a new key). The keys and values are moved out. Entries
-    // in map order are placed without a search.
+    // For a group the map lacks: gives the map what put() of each entry in turn would.
+    // The entries come sorted by key, entries of one key in the order they are to be
+    // put. A key that comes once is simply inserted, as put() does with a new key; the
+    // entries of a key that comes more than once (plain and localized, repeats) go
+    // through put(). This relies on put() of a key depending on nothing but the entries
+    // of that key and the group marker. Keys and values are moved out.
     void putIntoNewGroup(const QString &group, PendingPut *const *entries, size_t count);
 
     bool restore(QStringView group, QAnyStringView key, SetOptions options, LookupFlags flags);
