@@ -1,3 +1,4 @@
+#include <memory>
 #include <QtTest/QTest>
 
 #include <QDir>
@@ -123,14 +124,14 @@ private:
     OrvoEntryMap parseText(const QByteArray &text, const QByteArray &locale, uint flags, bool merging, B::ReadResult *result = nullptr,
                            QString *path = nullptr);
 
-    OrvoTestHome *m_home = nullptr;
+    std::unique_ptr<OrvoTestHome> m_home;
     QString m_dir;
     int m_counter = 0;
 };
 
 void OrvoConfigIniParseTest::initTestCase()
 {
-    m_home = new OrvoTestHome;
+    m_home = std::make_unique<OrvoTestHome>();
     m_dir = m_home->root() + QStringLiteral("/parse");
     QVERIFY(QDir().mkpath(m_dir));
 }

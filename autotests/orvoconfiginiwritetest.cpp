@@ -1,3 +1,4 @@
+#include <memory>
 #include <QtTest/QTest>
 
 #include <QCoreApplication>
@@ -214,14 +215,14 @@ private:
         return m_dir + QLatin1Char('/') + QString::number(++m_counter) + QLatin1Char('-') + QLatin1String(name);
     }
 
-    OrvoTestHome *m_home = nullptr;
+    std::unique_ptr<OrvoTestHome> m_home;
     QString m_dir;
     int m_counter = 0;
 };
 
 void OrvoConfigIniWriteTest::initTestCase()
 {
-    m_home = new OrvoTestHome;
+    m_home = std::make_unique<OrvoTestHome>();
     m_dir = QDir(m_home->root()).canonicalPath() + QStringLiteral("/write");
     QVERIFY(QDir().mkpath(m_dir));
 }
