@@ -181,6 +181,10 @@ int truncatedInt(double x)
 QDateTime dateTimeFrom(const DoubleList &n)
 {
     const QDate date(truncatedInt(n[0]), truncatedInt(n[1]), truncatedInt(n[2]));
+    if (!std::isfinite(n[5])) {
+        // "nan" or "inf" seconds: no time of day (and no milliseconds to round).
+        return QDateTime();
+    }
     double wholeSeconds = 0;
     const double fraction = std::modf(n[5], &wholeSeconds);
     const int msecs = qRound(fraction * 1000.0);
@@ -482,7 +486,14 @@ void OrvoConfigGroup::writeEntry(const char *key, const QVariant &value, WriteCo
     }
     case QMetaType::QRect: {
         const QRect r = value.toRect();
-        writeEntry(key, QVariantList{r.left(), r.top(), r.width(), r.height()}, flags);
+        // QRect::width() and height() overflow for a rectangle wider than the int range;
+        // such an extent is written as it is (and reads back as the default).
+        const qint64 width = qint64(r.right()) - r.left() + 1;
+        const qint64 height = qint64(r.bottom()) - r.top() + 1;
+        const auto extent = [](qint64 v) {
+            return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? QVariant(int(v)) : QVariant(v);
+        };
+        writeEntry(key, QVariantList{r.left(), r.top(), extent(width), extent(height)}, flags);
         return;
     }
     case QMetaType::QRectF: {
