@@ -3,9 +3,9 @@
 #
 #   scripts/run-fuzzers.sh [SECONDS]     time per fuzzer, default 300
 #
-# Seeds: the INI fixtures in autotests/data/ini/, examples/inidump/sample.ini and the
-# saved reproducers in fuzzers/regressions/<fuzzer>/. The corpus grows across runs in
-# fuzzers/corpus-<fuzzer>/; crashes, leaks and failed checks are saved as
+# Seeds: the INI fixtures in autotests/data/ini/, examples/inidump/sample.ini, the files
+# in fuzzers/seeds-<fuzzer>/ and the saved reproducers in fuzzers/regressions/<fuzzer>/.
+# The corpus grows across runs in fuzzers/corpus-<fuzzer>/; crashes, leaks and failed checks are saved as
 # fuzzers/artifacts/<fuzzer>-crash-* (and friends). The fuzzers run at the same time;
 # set OFW_FUZZ_SEQUENTIAL=1 to run them one after the other.
 #
@@ -21,7 +21,7 @@ if ! [[ "$SECONDS_PER_FUZZER" =~ ^[0-9]+$ ]] || [[ "$SECONDS_PER_FUZZER" -lt 1 ]
     exit 2
 fi
 BUILD_DIR="build/fuzz"
-FUZZERS=(fuzz_parse fuzz_escape)
+FUZZERS=(fuzz_parse fuzz_escape fuzz_convert)
 JOBS="$(nproc)"
 LOG_DIR="$BUILD_DIR/logs"
 ARTIFACTS="fuzzers/artifacts"
@@ -62,7 +62,11 @@ seed_corpus() {
     local f name
     for f in "${seeds[@]}"; do
         name="$(printf '%s' "$f" | tr '/' '_')"
-        if [[ "$fuzzer" == fuzz_parse ]]; then
+        if [[ "$fuzzer" == fuzz_convert ]]; then
+            # Its input is a type selector and a stored value: seeded from its own
+            # directory below.
+            continue
+        elif [[ "$fuzzer" == fuzz_parse ]]; then
             # The first byte selects the reading mode: plain with expansion (en_US), and
             # for merging with the locale pt_BR.
             { printf '\x04'; cat "$f"; } >"$corpus/seed-std-$name"
@@ -71,6 +75,9 @@ seed_corpus() {
             cp "$f" "$corpus/seed-$name"
         fi
     done
+    if [[ -d "fuzzers/seeds-$fuzzer" ]]; then
+        cp fuzzers/seeds-"$fuzzer"/* "$corpus"/
+    fi
     echo "$fuzzer: ${#seeds[@]} seed files, $(find "$corpus" -type f | wc -l) inputs in $corpus"
 }
 
