@@ -313,6 +313,13 @@ void OrvoConfigTypesTest::conversions_data()
                                                   << failed("2024,13,1,0,0,0", "QDateTime");
     QTest::newRow("date and time, no such hour") << QByteArray("2024,1,1,25,0,0") << QVariant(dateTime) << QVariant(dateTime)
                                                  << failed("2024,1,1,25,0,0", "QDateTime");
+    // Hours, minutes or seconds beyond the int range are no time of day, not midnight.
+    QTest::newRow("date and time, hour beyond int range") << QByteArray("2024,1,1,1e10,0,0") << QVariant(dateTime) << QVariant(dateTime)
+                                                          << failed("2024,1,1,1e10,0,0", "QDateTime");
+    QTest::newRow("date and time, minute beyond int range") << QByteArray("2024,1,1,0,-3e9,0") << QVariant(dateTime) << QVariant(dateTime)
+                                                            << failed("2024,1,1,0,-3e9,0", "QDateTime");
+    QTest::newRow("date and time, seconds beyond int range") << QByteArray("2024,1,1,0,0,1e10") << QVariant(dateTime) << QVariant(dateTime)
+                                                             << failed("2024,1,1,0,0,1e10", "QDateTime");
     QTest::newRow("date and time, huge year") << QByteArray("1e300,1,1,0,0,0") << QVariant(dateTime) << QVariant(dateTime)
                                               << failed("1e300,1,1,0,0,0", "QDateTime");
     QTest::newRow("url, tolerant") << QByteArray("http://example.org/a b") << QVariant(QUrl())

@@ -168,19 +168,20 @@ void warnFormat(const char *key, const QVariant &aDefault, const QByteArray &val
 const char guiNotLinked[] =
     "' but OrvoConfigGui isn't linked! If it is linked to your program, this is a platform bug. Please inform the ORVO developers";
 
-// The integral part of x as an int; 0 when it does not fit (which no date or time accepts
-// except as an error).
-int truncatedInt(double x)
+// The integral part of x as an int; outOfRange when it does not fit. Callers pass a value
+// that their date or time part never accepts (0 for a year, month or day; -1 for an hour,
+// minute or second), so that such a number is an error and not some other date or time.
+int truncatedInt(double x, int outOfRange)
 {
     if (!std::isfinite(x) || x <= double(std::numeric_limits<int>::min()) - 1.0 || x >= double(std::numeric_limits<int>::max()) + 1.0) {
-        return 0;
+        return outOfRange;
     }
     return int(x);
 }
 
 QDateTime dateTimeFrom(const DoubleList &n)
 {
-    const QDate date(truncatedInt(n[0]), truncatedInt(n[1]), truncatedInt(n[2]));
+    const QDate date(truncatedInt(n[0], 0), truncatedInt(n[1], 0), truncatedInt(n[2], 0));
     if (!std::isfinite(n[5])) {
         // "nan" or "inf" seconds: no time of day (and no milliseconds to round).
         return QDateTime();
@@ -188,7 +189,7 @@ QDateTime dateTimeFrom(const DoubleList &n)
     double wholeSeconds = 0;
     const double fraction = std::modf(n[5], &wholeSeconds);
     const int msecs = qRound(fraction * 1000.0);
-    const QTime time(truncatedInt(n[3]), truncatedInt(n[4]), truncatedInt(wholeSeconds), msecs);
+    const QTime time(truncatedInt(n[3], -1), truncatedInt(n[4], -1), truncatedInt(wholeSeconds, -1), msecs);
     if (!time.isValid()) {
         // QDateTime would quietly take midnight for an impossible time of day.
         return QDateTime();
