@@ -108,13 +108,25 @@ void OrvoConfigGroupTest::rootGroup()
     QCOMPARE(top.name(), QStringLiteral("Top"));
     top.writeEntry("key", QStringLiteral("value"));
 
+    // No name below the root group is the root group again, as on the config object.
+    OrvoConfigGroup rootAgain = root.group(QString());
+    QCOMPARE(rootAgain.name(), QStringLiteral("<default>"));
+    rootAgain.writeEntry("againKey", QStringLiteral("again"));
+    QCOMPARE(root.readEntry("againKey", QString()), QStringLiteral("again"));
+    QVERIFY(root.hasGroup(QString()));
+
     QCOMPARE(storedEntry(config, QStringLiteral("<default>"), "topKey").value, QByteArrayLiteral("top"));
     QCOMPARE(storedEntry(config, QStringLiteral("Top"), "key").value, QByteArrayLiteral("value"));
     QCOMPARE(config.group(QStringLiteral("Top")).readEntry("key", QString()), QStringLiteral("value"));
+    // Its subgroups are the top-level groups, the same ones hasGroup() and group() find.
+    top.group(QStringLiteral("Nested")).writeEntry("key", QStringLiteral("nested"));
+    QCOMPARE(root.groupList(), QStringList{QStringLiteral("Top")});
+    QVERIFY(root.hasGroup(QStringLiteral("Top")));
+    QCOMPARE(top.parent().groupList(), QStringList{QStringLiteral("Top")});
 
     QVERIFY(config.sync());
     // Entries of the root group stand before any header.
-    QCOMPARE(readFile(configPath(QStringLiteral("rootgrouprc"))), QByteArrayLiteral("topKey=top\n\n[Top]\nkey=value\n"));
+    QCOMPARE(readFile(configPath(QStringLiteral("rootgrouprc"))), QByteArrayLiteral("againKey=again\ntopKey=top\n\n[Top]\nkey=value\n\n[Top][Nested]\nkey=nested\n"));
 }
 
 void OrvoConfigGroupTest::nestedGroupNames()

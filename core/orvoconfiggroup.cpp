@@ -98,7 +98,8 @@ OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(const OrvoConfigGroupPrivate *par
 QString OrvoConfigGroupPrivate::fullName(const QString &group) const
 {
     if (name.isEmpty()) {
-        return group;
+        // Below the root group, as on the config object, no name is the root group again.
+        return group.isEmpty() ? orvoDefaultGroupName() : group;
     }
     return m_fullName + orvoGroupSeparator + group;
 }
@@ -236,6 +237,11 @@ QStringList OrvoConfigGroup::groupList() const
     if (!d) {
         warnInvalid("groupList");
         return QStringList();
+    }
+    if (d->name.isEmpty() && !d->parent) {
+        // The subgroups of the root group are the top-level groups (group() of the root
+        // group makes top-level groups), not groups nested inside "<default>".
+        return d->owner->groupList();
     }
     return OrvoConfigPrivate::get(d->owner)->childGroupNames(d->fullName());
 }
