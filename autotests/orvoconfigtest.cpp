@@ -67,6 +67,8 @@ private Q_SLOTS:
     void entryMapOfGroup();
     void groupListAndHasGroup();
     void isGroupImmutable();
+    void emptyKeyLeavesGroupLock_data();
+    void emptyKeyLeavesGroupLock();
     void copyGroupEntries();
     void addConfigSourcesEmpty();
     void derivedConfigClass();
@@ -954,6 +956,77 @@ void OrvoConfigTest::isGroupImmutable()
     QVERIFY(config.isGroupImmutable(QStringLiteral("Locked")));
     QVERIFY(!config.isGroupImmutable(QStringLiteral("Open")));
     QVERIFY(!config.isGroupImmutable(QStringLiteral("Missing")));
+}
+
+namespace
+{
+enum EmptyKeyOperation { Write, Delete, WritePath, Revert };
+}
+
+void OrvoConfigTest::emptyKeyLeavesGroupLock_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QByteArray>("key");
+
+    const QList<QByteArray> keys{QByteArray(), QByteArrayLiteral("")};
+    for (const QByteArray &key : keys) {
+        const char *kind = key.isNull() ? "null key" : "empty key";
+        QTest::addRow("write, %s", kind) << int(Write) << key;
+        QTest::addRow("delete, %s", kind) << int(Delete) << key;
+        QTest::addRow("path, %s", kind) << int(WritePath) << key;
+        QTest::addRow("revert, %s", kind) << int(Revert) << key;
+    }
+}
+
+void OrvoConfigTest::emptyKeyLeavesGroupLock()
+{
+    QFETCH(int, operation);
+    QFETCH(QByteArray, key);
+
+    // One group locked by a system copy, one by the user's own file.
+    const QString name = QStringLiteral("emptykeyrc");
+    QVERIFY(writeFile(lowSystemFile(name), "[System][$i]\nk=system\n"));
+    QVERIFY(writeFile(userFile(name), "[Open]\nk=open\n[Own][$i]\nk=own\n"));
+
+    OrvoConfig config(name, OrvoConfig::WithCascade);
+    const QStringList groups{QStringLiteral("Open"), QStringLiteral("System"), QStringLiteral("Own")};
+    for (const QString &groupName : groups) {
+        const bool locked = groupName != QLatin1String("Open");
+        QCOMPARE(config.isGroupImmutable(groupName), locked);
+        OrvoConfigGroup g = config.group(groupName);
+        const char *k = key.constData();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Ignored an entry without a key")));
+        switch (operation) {
+        case Write:
+            g.writeEntry(k, QStringLiteral("x"));
+            break;
+        case Delete:
+            g.deleteEntry(k);
+            break;
+        case WritePath:
+            g.writePathEntry(k, QStringLiteral("/x"));
+            break;
+        case Revert:
+            g.revertToDefault(k);
+            break;
+        }
+        // An entry needs a key: nothing is stored, and a locked group stays locked.
+        QVERIFY2(!config.isDirty(), qPrintable(groupName));
+        QCOMPARE(g.keyList(), QStringList{QStringLiteral("k")});
+        if (locked) {
+            QVERIFY2(config.isGroupImmutable(groupName), qPrintable(groupName));
+            g.writeEntry("added", QStringLiteral("x"));
+            QVERIFY(!g.hasKey("added"));
+        }
+    }
+
+    // A save for some other change keeps the lock in the user's file.
+    config.group(QStringLiteral("Other")).writeEntry("k", QStringLiteral("v"));
+    QVERIFY(config.sync());
+    QVERIFY2(readLines(userFile(name)).contains("[Own][$i]"), readFile(userFile(name)).constData());
+    OrvoConfig reread(name, OrvoConfig::WithCascade);
+    QVERIFY(reread.isGroupImmutable(QStringLiteral("Own")));
+    QCOMPARE(reread.group(QStringLiteral("Own")).readEntry("k", QString()), QStringLiteral("own"));
 }
 
 void OrvoConfigTest::copyGroupEntries()

@@ -272,6 +272,12 @@ OrvoEntryMap::SetOptions writeOptions(OrvoConfigBase::WriteConfigFlags flags)
 
 void OrvoConfigPrivate::storeValue(const QString &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags, bool expand)
 {
+    if (!key || !*key) {
+        // The empty key is the group's marker, which holds the group's lock: an entry
+        // without a key would unlock the group (and drop the lock from the file).
+        qCWarning(OFW_CONFIG_CORE) << "Ignored an entry without a key in group" << group;
+        return;
+    }
     OrvoEntryMap::SetOptions options = writeOptions(flags);
     if (expand) {
         options |= OrvoEntryMap::SetExpand;
@@ -292,6 +298,11 @@ void OrvoConfigPrivate::storeValue(const QString &group, const char *key, const 
 
 void OrvoConfigPrivate::restoreDefault(const QString &group, const char *key, OrvoConfigBase::WriteConfigFlags flags)
 {
+    if (!key || !*key) {
+        // Not an entry but the group's marker.
+        qCWarning(OFW_CONFIG_CORE) << "Ignored an entry without a key in group" << group;
+        return;
+    }
     OrvoEntryMap::SetOptions options = 0;
     if ((flags & OrvoConfigBase::WriteToFile) && (flags & OrvoConfigBase::WriteNotify)) {
         options |= OrvoEntryMap::SetNotify;
