@@ -449,6 +449,17 @@ void OrvoConfigEntriesTest::nullPathsDelete()
         QVERIFY(!group.hasKey("path"));
         QVERIFY(group.hasKey("string"));
 
+        // Only a null path deletes: paths that come out empty are stored as empty values.
+        group.writePathEntry("emptyPath", QString(QLatin1String("")));
+        group.writePathEntry("emptyUrl", QStringLiteral("file:"));
+        for (const char *key : {"emptyPath", "emptyUrl"}) {
+            const OrvoEntry entry = storedEntry(config, QStringLiteral("G"), key);
+            QVERIFY2(!entry.deleted && !entry.value.isNull() && entry.value.isEmpty(), key);
+            QVERIFY2(group.hasKey(key), key);
+        }
+        group.writePathEntry("emptyPath", QString());
+        group.writePathEntry("emptyUrl", QString());
+
         group.writePathEntry("paths", QStringList{home() + QStringLiteral("/a,b"), QStringLiteral("/c")});
         QCOMPARE(storedEntry(config, QStringLiteral("G"), "paths").value, QByteArrayLiteral("$HOME/a\\,b,/c"));
         QVERIFY(config.sync());

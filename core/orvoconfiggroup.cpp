@@ -721,8 +721,10 @@ void OrvoConfigGroup::writePathEntry(const char *key, const QString &path, Write
         warnInvalid("writePathEntry");
         return;
     }
-    // A null path gives a null value: the entry is deleted.
-    OrvoConfigPrivate::get(d->owner)->storeValue(d->fullName(), key, OrvoConfigExpand::homeRelativePath(path).toUtf8(), flags, true);
+    // A null path gives a null value: the entry is deleted. Any other path is stored, also
+    // one that comes out empty (a "file:" URL without a local file).
+    const QByteArray value = OrvoConfigExpand::homeRelativePath(path).toUtf8();
+    OrvoConfigPrivate::get(d->owner)->storeValue(d->fullName(), key, path.isNull() ? value : nonNull(value), flags, true);
 }
 
 void OrvoConfigGroup::writePathEntry(const QString &key, const QString &path, WriteConfigFlags flags)
