@@ -32,6 +32,7 @@ private Q_SLOTS:
     void lastReleaseSaves();
     void threadsGetIndependentObjects();
     void groupKeepsConfigAlive();
+    void constGroupKeepsConfigAliveAndSavesNothing();
     void mainConfig();
     void stateConfig();
     void threadEndReleasesMainConfig();
@@ -170,6 +171,33 @@ void OrvoSharedConfigTest::groupKeepsConfigAlive()
     group = OrvoConfigGroup();
     // Released: a new object without the in-memory value.
     QVERIFY(!OrvoSharedConfig::openConfig(QStringLiteral("alivecfgrc"), OrvoConfig::SingleFile)->group(QStringLiteral("G")).hasKey("key"));
+}
+
+void OrvoSharedConfigTest::constGroupKeepsConfigAliveAndSavesNothing()
+{
+    const QString path = userFile(QStringLiteral("constgrouprc"));
+    OrvoConfigGroup group;
+    const OrvoConfig *address = nullptr;
+    {
+        const OrvoSharedConfig::Ptr config = OrvoSharedConfig::openConfig(QStringLiteral("constgrouprc"), OrvoConfig::SingleFile);
+        address = config.data();
+        const OrvoSharedConfig &constConfig = *config;
+        group = constConfig.group(QStringLiteral("G"));
+        config->group(QStringLiteral("G")).writeEntry("key", QStringLiteral("pending"));
+    }
+    // The handle from the const path keeps the config alive...
+    QCOMPARE(group.config(), address);
+    QCOMPARE(OrvoSharedConfig::openConfig(QStringLiteral("constgrouprc"), OrvoConfig::SingleFile).data(), address);
+    QCOMPARE(group.readEntry("key", QString()), QStringLiteral("pending"));
+    // ...but saves nothing, and neither do the groups made from it.
+    QVERIFY(!group.sync());
+    QVERIFY(!group.group(QStringLiteral("Sub")).sync());
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(group.config()->isDirty());
+
+    // Its release is the last one: the config goes and saves its pending change.
+    group = OrvoConfigGroup();
+    QCOMPARE(readFile(path), QByteArray("[G]\nkey=pending\n"));
 }
 
 void OrvoSharedConfigTest::mainConfig()

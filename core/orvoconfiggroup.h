@@ -258,6 +258,8 @@ protected:
 
 private:
     friend class OrvoConfigGroupPrivate;
+    // Makes the read-only handles of its const group() that still keep it alive.
+    friend class OrvoSharedConfig;
 
     QExplicitlySharedDataPointer<OrvoConfigGroupPrivate> d;
 };

@@ -2,6 +2,7 @@
 
 #include "orvoconfig_p.h"
 #include "orvoconfiggroup.h"
+#include "orvoconfiggroup_p.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -144,5 +145,11 @@ OrvoConfigGroup OrvoSharedConfig::groupImpl(const QString &group)
 
 const OrvoConfigGroup OrvoSharedConfig::groupImpl(const QString &group) const
 {
-    return OrvoConfigGroup(Ptr(const_cast<OrvoSharedConfig *>(this)), group);
+    // Like the handle of the non-const path (it keeps the config alive), but obtained
+    // through a const path it is read-only: its sync() saves nothing.
+    auto *self = const_cast<OrvoSharedConfig *>(this);
+    const bool locked = group.isEmpty() ? isImmutable() : isGroupImmutable(group);
+    OrvoConfigGroup result;
+    result.d = new OrvoConfigGroupPrivate(self, Ptr(self), locked, true, group);
+    return result;
 }
