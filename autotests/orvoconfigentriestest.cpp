@@ -388,6 +388,10 @@ void OrvoConfigEntriesTest::homeRelativePath_data()
     QTest::newRow("file url under home") << QStringLiteral("file://") + d + QStringLiteral("/doc.txt") << QStringLiteral("file:$HOME/doc.txt");
     QTest::newRow("upper-case file url") << QStringLiteral("FILE://") + d + QStringLiteral("/doc.txt") << QStringLiteral("file:$HOME/doc.txt");
     QTest::newRow("file url elsewhere") << QStringLiteral("file:///other/doc.txt") << QStringLiteral("file:///other/doc.txt");
+    QTest::newRow("file url with a dollar") << QStringLiteral("file://") + d + QStringLiteral("/a$b") << QStringLiteral("file:$HOME/a$$b");
+    // A percent-encoded dollar is a dollar of the path too: it must not start a variable.
+    QTest::newRow("file url with an encoded dollar") << QStringLiteral("file://") + d + QStringLiteral("/a%24b") << QStringLiteral("file:$HOME/a$$b");
+    QTest::newRow("file url elsewhere, encoded dollar") << QStringLiteral("file:///other/%24HOME") << QStringLiteral("file:///other/$$HOME");
 }
 
 void OrvoConfigEntriesTest::homeRelativePath()
@@ -410,6 +414,8 @@ void OrvoConfigEntriesTest::pathEntries_data()
     QTest::newRow("dollar") << d + QStringLiteral("/price$5") << QByteArray("key[$e]=$HOME/price$$5") << d + QStringLiteral("/price$5");
     QTest::newRow("file url") << QStringLiteral("file://") + d + QStringLiteral("/doc") << QByteArray("key[$e]=file:$HOME/doc")
                               << QStringLiteral("file:") + d + QStringLiteral("/doc");
+    QTest::newRow("file url, encoded dollar") << QStringLiteral("file:///other/%24ORVO_TEST_VAR") << QByteArray("key[$e]=file:///other/$$ORVO_TEST_VAR")
+                                              << QStringLiteral("file:///other/$ORVO_TEST_VAR");
 }
 
 void OrvoConfigEntriesTest::pathEntries()

@@ -90,15 +90,15 @@ QString OrvoConfigExpand::homeRelativePath(const QString &path)
         return path;
     }
 
-    // Only the "$HOME" put in below is to be expanded when the path is read.
     QString result = path;
-    result.replace(QLatin1Char('$'), QLatin1String("$$"));
-
     bool isUrl = false;
     if (result.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         result = QUrl(result).toLocalFile();
         isUrl = true;
     }
+    // Only the "$HOME" put in below is to be expanded when the path is read. The "$"
+    // are doubled once the URL is decoded, so that a "%24" of a URL is one too.
+    result.replace(QLatin1Char('$'), QLatin1String("$$"));
 
     if (QDir::isRelativePath(result)) {
         return result;
