@@ -110,6 +110,7 @@ private Q_SLOTS:
     void signallingVirtualTarget();
     void signallingOwnsWrappedItem();
     void signallingInSkeleton();
+    void signallingWithoutWrappedItem();
 
 private:
     std::unique_ptr<OrvoConfig> makeConfig(const QByteArray &content, const QByteArray &systemContent = QByteArray())
@@ -412,6 +413,38 @@ void OrvoPropertySkeletonItemTest::signallingInSkeleton()
     value = 8;
     QVERIFY(skeleton.save());
     QVERIFY(readFile(path).contains("k=8"));
+}
+
+void OrvoPropertySkeletonItemTest::signallingWithoutWrappedItem()
+{
+    // A null item is refused with a warning; the wrapper then holds nothing and says so.
+    Notified target;
+    QTest::ignoreMessage(QtWarningMsg, "OrvoConfigCompilerSignallingItem created without an item to wrap");
+    auto *item = new OrvoConfigCompilerSignallingItem(nullptr, &target, notifyFunction(), 9);
+    QVERIFY(item->key().isEmpty());
+
+    const QString path = m_home->configHome() + QStringLiteral("/signallingnullrc");
+    QVERIFY(writeFile(path, "[G]\nk=2\n"));
+    OrvoCoreConfigSkeleton skeleton(QStringLiteral("signallingnullrc"));
+    skeleton.addItem(item, QStringLiteral("Nothing"));
+    skeleton.read();
+    item->setProperty(5);
+    skeleton.setDefaults();
+    skeleton.useDefaults(true);
+    skeleton.useDefaults(false);
+    QVERIFY(skeleton.save());
+    QVERIFY(target.ids.isEmpty());
+    QVERIFY(skeleton.isDefaults());
+    QVERIFY(!skeleton.isSaveNeeded());
+    QVERIFY(skeleton.isImmutable(QStringLiteral("Nothing")));
+    QVERIFY(!item->property().isValid());
+    QVERIFY(!item->isEqual(5));
+    QVERIFY(!item->getDefault().isValid());
+    QVERIFY(!item->minValue().isValid());
+    item->setWriteFlags(OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+    item->setGroup(skeleton.config()->group(QStringLiteral("G")));
+    QVERIFY(item->configGroup(skeleton.config()).isValid());
+    QCOMPARE(readFile(path), QByteArray("[G]\nk=2\n"));
 }
 
 QTEST_GUILESS_MAIN(OrvoPropertySkeletonItemTest)

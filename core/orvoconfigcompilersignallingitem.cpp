@@ -6,20 +6,25 @@ OrvoConfigCompilerSignallingItem::OrvoConfigCompilerSignallingItem(OrvoConfigSke
                                                                    QObject *object,
                                                                    NotifyFunction targetFunction,
                                                                    unsigned long long userData)
-    : OrvoConfigSkeletonItem(item->group(), item->key())
+    : OrvoConfigSkeletonItem(item ? item->group() : QString(), item ? item->key() : QString())
     , mItem(item)
     , mTargetFunction(targetFunction)
     , mObject(object)
     , mUserData(userData)
 {
+    // Without an item to wrap there is nothing to read, write or announce: the wrapper
+    // then acts as a locked item that always holds its default.
+    if (!mItem) {
+        qCWarning(OFW_CONFIG_CORE) << "OrvoConfigCompilerSignallingItem created without an item to wrap";
+    }
     setIsDefaultImpl([this] {
-        return mItem->isDefault();
+        return !mItem || mItem->isDefault();
     });
     setIsSaveNeededImpl([this] {
-        return mItem->isSaveNeeded();
+        return mItem && mItem->isSaveNeeded();
     });
     setGetDefaultImpl([this] {
-        return mItem->getDefault();
+        return mItem ? mItem->getDefault() : QVariant();
     });
 }
 
@@ -30,6 +35,9 @@ OrvoConfigCompilerSignallingItem::~OrvoConfigCompilerSignallingItem()
 
 void OrvoConfigCompilerSignallingItem::readConfig(OrvoConfig *config)
 {
+    if (!mItem) {
+        return;
+    }
     const QVariant oldValue = mItem->property();
     mItem->readConfig(config);
     // Our own lock state, which the skeleton asks for.
@@ -41,18 +49,24 @@ void OrvoConfigCompilerSignallingItem::readConfig(OrvoConfig *config)
 
 void OrvoConfigCompilerSignallingItem::writeConfig(OrvoConfig *config)
 {
+    if (!mItem) {
+        return;
+    }
     mItem->writeConfig(config);
 }
 
 void OrvoConfigCompilerSignallingItem::readDefault(OrvoConfig *config)
 {
+    if (!mItem) {
+        return;
+    }
     mItem->readDefault(config);
     readImmutability(mItem->configGroup(config));
 }
 
 void OrvoConfigCompilerSignallingItem::setProperty(const QVariant &p)
 {
-    if (mItem->isEqual(p)) {
+    if (!mItem || mItem->isEqual(p)) {
         return;
     }
     mItem->setProperty(p);
@@ -61,26 +75,29 @@ void OrvoConfigCompilerSignallingItem::setProperty(const QVariant &p)
 
 bool OrvoConfigCompilerSignallingItem::isEqual(const QVariant &p) const
 {
-    return mItem->isEqual(p);
+    return mItem && mItem->isEqual(p);
 }
 
 QVariant OrvoConfigCompilerSignallingItem::property() const
 {
-    return mItem->property();
+    return mItem ? mItem->property() : QVariant();
 }
 
 QVariant OrvoConfigCompilerSignallingItem::minValue() const
 {
-    return mItem->minValue();
+    return mItem ? mItem->minValue() : QVariant();
 }
 
 QVariant OrvoConfigCompilerSignallingItem::maxValue() const
 {
-    return mItem->maxValue();
+    return mItem ? mItem->maxValue() : QVariant();
 }
 
 void OrvoConfigCompilerSignallingItem::setDefault()
 {
+    if (!mItem) {
+        return;
+    }
     const QVariant oldValue = mItem->property();
     mItem->setDefault();
     if (!mItem->isEqual(oldValue)) {
@@ -90,6 +107,9 @@ void OrvoConfigCompilerSignallingItem::setDefault()
 
 void OrvoConfigCompilerSignallingItem::swapDefault()
 {
+    if (!mItem) {
+        return;
+    }
     const QVariant oldValue = mItem->property();
     mItem->swapDefault();
     if (!mItem->isEqual(oldValue)) {
@@ -99,20 +119,24 @@ void OrvoConfigCompilerSignallingItem::swapDefault()
 
 OrvoConfigGroup OrvoConfigCompilerSignallingItem::configGroup(OrvoConfig *config) const
 {
-    return mItem->configGroup(config);
+    return mItem ? mItem->configGroup(config) : OrvoConfigSkeletonItem::configGroup(config);
 }
 
 void OrvoConfigCompilerSignallingItem::setWriteFlags(OrvoConfigBase::WriteConfigFlags flags)
 {
-    mItem->setWriteFlags(flags);
+    if (mItem) {
+        mItem->setWriteFlags(flags);
+    }
 }
 
 OrvoConfigBase::WriteConfigFlags OrvoConfigCompilerSignallingItem::writeFlags() const
 {
-    return mItem->writeFlags();
+    return mItem ? mItem->writeFlags() : OrvoConfigSkeletonItem::writeFlags();
 }
 
 void OrvoConfigCompilerSignallingItem::setGroup(const OrvoConfigGroup &cg)
 {
-    mItem->setGroup(cg);
+    if (mItem) {
+        mItem->setGroup(cg);
+    }
 }
