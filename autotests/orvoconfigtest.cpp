@@ -59,6 +59,7 @@ private Q_SLOTS:
     void lockFailures();
     void copyToWritesEverything();
     void copyToExistingConfig();
+    void copyToOfConfigWithGlobals();
     void markAsCleanDropsPendingChanges();
     void destructorSaves();
     void reparseSeesExternalChanges();
@@ -811,6 +812,41 @@ void OrvoConfigTest::copyToExistingConfig()
     QVERIFY(source.copyTo(QStringLiteral("copyintoselfrc"), &source) == &source);
     QVERIFY(source.sync());
     QCOMPARE(readFile(userFile(QStringLiteral("copyintoselfrc"))), QByteArray("[G]\nfrom=source\n"));
+}
+
+void OrvoConfigTest::copyToOfConfigWithGlobals()
+{
+    QVERIFY(writeFile(highSystemFile(QStringLiteral("system.orvoglobals")), "[G]\nsystemGlobal=1\n", nextGlobalTime()));
+    QVERIFY(writeFile(userFile(QStringLiteral("orvoglobals")), "[G]\nuserGlobal=1\n", nextGlobalTime()));
+    QVERIFY(writeFile(userFile(QStringLiteral("copyglobalsrcrc")), "[G]\nown=1\n"));
+
+    OrvoConfig source(QStringLiteral("copyglobalsrcrc"));
+    QCOMPARE(source.group(QStringLiteral("G")).readEntry("userGlobal", QString()), QStringLiteral("1"));
+    std::unique_ptr<OrvoConfig> copy(source.copyTo(QStringLiteral("copyglobaldstrc")));
+    // The copy has no global files to save into; what came from them is no pending
+    // change of the copy, so saving it succeeds and leaves it clean.
+    QVERIFY(copy->sync());
+    QVERIFY(!copy->isDirty());
+    QCOMPARE(readFile(userFile(QStringLiteral("copyglobaldstrc"))), QByteArray("[G]\nown=1\n"));
+
+    // A global change still pending in the source stays pending there.
+    source.group(QStringLiteral("G")).writeEntry("newGlobal", QStringLiteral("1"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+    copy.reset(source.copyTo(QStringLiteral("copyglobaldst2rc")));
+    QVERIFY(copy->sync());
+    QVERIFY(source.isDirty());
+    QVERIFY(source.sync());
+    QCOMPARE(readFile(userFile(QStringLiteral("orvoglobals"))), QByteArray("[G]\nnewGlobal=1\nuserGlobal=1\n"));
+
+    // Copied onto a config that reads the global files, the global entries go back
+    // into the user's global file.
+    OrvoConfig target(QStringLiteral("copyglobaloldrc"));
+    QVERIFY(source.copyTo(QStringLiteral("copyglobaldst3rc"), &target) == &target);
+    QVERIFY(target.sync());
+    QVERIFY(!target.isDirty());
+    QCOMPARE(readFile(userFile(QStringLiteral("copyglobaldst3rc"))), QByteArray("[G]\nown=1\n"));
+    const QList<QByteArray> globals = readLines(userFile(QStringLiteral("orvoglobals")));
+    QVERIFY(globals.contains("newGlobal=1"));
+    QVERIFY(globals.contains("userGlobal=1"));
 }
 
 void OrvoConfigTest::markAsCleanDropsPendingChanges()

@@ -739,8 +739,12 @@ OrvoConfig *OrvoConfig::copyTo(const QString &file, OrvoConfig *config) const
         target->entryMap = d_ptr->entryMap;
     }
     target->fileImmutable = false;
+    // Entries of the global files go back there only from a config that reads them;
+    // any other copy has nowhere to save them (and they are saved where they came
+    // from), so they are no pending change that would make every sync() fail.
+    const bool savesGlobals = (target->openFlags & WithGlobals) || target->isGlobalFile;
     for (auto &e : target->entryMap) {
-        e.second.dirty = true;
+        e.second.dirty = savesGlobals || !e.second.global;
     }
     target->dirty = true;
     return config;
