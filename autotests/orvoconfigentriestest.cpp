@@ -311,6 +311,9 @@ void OrvoConfigEntriesTest::expandValue_data()
     QTest::newRow("parenthesis is not special") << QStringLiteral("$(echo hi)") << QStringLiteral("(echo hi)");
     QTest::newRow("replacement is not expanded again") << QStringLiteral("$ORVO_TEST_DOLLAR") << QStringLiteral("$ORVO_TEST_VAR");
     QTest::newRow("two variables") << QStringLiteral("$ORVO_TEST_VAR$ORVO_TEST_VAR") << QStringLiteral("valuevalue");
+    QTest::newRow("dollars, braces and lone dollars mixed") << QStringLiteral("$$$$-${ORVO_TEST_VAR}$$${ORVO_TEST_VAR}$-$${}$")
+                                                            << QStringLiteral("$$-value$value-${}$");
+    QTest::newRow("dollar after a dropped one") << QStringLiteral("$($ORVO_TEST_VAR") << QStringLiteral("(value");
     QTest::newRow("config home") << QStringLiteral("$QT_CONFIG_HOME/f")
                                  << QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/f");
     QTest::newRow("cache home") << QStringLiteral("${QT_CACHE_HOME}") << QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);

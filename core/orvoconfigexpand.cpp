@@ -39,48 +39,52 @@ QString OrvoConfigExpand::expandValue(const QString &value)
         return value;
     }
 
-    QString result = value;
-    while (pos >= 0 && pos + 1 < result.size()) {
-        const QChar next = result.at(pos + 1);
+    // The result is built from left to right; what is not yet copied is always the rest
+    // of the value, so each step looks at the value itself and the time stays linear in
+    // its length, however many "$" it holds.
+    QString result;
+    result.reserve(value.size());
+    qsizetype copied = 0;
+    while (pos >= 0 && pos + 1 < value.size()) {
+        result.append(QStringView(value).sliced(copied, pos - copied));
+        const QChar next = value.at(pos + 1);
         if (next == dollar) {
-            result.remove(pos, 1);
-            pos = result.indexOf(dollar, pos + 1);
+            // "$$" is one "$", and the search goes on after it.
+            result.append(dollar);
+            copied = pos + 2;
+            pos = value.indexOf(dollar, copied);
             continue;
         }
 
-        QString name;
-        qsizetype spanLength = 0;
+        QStringView name;
+        qsizetype spanEnd = 0;
         if (next == QLatin1Char('{')) {
-            const qsizetype close = result.indexOf(QLatin1Char('}'), pos + 2);
+            const qsizetype close = value.indexOf(QLatin1Char('}'), pos + 2);
             if (close < 0) {
-                name = result.mid(pos + 2);
-                spanLength = result.size() - pos;
+                name = QStringView(value).sliced(pos + 2);
+                spanEnd = value.size();
             } else {
-                name = result.mid(pos + 2, close - pos - 2);
-                spanLength = close - pos + 1;
+                name = QStringView(value).sliced(pos + 2, close - pos - 2);
+                spanEnd = close + 1;
             }
         } else {
             qsizetype end = pos + 1;
-            while (end < result.size() && isNameChar(result.at(end))) {
+            while (end < value.size() && isNameChar(value.at(end))) {
                 ++end;
             }
-            name = result.mid(pos + 1, end - pos - 1);
-            spanLength = end - pos;
+            name = QStringView(value).sliced(pos + 1, end - pos - 1);
+            spanEnd = end;
         }
+        copied = spanEnd;
 
-        if (name.isEmpty()) {
-            // A "$" that starts no name (for instance before "(") is dropped; what
-            // follows stays as it is.
-            result.remove(pos, spanLength);
-            pos = result.indexOf(dollar, pos);
-            continue;
+        // A "$" that starts no name (for instance before "(") is dropped; what follows
+        // stays as it is. A name is replaced by its value, which is never expanded again.
+        if (!name.isEmpty()) {
+            result.append(environmentValue(name.toString()));
         }
-
-        const QString replacement = environmentValue(name);
-        result.replace(pos, spanLength, replacement);
-        // The inserted text is never expanded again.
-        pos = result.indexOf(dollar, pos + replacement.size());
+        pos = value.indexOf(dollar, copied);
     }
+    result.append(QStringView(value).sliced(copied));
     return result;
 }
 
