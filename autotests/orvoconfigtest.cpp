@@ -57,6 +57,7 @@ private Q_SLOTS:
     void twoProcessesKeepBothChanges();
     void concurrentWriters();
     void lockFailures();
+    void savedAtProcessExit();
     void copyToWritesEverything();
     void copyToExistingConfig();
     void copyToOfConfigWithGlobals();
@@ -775,6 +776,17 @@ void OrvoConfigTest::lockFailures()
     QVERIFY(child.err.contains("couldn't lock global file"));
 }
 
+void OrvoConfigTest::savedAtProcessExit()
+{
+    // A config held by a static object is saved after the end of main(), when the
+    // library's own process-wide state may already be gone.
+    const ChildResult child = runChild({QStringLiteral("static-holder")});
+    QVERIFY2(child.finished, child.err.constData());
+    QVERIFY2(child.exitCode == 0, child.err.constData());
+    QCOMPARE(readFile(userFile(QStringLiteral("staticholderrc"))), QByteArray("[G]\nown=1\n"));
+    QCOMPARE(readFile(userFile(QStringLiteral("orvoglobals"))), QByteArray("[G]\nglobal=1\n"));
+}
+
 void OrvoConfigTest::copyToWritesEverything()
 {
     QVERIFY(writeFile(highSystemFile(QStringLiteral("copysrcrc")), "[G]\nsystem=1\nboth=system\n"));
@@ -1234,6 +1246,9 @@ static int lockChild()
     return 0;
 }
 
+// Constructed before anything of the library, so destroyed after all of it.
+static std::unique_ptr<OrvoConfig> s_staticHolder;
+
 static int childMain(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -1241,6 +1256,13 @@ static int childMain(int argc, char *argv[])
     const QStringList args = app.arguments().mid(2);
     if (args == QStringList{QStringLiteral("locks")}) {
         return lockChild();
+    }
+    if (args == QStringList{QStringLiteral("static-holder")}) {
+        s_staticHolder = std::make_unique<OrvoConfig>(QStringLiteral("staticholderrc"));
+        OrvoConfigGroup g = s_staticHolder->group(QStringLiteral("G"));
+        g.writeEntry("own", QStringLiteral("1"));
+        g.writeEntry("global", QStringLiteral("1"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+        return 0;
     }
     if (args.size() == 4 && args.at(0) == QLatin1String("write")) {
         OrvoConfig config(args.at(1), OrvoConfig::SingleFile);

@@ -43,7 +43,13 @@ struct GlobalFiles {
     // tell two quick writes apart).
     QAtomicInt generation;
 };
-Q_GLOBAL_STATIC(GlobalFiles, globalFiles)
+// The process-wide states below are never destroyed: a config held by a static object
+// is saved after the end of main(), and must still find them then.
+GlobalFiles *globalFiles()
+{
+    static GlobalFiles *const instance = new GlobalFiles;
+    return instance;
+}
 
 QString computeUserGlobalFile()
 {
@@ -98,14 +104,22 @@ struct MainConfigName {
     QStringList arguments;
     bool haveArguments = false;
 };
-Q_GLOBAL_STATIC(MainConfigName, mainConfigNameState)
+MainConfigName *mainConfigNameState()
+{
+    static MainConfigName *const instance = new MainConfigName;
+    return instance;
+}
 
 // Directory replacing the build-time libexec directory (tests only).
 struct LibexecOverride {
     QMutex mutex;
     QString dir;
 };
-Q_GLOBAL_STATIC(LibexecOverride, libexecOverride)
+LibexecOverride *libexecOverride()
+{
+    static LibexecOverride *const instance = new LibexecOverride;
+    return instance;
+}
 
 // Starts program with arguments and waits for it to end; its exit code does not
 // matter. A program that cannot be started is silently skipped.
