@@ -5,9 +5,11 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QtTest/QTest>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,8 @@ private Q_SLOTS:
     void bytes();
     void strings_data();
     void strings();
+    void typedExtremes_data();
+    void typedExtremes();
 
 private:
     std::unique_ptr<OrvoTestHome> m_home;
@@ -262,6 +266,49 @@ void OrvoRoundTripTest::strings()
         QVERIFY2(got == it.value(),
                  qPrintable(QStringLiteral("seed %1 key %2: wrote \"%3\", read \"%4\"").arg(seed).arg(QString::fromLatin1(printable(it.key())), it.value().left(40), got.left(40))));
     }
+}
+
+void OrvoRoundTripTest::typedExtremes_data()
+{
+    QTest::addColumn<QVariant>("written"); // written with writeEntry (null: nothing written)
+    QTest::addColumn<QByteArray>("stored"); // the stored form
+    QTest::addColumn<QVariant>("defaultValue");
+    QTest::addColumn<QVariant>("expected"); // what readEntry gives back
+
+    const int max = std::numeric_limits<int>::max();
+    const int min = std::numeric_limits<int>::min();
+    const QRect fallback(1, 2, 3, 4);
+    // Found by fuzz_convert; under the sanitizers these overflowed.
+    QTest::newRow("rectangle ending at the largest int") << QVariant(QRect(QPoint(max - 1, 0), QPoint(max, 0))) << QByteArray("2147483646,0,2,1")
+                                                         << QVariant(fallback) << QVariant(QRect(QPoint(max - 1, 0), QPoint(max, 0)));
+    QTest::newRow("rectangle wider than int") << QVariant(QRect(QPoint(min, 0), QPoint(max, 0))) << QByteArray("-2147483648,0,4294967296,1")
+                                              << QVariant(fallback) << QVariant(fallback);
+    QTest::newRow("date and time with NaN seconds") << QVariant() << QByteArray("2024,1,2,3,4,nan") << QVariant(QDateTime(QDate(2000, 1, 1), QTime(0, 0)))
+                                                    << QVariant(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    QTest::newRow("date and time with infinite seconds") << QVariant() << QByteArray("2024,1,2,3,4,inf") << QVariant(QDateTime(QDate(2000, 1, 1), QTime(0, 0)))
+                                                         << QVariant(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+}
+
+void OrvoRoundTripTest::typedExtremes()
+{
+    QFETCH(QVariant, written);
+    QFETCH(QByteArray, stored);
+    QFETCH(QVariant, defaultValue);
+    QFETCH(QVariant, expected);
+
+    OrvoConfig config(QString(), OrvoConfig::SingleFile);
+    OrvoConfigGroup group = config.group(QStringLiteral("Typed"));
+    if (written.isValid()) {
+        group.writeEntry("key", written);
+        QCOMPARE(group.readEntry("key", QByteArray()), stored);
+    } else {
+        group.writeEntry("key", stored);
+    }
+    if (expected == defaultValue) {
+        // The value is refused as a conversion error, with the usual warning.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("conversion of .* failed")));
+    }
+    QCOMPARE(group.readEntry("key", defaultValue), expected);
 }
 
 QTEST_GUILESS_MAIN(OrvoRoundTripTest)
