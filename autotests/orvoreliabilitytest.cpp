@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 #include <QtTest/QTest>
@@ -310,6 +311,9 @@ void OrvoReliabilityTest::emptyLockFileOfDeadWriter()
 
     OrvoConfig config(file, OrvoConfig::SingleFile);
     config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("new"));
+    // The save clears the abandoned file itself, instead of waiting until QLockFile
+    // takes it for stale by its age (30 s).
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Removed the abandoned lock file")));
     QElapsedTimer timer;
     timer.start();
     QVERIFY(config.sync());
