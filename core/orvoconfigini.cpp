@@ -13,8 +13,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -77,32 +77,132 @@ QString fileSystemPath(const QString &path)
 // Identical keys and values of one file share one stored array. The cache stops
 // growing at its reserved size: the texts that repeat (keys, booleans, small numbers)
 // are met early, and a bounded table keeps huge files from paying for rehashing.
+//
+// A stored array is no copy: it shares the memory of the file buffer, where the text
+// has already been unescaped in place, so storing a key or value allocates nothing. The
+// buffer lives as long as one of its texts does.
+//
+// The table is open addressing over a power-of-two array of slots, at most half full;
+// it starts small, so that short files do not pay for clearing the full table.
 class InternCache
 {
 public:
     static constexpr qsizetype Capacity = 4096;
 
-    InternCache()
+    explicit InternCache(QByteArray &buffer)
+        : m_buffer(buffer.data_ptr())
     {
-        m_hash.reserve(Capacity);
+        m_stored.reserve(Capacity);
+        m_slots.assign(InitialSlots, Slot{0, 0});
     }
 
-    QByteArray intern(const char *data, qsizetype size)
+    // The text [data, data + size) of the buffer as a stored array. The byte after the
+    // text becomes '\0', so that the array is terminated as every QByteArray is: the
+    // caller is done with that byte (the "=", "[" or whitespace after a key, the end of
+    // the line or whitespace after a value, or the buffer's own terminator).
+    QByteArray intern(char *data, qsizetype size)
     {
-        const QByteArrayView view(data, size);
-        const auto it = m_hash.constFind(view);
-        if (it != m_hash.constEnd()) {
-            return *it;
+        const quint64 h = hashOf(data, size);
+        const quint32 tag = quint32(h >> 32);
+        size_t mask = m_slots.size() - 1;
+        size_t i = size_t(h) & mask;
+        for (;; i = (i + 1) & mask) {
+            const Slot &slot = m_slots[i];
+            if (slot.index == 0) {
+                break;
+            }
+            if (slot.tag == tag) {
+                const QByteArray &candidate = m_stored[slot.index - 1];
+                if (candidate.size() == size && (size == 0 || std::memcmp(candidate.constData(), data, size_t(size)) == 0)) {
+                    return candidate;
+                }
+            }
         }
-        QByteArray stored(data, size);
-        if (m_hash.size() < Capacity) {
-            m_hash.insert(view, stored);
+        QByteArray stored;
+        if (m_buffer.d_ptr()) {
+            QByteArray::DataPointer slice(m_buffer); // holds a reference to the buffer
+            slice.ptr = data;
+            slice.size = size;
+            data[size] = '\0';
+            stored = QByteArray(std::move(slice));
+        } else {
+            stored = QByteArray(data, size);
+        }
+        if (qsizetype(m_stored.size()) < Capacity) {
+            if ((m_stored.size() + 1) * 2 > m_slots.size()) {
+                grow();
+                mask = m_slots.size() - 1;
+                for (i = size_t(h) & mask; m_slots[i].index != 0; i = (i + 1) & mask) {
+                }
+            }
+            m_stored.push_back(stored);
+            m_slots[i] = Slot{tag, quint32(m_stored.size())};
         }
         return stored;
     }
 
 private:
-    QHash<QByteArrayView, QByteArray> m_hash;
+    struct Slot {
+        quint32 tag; // the upper half of the hash
+        quint32 index; // 1 + position in m_stored; 0 for a free slot
+    };
+    static constexpr size_t InitialSlots = 256;
+
+    static quint64 load64(const char *p)
+    {
+        quint64 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static quint64 load32(const char *p)
+    {
+        quint32 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static quint64 mix(quint64 h)
+    {
+        h *= 0xFF51AFD7ED558CCDULL;
+        return h ^ (h >> 32);
+    }
+    static quint64 hashOf(const char *p, qsizetype n)
+    {
+        quint64 h = mix(0x9E3779B97F4A7C15ULL ^ quint64(n));
+        if (n >= 8) {
+            const char *const last = p + n - 8;
+            for (; p < last; p += 8) {
+                h = mix(h ^ load64(p));
+            }
+            h = mix(h ^ load64(last));
+        } else if (n >= 4) {
+            h = mix(h ^ (load32(p) << 32 | load32(p + n - 4)));
+        } else if (n > 0) {
+            h = mix(h ^ (quint64(uchar(p[0])) << 16 | quint64(uchar(p[n >> 1])) << 8 | uchar(p[n - 1])));
+        }
+        return h;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> slots(m_slots.size() * 2, Slot{0, 0});
+        const size_t mask = slots.size() - 1;
+        for (const Slot &slot : m_slots) {
+            if (slot.index == 0) {
+                continue;
+            }
+            const QByteArray &text = m_stored[slot.index - 1];
+            size_t i = size_t(hashOf(text.constData(), text.size())) & mask;
+            while (slots[i].index != 0) {
+                i = (i + 1) & mask;
+            }
+            slots[i] = slot;
+        }
+        m_slots.swap(slots);
+    }
+
+    QByteArray::DataPointer &m_buffer;
+    std::vector<QByteArray> m_stored;
+    std::vector<Slot> m_slots;
 };
 }
 
@@ -246,7 +346,7 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
     bool groupLocked = false;
     QList<QString> groupsToLock;
     int lineNo = 0;
-    InternCache cache;
+    InternCache cache(buffer);
     QByteArray groupBytes;
     OrvoEntryMap::PutHint hint;
 
@@ -752,23 +852,66 @@ bool OrvoConfigIniBackend::holdsLock() const
 
 // Writing ------------------------------------------------------------------------
 
-QByteArray OrvoConfigIniBackend::escapeText(QByteArrayView text, StringType type)
+namespace
 {
-    QByteArray out;
+// Bytes below 0x80 that are written as they are (the others go through the rules below).
+inline bool isPlainByte(uchar c, OrvoConfigIniBackend::StringType type)
+{
+    if (c < 0x20 || c >= 0x7F || c == '\\') {
+        return false;
+    }
+    if (c == '=') {
+        return type != OrvoConfigIniBackend::KeyText;
+    }
+    if (c == '[' || c == ']') {
+        return type == OrvoConfigIniBackend::ValueText;
+    }
+    return true;
+}
+
+// Whether the escaped form of text is text itself.
+inline bool needsNoEscape(QByteArrayView text, OrvoConfigIniBackend::StringType type)
+{
     const qsizetype n = text.size();
     if (n == 0) {
-        return out;
+        return true;
     }
-    out.reserve(n + n / 8 + 4);
+    const auto *s = reinterpret_cast<const uchar *>(text.data());
+    if (type != OrvoConfigIniBackend::GroupText && (s[0] == ' ' || s[n - 1] == ' ')) {
+        return false;
+    }
+    for (qsizetype k = 0; k < n; ++k) {
+        if (!isPlainByte(s[k], type)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Appends the escaped form of text to out.
+void appendEscapedText(QByteArray &out, QByteArrayView text, OrvoConfigIniBackend::StringType type)
+{
+    using B = OrvoConfigIniBackend;
+    const qsizetype n = text.size();
+    if (n == 0) {
+        return;
+    }
+    const auto *s = reinterpret_cast<const uchar *>(text.data());
+    const qsizetype start = out.size();
+
+    // Most texts need no escape at all.
+    if (needsNoEscape(text, type)) {
+        out.append(text.data(), n);
+        return;
+    }
+
     static const char hex[] = "0123456789abcdef";
     auto appendHex = [&out](uchar c) {
         const char esc[4] = {'\\', 'x', hex[c >> 4], hex[c & 0xF]};
         out.append(esc, 4);
     };
-    const auto *s = reinterpret_cast<const uchar *>(text.data());
-
     qsizetype i = 0;
-    if (type != GroupText && s[0] == ' ') {
+    if (type != B::GroupText && s[0] == ' ') {
         out.append("\\s", 2);
         i = 1;
     }
@@ -789,19 +932,19 @@ QByteArray OrvoConfigIniBackend::escapeText(QByteArrayView text, StringType type
             out.append("\\\\", 2);
             return;
         case '=':
-            if (type == KeyText) {
+            if (type == B::KeyText) {
                 out.append("\\x3d", 4);
                 return;
             }
             break;
         case '[':
-            if (type != ValueText) {
+            if (type != B::ValueText) {
                 out.append("\\x5b", 4);
                 return;
             }
             break;
         case ']':
-            if (type != ValueText) {
+            if (type != B::ValueText) {
                 out.append("\\x5d", 4);
                 return;
             }
@@ -812,7 +955,7 @@ QByteArray OrvoConfigIniBackend::escapeText(QByteArrayView text, StringType type
         if (c < 0x20) {
             appendHex(c);
         } else if (c >= 0x7F) {
-            if (type == ValueText) {
+            if (type == B::ValueText) {
                 appendHex(c);
             } else {
                 out.append(char(c));
@@ -824,6 +967,16 @@ QByteArray OrvoConfigIniBackend::escapeText(QByteArrayView text, StringType type
 
     while (i < n) {
         const uchar c = s[i];
+        if (isPlainByte(c, type)) {
+            // A run of bytes that are written as they are.
+            qsizetype j = i + 1;
+            while (j < n && isPlainByte(s[j], type)) {
+                ++j;
+            }
+            out.append(reinterpret_cast<const char *>(s + i), j - i);
+            i = j;
+            continue;
+        }
         int length = 0;
         if (c >= 0xC2 && c <= 0xDF) {
             length = 2;
@@ -875,10 +1028,21 @@ QByteArray OrvoConfigIniBackend::escapeText(QByteArrayView text, StringType type
         }
     }
 
-    if (type != GroupText && out.endsWith(' ')) {
+    if (type != B::GroupText && out.size() > start && out.endsWith(' ')) {
         out.chop(1);
         out.append("\\s", 2);
     }
+}
+}
+
+QByteArray OrvoConfigIniBackend::escapeText(QByteArrayView text, StringType type)
+{
+    QByteArray out;
+    const qsizetype n = text.size();
+    if (n > 0) {
+        out.reserve(n + n / 8 + 4);
+    }
+    appendEscapedText(out, text, type);
     return out;
 }
 
@@ -911,9 +1075,9 @@ void writeHeader(QByteArray &out, const QString &group, bool immutable)
         const QStringView segment = segments.at(i);
         if (i == segments.size() - 1 && looksLikeOption(segment)) {
             out.append("\\x24", 4);
-            out.append(OrvoConfigIniBackend::escapeText(segment.mid(1).toUtf8(), OrvoConfigIniBackend::GroupText));
+            appendEscapedText(out, segment.mid(1).toUtf8(), OrvoConfigIniBackend::GroupText);
         } else {
-            out.append(OrvoConfigIniBackend::escapeText(segment.toUtf8(), OrvoConfigIniBackend::GroupText));
+            appendEscapedText(out, segment.toUtf8(), OrvoConfigIniBackend::GroupText);
         }
     }
     out.append(']');
@@ -924,20 +1088,114 @@ void writeHeader(QByteArray &out, const QString &group, bool immutable)
 }
 }
 
+namespace
+{
+// Appends to the end of a QByteArray through a plain pointer. The array grows in large
+// steps, with spare room at its end while the writer works; sync() gives it its real
+// size (for the appenders that take the array itself), and so does the destructor.
+class TextWriter
+{
+public:
+    explicit TextWriter(QByteArray &out)
+        : m_out(out)
+        , m_used(out.size())
+    {
+    }
+    ~TextWriter()
+    {
+        sync();
+    }
+    TextWriter(const TextWriter &) = delete;
+    TextWriter &operator=(const TextWriter &) = delete;
+
+    void append(const char *data, qsizetype n)
+    {
+        if (n > 0) {
+            std::memcpy(room(n), data, size_t(n));
+            m_used += n;
+        }
+    }
+    void append(QByteArrayView text)
+    {
+        append(text.data(), text.size());
+    }
+    void append(char c)
+    {
+        *room(1) = c;
+        ++m_used;
+    }
+    // Appends text, escaped; texts that need no escape are copied as they are.
+    void appendEscaped(QByteArrayView text, OrvoConfigIniBackend::StringType type)
+    {
+        if (needsNoEscape(text, type)) {
+            append(text);
+        } else {
+            appendEscapedText(sync(), text, type);
+            m_used = m_out.size();
+        }
+    }
+    QByteArray &sync()
+    {
+        m_out.resize(m_used);
+        return m_out;
+    }
+    // Marks the end of the appends made to the array itself since sync().
+    void resume()
+    {
+        m_used = m_out.size();
+    }
+
+private:
+    char *room(qsizetype n)
+    {
+        if (m_out.size() - m_used < n) {
+            m_out.resize(m_used + n); // grows the allocation in large steps
+            m_out.resize(m_out.capacity());
+        }
+        return m_out.data() + m_used;
+    }
+
+    QByteArray &m_out;
+    qsizetype m_used;
+};
+}
+
 void OrvoConfigIniBackend::writeGroupedEntries(QByteArray &out, const QByteArray &locale, const OrvoEntryMap &map)
 {
     const QString defaultGroup = orvoDefaultGroupName();
     const bool localeIsC = locale == "C";
     bool firstLine = true;
+    TextWriter writer(out);
+
+    // Keys of one group usually share the group's string: comparing the data first
+    // settles most comparisons at once.
+    auto sameGroup = [](const QString &a, const QString &b) {
+        return OrvoEntryKeyLess::compareGroups(QStringView(a), QStringView(b)) == 0;
+    };
+    auto header = [&](const QString &group, bool immutable) {
+        if (!firstLine) {
+            writer.append('\n');
+        }
+        writeHeader(writer.sync(), group, immutable);
+        writer.resume();
+    };
 
     auto writeRange = [&](OrvoEntryMap::const_iterator it, OrvoEntryMap::const_iterator end, bool skipDefaultGroup) {
         const QString *lastWrittenGroup = nullptr;
         const QString *markerGroup = nullptr;
         bool groupImmutable = false;
+        // Whether the group of the entry at hand is "<default>", found once per group.
+        const QString *checkedGroup = nullptr;
+        bool checkedIsDefault = false;
         for (; it != end; ++it) {
             const OrvoEntryKey &key = it->first;
             const OrvoEntry &entry = it->second;
-            if (skipDefaultGroup && key.group == defaultGroup) {
+            if (!checkedGroup || !sameGroup(*checkedGroup, key.group)) {
+                checkedGroup = &key.group;
+                checkedIsDefault = key.group == defaultGroup;
+            }
+            const bool inDefaultGroup = checkedIsDefault;
+            if (skipDefaultGroup && inDefaultGroup) {
                 continue;
             }
             if (key.key.isNull()) {
@@ -945,52 +1203,52 @@ void OrvoConfigIniBackend::writeGroupedEntries(QByteArray &out, const QByteArray
                 groupImmutable = entry.immutable;
                 // A locked group without entries still keeps its lock in the file.
                 const auto next = std::next(it);
-                const bool hasEntries = next != end && next->first.group == key.group;
-                if (groupImmutable && !hasEntries && key.group != defaultGroup) {
-                    if (!firstLine) {
-                        out.append('\n');
-                    }
-                    writeHeader(out, key.group, true);
+                const bool hasEntries = next != end && sameGroup(next->first.group, key.group);
+                if (groupImmutable && !hasEntries && !inDefaultGroup) {
+                    header(key.group, true);
                     firstLine = false;
                     lastWrittenGroup = &key.group;
                 }
                 continue;
             }
-            if (!lastWrittenGroup || *lastWrittenGroup != key.group) {
-                if (key.group != defaultGroup) {
-                    if (!firstLine) {
-                        out.append('\n');
-                    }
-                    writeHeader(out, key.group, markerGroup && *markerGroup == key.group && groupImmutable);
+            if (!lastWrittenGroup || !sameGroup(*lastWrittenGroup, key.group)) {
+                if (!inDefaultGroup) {
+                    header(key.group, markerGroup && sameGroup(*markerGroup, key.group) && groupImmutable);
                 }
                 lastWrittenGroup = &key.group;
             }
             firstLine = false;
             if (key.rawKey) {
-                out.append(key.key);
+                writer.append(QByteArrayView(key.key));
             } else {
-                out.append(escapeText(key.key, KeyText));
+                writer.appendEscaped(key.key, KeyText);
                 if (key.localized && !localeIsC) {
-                    out.append('[').append(locale).append(']');
+                    writer.append('[');
+                    writer.append(QByteArrayView(locale));
+                    writer.append(']');
                 }
             }
             if (entry.deleted) {
-                out.append(entry.immutable ? "[$di]" : "[$d]");
+                if (entry.immutable) {
+                    writer.append("[$di]", 5);
+                } else {
+                    writer.append("[$d]", 4);
+                }
             } else {
                 if (entry.immutable || entry.expand) {
-                    out.append("[$", 2);
+                    writer.append("[$", 2);
                     if (entry.immutable) {
-                        out.append('i');
+                        writer.append('i');
                     }
                     if (entry.expand) {
-                        out.append('e');
+                        writer.append('e');
                     }
-                    out.append(']');
+                    writer.append(']');
                 }
-                out.append('=');
-                out.append(escapeText(entry.value, ValueText));
+                writer.append('=');
+                writer.appendEscaped(entry.value, ValueText);
             }
-            out.append('\n');
+            writer.append('\n');
         }
     };
 

@@ -151,7 +151,9 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
     // Everything of the group goes right before the first entry of the groups after it.
     const iterator next = lower_bound(OrvoEntryKeyView{QStringView(group), QByteArrayView(), true, false});
     // The first put of a key into a group without a marker creates the marker.
-    emplace_hint(next, OrvoEntryKey(group, QByteArray()), OrvoEntry());
+    const iterator marker = emplace_hint(next, OrvoEntryKey(group, QByteArray()), OrvoEntry());
+    // The entry written last, for the puts of keys that come more than once.
+    PutHint hint{marker, marker, true};
     const OrvoEntry fresh;
     for (size_t i = 0; i < count;) {
         // Entries of one key (plain and localized, repeats) go through put(), in order.
@@ -161,7 +163,7 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
         }
         if (run - i > 1) {
             for (; i < run; ++i) {
-                put(group, entries[i]->key, entries[i]->value, entries[i]->options);
+                put(group, entries[i]->key, entries[i]->value, entries[i]->options, &hint);
             }
             continue;
         }
@@ -178,7 +180,8 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
             normalKey.isDefault = false;
             emplace_hint(next, std::move(normalKey), e);
         }
-        emplace_hint(next, std::move(key), std::move(e));
+        hint.last = emplace_hint(next, std::move(key), std::move(e));
+        hint.valid = true;
     }
 }
 
@@ -217,12 +220,19 @@ bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteA
     iterator position = end(); // where a new entry goes
     iterator marker = end();
     bool markerKnown = false;
-    if (hint && hint->valid && OrvoEntryKeyLess::compareGroups(QStringView(hint->marker->first.group), QStringView(group)) == 0
-        && less(hint->last->first, v)) {
-        const auto next = std::next(hint->last);
-        if (next == end() || less(v, next->first)) {
-            // The key is new and goes right after the previous one.
-            position = next;
+    if (hint && hint->valid && OrvoEntryKeyLess::compareGroups(QStringView(hint->marker->first.group), QStringView(group)) == 0) {
+        const OrvoEntryKey &lastKey = hint->last->first;
+        if (less(lastKey, v)) {
+            const auto next = std::next(hint->last);
+            if (next == end() || less(v, next->first)) {
+                // The key is new and goes right after the previous one.
+                position = next;
+                marker = hint->marker;
+                markerKnown = true;
+            }
+        } else if (hint->last != hint->marker && less(v, lastKey) && less(std::prev(hint->last)->first, v)) {
+            // New and right before the previous one (a localized key after its plain one).
+            position = hint->last;
             marker = hint->marker;
             markerKnown = true;
         }
@@ -258,9 +268,20 @@ bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteA
         if (optLocalized && !(options & SetImmutable)) {
             // A locked key gets no unlocked localized variant: reads take the localized
             // value first, so it would stand in for the locked one.
-            const auto plain = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(key), false, optDefault});
-            if (plain != end() && plain->second.immutable) {
-                return false;
+            // The plain entry sorts after the localized ones of its key: it is at most two
+            // entries after where this one goes.
+            for (auto p = position; p != end(); ++p) {
+                const OrvoEntryKey &k = p->first;
+                if (OrvoEntryKeyLess::compareGroups(QStringView(k.group), QStringView(group)) != 0
+                    || OrvoEntryKeyLess::compareKeys(QByteArrayView(k.key), QByteArrayView(key)) != 0) {
+                    break;
+                }
+                if (!k.localized && k.isDefault == optDefault) {
+                    if (p->second.immutable) {
+                        return false;
+                    }
+                    break;
+                }
             }
         }
     }

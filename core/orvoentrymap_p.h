@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QtAlgorithms>
+#include <QtEndian>
 #include <QString>
 #include <QStringView>
 
@@ -103,7 +105,13 @@ struct OrvoEntryKeyLess {
             std::memcpy(&x, ga + i, sizeof x);
             std::memcpy(&y, gb + i, sizeof y);
             if (x != y) {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+                // The lowest differing bits belong to the first differing code unit.
+                const qsizetype unit = i + qsizetype(qCountTrailingZeroBits(x ^ y) / 16);
+                return ga[unit] < gb[unit] ? -1 : 1;
+#else
                 break;
+#endif
             }
         }
         for (; i < n; ++i) {
@@ -123,10 +131,24 @@ struct OrvoEntryKeyLess {
         const qsizetype la = a.size();
         const qsizetype lb = b.size();
         const qsizetype common = la < lb ? la : lb;
-        if (common > 0) {
-            const int c = std::memcmp(a.data(), b.data(), size_t(common));
-            if (c != 0) {
-                return c;
+        const auto *pa = reinterpret_cast<const unsigned char *>(a.data());
+        const auto *pb = reinterpret_cast<const unsigned char *>(b.data());
+        qsizetype i = 0;
+        // Eight bytes at a time, read in big-endian order so that the numbers compare as the bytes do.
+        for (; i + 8 <= common; i += 8) {
+            quint64 x;
+            quint64 y;
+            std::memcpy(&x, pa + i, sizeof x);
+            std::memcpy(&y, pb + i, sizeof y);
+            if (x != y) {
+                x = qFromBigEndian(x);
+                y = qFromBigEndian(y);
+                return x < y ? -1 : 1;
+            }
+        }
+        for (; i < common; ++i) {
+            if (pa[i] != pb[i]) {
+                return pa[i] < pb[i] ? -1 : 1;
             }
         }
         if (la != lb) {
