@@ -13,9 +13,9 @@
  *   ofw-config-benchmark --parse-once orvo|qsettings|gkeyfile FILE
  *       parses FILE once inside ofwbench_parse_<name>, for
  *       valgrind --tool=callgrind --collect-atstart=no --toggle-collect=ofwbench_parse_<name>
- *   ofw-config-benchmark --report RESULTS.json EXTRAS.txt
- *       prints the comparison table (Markdown) from a Google Benchmark JSON file and
- *       the key=value lines of the other modes
+ *   ofw-config-benchmark --report EXTRAS.txt RESULTS.json...
+ *       prints the comparison table (Markdown): the medians over all runs in the
+ *       Google Benchmark JSON files, and the key=value lines of the other modes
  *
  * Every mode runs with its own temporary HOME and XDG directories and with
  * QStandardPaths test mode on, so nothing of the real home is read or written.
@@ -55,6 +55,7 @@
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace
@@ -586,7 +587,8 @@ void saveGKeyFile(benchmark::State &state)
 // --- Shared global files ---------------------------------------------------------
 
 // Opens SharedOpens configs with WithGlobals in a new thread (whose cache of parsed
-// global files starts empty) while a GlobalsSize-entry user global file exists.
+// global files starts empty) while a GlobalsSize-entry user global file exists: the
+// first open parses the global file, the later ones find it in the thread's cache.
 void sharedGlobals(benchmark::State &state)
 {
     const QString configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -598,6 +600,13 @@ void sharedGlobals(benchmark::State &state)
     }
     const QString probeGroup = QString::fromUtf8(groupName(GlobalsSize / KeysPerGroup - 1));
     const QByteArray probeKey = lookupKeys().all.constLast();
+
+    // One open in a thread of its own first: what the process sets up once (standard
+    // paths, locale, the file in the page cache) is not part of any thread's first open.
+    std::thread([] {
+        OrvoConfig warmUp(QStringLiteral("sharedbenchwarmuprc"), OrvoConfig::WithGlobals);
+    }).join();
+    malloc_trim(0);
 
     std::vector<double> first;
     std::vector<double> later;
@@ -621,6 +630,11 @@ void sharedGlobals(benchmark::State &state)
             }
         });
         thread.join();
+        // The thread's malloc arena goes to the next thread with the freed configs in
+        // its free lists; without this the next first open would pay for sorting them.
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
         if (!sawGlobals) {
             state.SkipWithError("a config did not see the global file");
             break;
@@ -647,12 +661,15 @@ void sharedGlobals(benchmark::State &state)
 void registerBenchmarks()
 {
     using benchmark::RegisterBenchmark;
-    for (const int entries : Sizes) {
+    // The 1M parses come last: what they leave in the heap would slow down what follows.
+    auto registerParses = [](int entries) {
         const std::string n = std::to_string(entries);
         RegisterBenchmark(("parse/orvo/" + n).c_str(), parseOrvo, entries)->Unit(benchmark::kMillisecond)->UseRealTime();
         RegisterBenchmark(("parse/qsettings/" + n).c_str(), parseQSettings, entries)->Unit(benchmark::kMillisecond)->UseRealTime();
         RegisterBenchmark(("parse/gkeyfile/" + n).c_str(), parseGKeyFile, entries)->Unit(benchmark::kMillisecond)->UseRealTime();
-    }
+    };
+    registerParses(Sizes[0]);
+    registerParses(Sizes[1]);
     const std::string l = std::to_string(LookupSize);
     RegisterBenchmark(("construct/orvo/" + l).c_str(), constructOrvo, LookupSize)->Unit(benchmark::kMillisecond)->UseRealTime();
     RegisterBenchmark(("lookup-string/orvo/" + l).c_str(), lookupOrvo, false)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -669,6 +686,7 @@ void registerBenchmarks()
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(3);
+    registerParses(Sizes[2]);
 }
 
 // --- Single loads in their own process -------------------------------------------
@@ -759,35 +777,44 @@ int parseOnce(const QByteArray &mode, const QString &file)
 
 // --- The report ------------------------------------------------------------------
 
+// The runs of several result files (one per process, or one with repetitions): every
+// figure is the median over all runs of a benchmark.
 class Results
 {
 public:
-    bool load(const QString &jsonFile, const QString &extrasFile)
+    bool load(const QStringList &jsonFiles, const QString &extrasFile)
     {
-        QFile json(jsonFile);
-        if (!json.open(QIODevice::ReadOnly)) {
-            return false;
-        }
-        const QJsonArray benchmarks = QJsonDocument::fromJson(json.readAll()).object().value(QLatin1String("benchmarks")).toArray();
-        for (const QJsonValue &value : benchmarks) {
-            const QJsonObject b = value.toObject();
-            QString name = b.value(QLatin1String("run_name")).toString();
-            if (name.isEmpty()) {
-                name = b.value(QLatin1String("name")).toString();
+        for (const QString &jsonFile : jsonFiles) {
+            QFile json(jsonFile);
+            if (!json.open(QIODevice::ReadOnly)) {
+                return false;
             }
-            name = name.section(QLatin1Char('/'), 0, 2);
-            const QString aggregate = b.value(QLatin1String("aggregate_name")).toString();
-            const bool isMedian = aggregate == QLatin1String("median");
-            const bool isIteration = b.value(QLatin1String("run_type")).toString() == QLatin1String("iteration");
-            if (!isMedian && !(isIteration && !m_fromMedian.value(name))) {
-                continue;
+            const QJsonArray benchmarks = QJsonDocument::fromJson(json.readAll()).object().value(QLatin1String("benchmarks")).toArray();
+            // With repetitions, the medians of a file are its runs; otherwise each iteration run is one.
+            bool haveMedians = false;
+            for (const QJsonValue &value : benchmarks) {
+                if (value.toObject().value(QLatin1String("aggregate_name")).toString() == QLatin1String("median")) {
+                    haveMedians = true;
+                }
             }
-            if (b.value(QLatin1String("error_occurred")).toBool()) {
-                m_errors.insert(name, b.value(QLatin1String("error_message")).toString());
-                continue;
+            for (const QJsonValue &value : benchmarks) {
+                const QJsonObject b = value.toObject();
+                const bool isMedian = b.value(QLatin1String("aggregate_name")).toString() == QLatin1String("median");
+                const bool isIteration = b.value(QLatin1String("run_type")).toString() == QLatin1String("iteration");
+                if (haveMedians ? !isMedian : !isIteration) {
+                    continue;
+                }
+                QString name = b.value(QLatin1String("run_name")).toString();
+                if (name.isEmpty()) {
+                    name = b.value(QLatin1String("name")).toString();
+                }
+                name = name.section(QLatin1Char('/'), 0, 2);
+                if (b.value(QLatin1String("error_occurred")).toBool()) {
+                    m_errors.insert(name, b.value(QLatin1String("error_message")).toString());
+                    continue;
+                }
+                m_samples[name].append(b);
             }
-            m_fromMedian[name] = isMedian;
-            m_rows[name] = b;
         }
         QFile extras(extrasFile);
         if (extras.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -809,30 +836,32 @@ public:
     // Median real time of one iteration, in nanoseconds; NaN when missing.
     double timeNs(const QString &name) const
     {
-        const auto it = m_rows.constFind(name);
-        if (it == m_rows.cend()) {
-            return std::nan("");
-        }
-        const double t = it->value(QLatin1String("real_time")).toDouble();
-        const QString unit = it->value(QLatin1String("time_unit")).toString();
-        if (unit == QLatin1String("ms")) {
-            return t * 1e6;
-        }
-        if (unit == QLatin1String("us")) {
-            return t * 1e3;
-        }
-        if (unit == QLatin1String("s")) {
-            return t * 1e9;
-        }
-        return t;
+        return median(name, [](const QJsonObject &b) {
+            const double t = b.value(QLatin1String("real_time")).toDouble();
+            const QString unit = b.value(QLatin1String("time_unit")).toString();
+            if (unit == QLatin1String("ms")) {
+                return t * 1e6;
+            }
+            if (unit == QLatin1String("us")) {
+                return t * 1e3;
+            }
+            if (unit == QLatin1String("s")) {
+                return t * 1e9;
+            }
+            return t;
+        });
     }
     double counter(const QString &name, const char *counterName) const
     {
-        const auto it = m_rows.constFind(name);
-        if (it == m_rows.cend() || !it->contains(QLatin1String(counterName))) {
-            return std::nan("");
-        }
-        return it->value(QLatin1String(counterName)).toDouble();
+        const QString key = QLatin1String(counterName);
+        return median(name, [&key](const QJsonObject &b) {
+            return b.contains(key) ? b.value(key).toDouble() : std::nan("");
+        });
+    }
+    // How many runs a figure is the median of.
+    int runs(const QString &name) const
+    {
+        return int(m_samples.value(name).size());
     }
     double extra(const char *key) const
     {
@@ -844,8 +873,25 @@ public:
     }
 
 private:
-    QMap<QString, QJsonObject> m_rows;
-    QMap<QString, bool> m_fromMedian;
+    template<typename F>
+    double median(const QString &name, F value) const
+    {
+        std::vector<double> v;
+        for (const QJsonObject &b : m_samples.value(name)) {
+            const double x = value(b);
+            if (!std::isnan(x)) {
+                v.push_back(x);
+            }
+        }
+        if (v.empty()) {
+            return std::nan("");
+        }
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+
+    QMap<QString, QList<QJsonObject>> m_samples;
     QMap<QString, QString> m_errors;
     QMap<QString, double> m_extras;
 };
@@ -871,11 +917,11 @@ void printLine(const QString &line)
     std::printf("%s\n", line.toUtf8().constData());
 }
 
-int report(const QString &jsonFile, const QString &extrasFile)
+int report(const QString &extrasFile, const QStringList &jsonFiles)
 {
     Results r;
-    if (!r.load(jsonFile, extrasFile)) {
-        std::fprintf(stderr, "ofw-config-benchmark: cannot read %s\n", qPrintable(jsonFile));
+    if (!r.load(jsonFiles, extrasFile)) {
+        std::fprintf(stderr, "ofw-config-benchmark: cannot read the results\n");
         return 1;
     }
     auto row = [](const QString &label, double ours, double qs, double gk, int decimals) {
@@ -988,7 +1034,7 @@ int usage()
                  "       ofw-config-benchmark --generate DIR\n"
                  "       ofw-config-benchmark --peak-rss none|orvo|qsettings|gkeyfile FILE\n"
                  "       ofw-config-benchmark --parse-once orvo|qsettings|gkeyfile FILE\n"
-                 "       ofw-config-benchmark --report RESULTS.json EXTRAS.txt\n");
+                 "       ofw-config-benchmark --report EXTRAS.txt RESULTS.json...\n");
     return 2;
 }
 }
@@ -1020,11 +1066,15 @@ int main(int argc, char **argv)
         return rss ? peakRss(mode, file) : parseOnce(mode, file);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--report") == 0) {
-        if (argc != 4) {
+        if (argc < 4) {
             return usage();
         }
+        QStringList jsonFiles;
+        for (int i = 3; i < argc; ++i) {
+            jsonFiles.append(QFile::decodeName(argv[i]));
+        }
         QCoreApplication app(argc, argv);
-        return report(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
+        return report(QFile::decodeName(argv[2]), jsonFiles);
     }
 
     benchmark::Initialize(&argc, argv);
