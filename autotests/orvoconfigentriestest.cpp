@@ -35,6 +35,7 @@ private Q_SLOTS:
     void xdgLists_data();
     void xdgLists();
     void xdgListWriting();
+    void listElementsHoldOnlyTheirText();
     void latin1AndUtf8CharStrings();
     void expandValue_data();
     void expandValue();
@@ -272,6 +273,31 @@ void OrvoConfigEntriesTest::xdgListWriting()
     QCOMPARE(group.readXdgListEntry("empty", QStringList{QStringLiteral("default")}), QStringList());
     QCOMPARE(group.readXdgListEntry("oneEmpty"), QStringList{QString(QLatin1String(""))});
     QCOMPARE(group.readXdgListEntry("missing", QStringList{QStringLiteral("default")}), QStringList{QStringLiteral("default")});
+}
+
+void OrvoConfigEntriesTest::listElementsHoldOnlyTheirText()
+{
+    OrvoConfig config(QString(), OrvoConfig::SingleFile);
+    OrvoConfigGroup group = config.group(QStringLiteral("G"));
+    const qsizetype count = 4000;
+    group.writeEntry("commas", QByteArray(count, ','));
+    group.writeEntry("semicolons", QByteArrayLiteral("ab;").repeated(count));
+
+    // The memory the elements keep grows with the length of the value, not with its square.
+    const auto heldBy = [](const QStringList &list) {
+        qsizetype held = 0;
+        for (const QString &element : list) {
+            held += element.capacity();
+        }
+        return held;
+    };
+    const QStringList commas = group.readEntry("commas", QStringList());
+    QCOMPARE(commas.size(), count + 1);
+    QVERIFY2(heldBy(commas) <= 4 * count, QByteArray::number(heldBy(commas)).constData());
+    const QStringList xdg = group.readXdgListEntry("semicolons");
+    QCOMPARE(xdg.size(), count);
+    QCOMPARE(xdg.first(), QStringLiteral("ab"));
+    QVERIFY2(heldBy(xdg) <= 4 * 3 * count, QByteArray::number(heldBy(xdg)).constData());
 }
 
 void OrvoConfigEntriesTest::latin1AndUtf8CharStrings()

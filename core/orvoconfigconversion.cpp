@@ -51,9 +51,16 @@ namespace
 // literal, separator ends an element.
 QStringList splitEscaped(const QString &value, QChar separator, bool keepEmptyLast)
 {
+    // One buffer with room for the whole value collects the elements; each element of
+    // the list gets a copy of just its own text. (A buffer reserved for the rest of the
+    // value per element would stay with that element: memory quadratic in the length.)
     QStringList list;
     QString current;
     current.reserve(value.size());
+    const auto take = [&list, &current]() {
+        list.append(QString(current.constData(), current.size()));
+        current.resize(0);
+    };
     bool escaped = false;
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
@@ -63,15 +70,13 @@ QStringList splitEscaped(const QString &value, QChar separator, bool keepEmptyLa
         } else if (c == QLatin1Char('\\')) {
             escaped = true;
         } else if (c == separator) {
-            list.append(current);
-            current = QString();
-            current.reserve(value.size() - i);
+            take();
         } else {
             current += c;
         }
     }
     if (keepEmptyLast || !current.isEmpty()) {
-        list.append(current);
+        take();
     }
     return list;
 }
