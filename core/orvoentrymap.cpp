@@ -125,16 +125,17 @@ bool entriesDiffer(const OrvoEntry &a, const OrvoEntry &b)
 namespace
 {
 // The entry put() stores: start is the stored entry (a default one for a new key).
-OrvoEntry entryAfterPut(const OrvoEntry &start, const QByteArray &value, OrvoEntryMap::SetOptions options, bool shadows)
+OrvoEntry entryAfterPut(const OrvoEntry &start, QByteArray value, OrvoEntryMap::SetOptions options, bool shadows)
 {
     const bool optLocalized = options & OrvoEntryMap::SetLocalized;
     OrvoEntry e;
-    e.value = value;
+    const bool isNull = value.isNull();
+    e.value = std::move(value);
     e.dirty = start.dirty || (options & OrvoEntryMap::SetDirty);
     e.global = (options & OrvoEntryMap::SetGlobal) != 0;
     e.immutable = start.immutable || (options & OrvoEntryMap::SetImmutable);
     e.notify = start.notify || (options & OrvoEntryMap::SetNotify);
-    e.deleted = value.isNull() ? (start.deleted || (options & OrvoEntryMap::SetDeleted)) : false;
+    e.deleted = isNull ? (start.deleted || (options & OrvoEntryMap::SetDeleted)) : false;
     e.expand = (options & OrvoEntryMap::SetExpand) != 0;
     e.reverted = false;
     e.countryLocale = optLocalized && (options & OrvoEntryMap::SetCountryLocale);
@@ -172,8 +173,7 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
         const bool optDefault = p.options & SetDefault;
         OrvoEntryKey key(group, std::move(p.key), (p.options & SetLocalized) != 0, optDefault);
         key.rawKey = (p.options & SetRawKey) != 0;
-        OrvoEntry e = entryAfterPut(fresh, p.value, p.options, false);
-        p.value = QByteArray();
+        OrvoEntry e = entryAfterPut(fresh, std::move(p.value), p.options, false);
         if (optDefault) {
             // A default-layer write sets the normal entry too; it sorts right before.
             OrvoEntryKey normalKey = key;
