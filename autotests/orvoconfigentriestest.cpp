@@ -92,6 +92,8 @@ void OrvoConfigEntriesTest::strings_data()
     QTest::newRow("dollar") << QStringLiteral("$HOME/x") << QByteArray("key=$HOME/x");
     QTest::newRow("empty") << QString(QLatin1String("")) << QByteArray("key=");
     QTest::newRow("null string stores an empty value") << QString() << QByteArray("key=");
+    // U+FEFF is an ordinary character at the start of a value, not a byte order mark.
+    QTest::newRow("leading U+FEFF") << QStringLiteral("\uFEFF\uFEFFzwnbsp") << QByteArray("key=\xef\xbb\xbf\xef\xbb\xbfzwnbsp");
 }
 
 void OrvoConfigEntriesTest::strings()
@@ -123,6 +125,8 @@ void OrvoConfigEntriesTest::lists_data()
     QTest::newRow("comma and backslash") << QStringList{QStringLiteral("a,b"), QStringLiteral("c\\d")} << QByteArray("a\\,b,c\\\\d")
                                          << QByteArray("key=a\\\\,b,c\\\\\\\\d");
     QTest::newRow("one element") << QStringList{QStringLiteral("x")} << QByteArray("x") << QByteArray("key=x");
+    QTest::newRow("leading U+FEFF") << QStringList{QStringLiteral("\uFEFFa"), QStringLiteral("b")} << QByteArray("\xef\xbb\xbf" "a,b")
+                                    << QByteArray("key=\xef\xbb\xbf" "a,b");
     QTest::newRow("empty list") << QStringList() << QByteArray("") << QByteArray("key=");
     QTest::newRow("one empty element") << QStringList{QString()} << QByteArray("\\0") << QByteArray("key=\\\\0");
     QTest::newRow("two empty elements") << QStringList{QString(), QString()} << QByteArray(",") << QByteArray("key=,");

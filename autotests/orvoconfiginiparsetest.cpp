@@ -292,7 +292,7 @@ void OrvoConfigIniParseTest::parse_data()
                  QStringLiteral("Desktop Entry|Comment||=plain last|"),
                  // Rewriting keeps the bare-language lines as they stand.
                  QStringLiteral("Desktop Entry|Comment[pt]|loc,raw|=language second|"),
-                 QStringLiteral("Desktop Entry|Generic|loc|=empty locale|"),
+                 QStringLiteral("Desktop Entry|Generic[]|loc,raw|=empty locale|"),
                  QStringLiteral("Desktop Entry|Icon[C]|loc,raw|=c locale|"),
                  QStringLiteral("Desktop Entry|Name|loc|=country|cc"),
                  QStringLiteral("Desktop Entry|Name||=plain|"),

@@ -194,6 +194,7 @@ private Q_SLOTS:
     void failedWriteKeepsChanges();
     void foreignOwnerRewrittenInPlace();
     void symlinkTargetReplaced();
+    void danglingSymlinkIsMissingFile();
 
     void assignPathAndWritability();
     void unwritableMessage();
@@ -698,6 +699,22 @@ void OrvoConfigIniWriteTest::symlinkTargetReplaced()
     QVERIFY(backend.writeFile("de", map, false));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(readAll(target), QByteArray("[G]\nk=2\n"));
+}
+
+void OrvoConfigIniWriteTest::danglingSymlinkIsMissingFile()
+{
+    // A link whose target is gone reads as a missing file (not an unreadable one), so
+    // the configuration can still be saved.
+    const QString link = newPath("danglingrc");
+    QVERIFY(QFile::link(newPath("gone-target"), link));
+    B backend;
+    backend.assignPath(link);
+    OrvoEntryMap read;
+    QCOMPARE(backend.parseFile("de", read, B::AllowExpansion, false), B::ReadOk);
+    QVERIFY(read.empty());
+    OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|k||=v|dirty")});
+    QVERIFY(backend.writeFile("de", map, false));
+    QCOMPARE(readAll(link), QByteArray("[G]\nk=v\n"));
 }
 
 void OrvoConfigIniWriteTest::assignPathAndWritability()

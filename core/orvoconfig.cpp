@@ -846,12 +846,12 @@ QMap<QString, QString> OrvoConfig::entryMap(const QString &group) const
             continue;
         }
         // Both are taken only up to a zero byte.
-        const QString key = QString::fromUtf8(it->first.key.constData());
+        const QString key = orvoStringFromUtf8(QByteArrayView(it->first.key.constData()));
         if (result.contains(key)) {
             // The localized value sorts first and wins.
             continue;
         }
-        QString value = QString::fromUtf8(it->second.value.constData());
+        QString value = orvoStringFromUtf8(QByteArrayView(it->second.value.constData()));
         if (it->second.expand) {
             value = OrvoConfigExpand::expandValue(value);
         }

@@ -255,17 +255,17 @@ QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &v
     }
 
     case QMetaType::QString:
-        return QVariant(QString::fromUtf8(value));
+        return QVariant(orvoStringFromUtf8(value));
 
     case QMetaType::QByteArray:
         return QVariant(value);
 
     case QMetaType::QStringList:
     case QMetaType::QVariantList:
-        return QVariant(OrvoConfigLists::splitListValue(QString::fromUtf8(value)));
+        return QVariant(OrvoConfigLists::splitListValue(orvoStringFromUtf8(value)));
 
     case QMetaType::QUrl:
-        return QVariant(QUrl(QString::fromUtf8(value), QUrl::TolerantMode));
+        return QVariant(QUrl(orvoStringFromUtf8(value), QUrl::TolerantMode));
 
     case QMetaType::QUuid:
         return QVariant(QUuid::fromString(QAnyStringView(QUtf8StringView(value))));

@@ -501,7 +501,7 @@ QString OrvoConfigGroup::readEntry(const QString &key, const QString &aDefault) 
 
 QString OrvoConfigGroup::readEntry(const char *key, const char *aDefault) const
 {
-    return readEntry(key, QString::fromUtf8(aDefault));
+    return readEntry(key, orvoStringFromUtf8(QByteArrayView(aDefault)));
 }
 
 QString OrvoConfigGroup::readEntry(const QString &key, const char *aDefault) const

@@ -313,7 +313,8 @@ OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArra
     }
     QFile file(diskPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        return file.exists() ? ReadOpenError : ReadOk;
+        // A dangling symbolic link is a missing file, not an unreadable one.
+        return QFileInfo::exists(diskPath) ? ReadOpenError : ReadOk;
     }
     QByteArray buffer = file.readAll();
     if (file.error() != QFileDevice::NoError) {
@@ -490,7 +491,7 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
             }
             flushPending();
             groupImmutable = collected ? headerImmutable : fileImmutable;
-            currentGroup = QString::fromUtf8(groupBytes);
+            currentGroup = orvoStringFromUtf8(groupBytes);
             groupLocked = !(flags & ReadAsDefaults) && map.hasOption(currentGroup, QByteArrayView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
             if (groupImmutable && !groupLocked) {
                 groupsToLock.append(currentGroup);
@@ -588,15 +589,14 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
         }
 
         const QByteArrayView localeView(buf + locStart, locEnd - locStart);
-        if (haveLocale && !localeView.isEmpty() && localeView != QByteArrayView(locale)) {
-            if (merging) {
-                // Rewriting the file: every value not stored under exactly our locale is
-                // kept as written. Folding the bare language ("Name[de]" for de_AT) into
-                // our localized value would drop that line from the file.
-                options |= OrvoEntryMap::SetRawKey;
-            } else if (localeView != QByteArrayView(language) && !(localeView.front() == 'C' && localeIsEnUs)) {
-                continue;
-            }
+        if (haveLocale && merging && localeView != QByteArrayView(locale)) {
+            // Rewriting the file: every value not stored under exactly our locale is kept
+            // as written. Folding the bare language ("Name[de]" for de_AT) or an empty
+            // locale ("Name[]") into our localized value would drop that line.
+            options |= OrvoEntryMap::SetRawKey;
+        } else if (haveLocale && !localeView.isEmpty() && localeView != QByteArrayView(locale) && localeView != QByteArrayView(language)
+                   && !(localeView.front() == 'C' && localeIsEnUs)) {
+            continue;
         }
 
         const bool rawKey = options & OrvoEntryMap::SetRawKey;

@@ -1,5 +1,6 @@
 #include "orvoentrymap_p.h"
 
+#include <QStringDecoder>
 #include <QSet>
 #include <QVarLengthArray>
 
@@ -397,7 +398,7 @@ QString OrvoEntryMap::stringOf(QStringView group, QAnyStringView key, const QStr
     if (expand) {
         *expand = it->second.expand;
     }
-    return QString::fromUtf8(it->second.value);
+    return orvoStringFromUtf8(it->second.value);
 }
 
 namespace
@@ -542,10 +543,18 @@ QStringList OrvoEntryMap::keyNames(const QString &group) const
         }
         last = it->first.key;
         haveLast = true;
-        result.append(QString::fromUtf8(it->first.key));
+        result.append(orvoStringFromUtf8(it->first.key));
     }
     // Byte order of UTF-8 differs from UTF-16 code-unit order above the BMP.
     std::sort(result.begin(), result.end());
     result.erase(std::unique(result.begin(), result.end()), result.end());
     return result;
+}
+
+QString orvoStringFromUtf8(QByteArrayView utf8)
+{
+    if (utf8.size() >= 3 && utf8[0] == '\xEF' && utf8[1] == '\xBB' && utf8[2] == '\xBF') {
+        return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom).decode(utf8);
+    }
+    return QString::fromUtf8(utf8);
 }

@@ -292,6 +292,10 @@ public:
     }
 };
 
+// Decodes UTF-8 text of the store. Unlike QString::fromUtf8 it keeps a leading U+FEFF:
+// a value or name may begin with that character like with any other.
+OFW6CONFIGCORE_EXPORT QString orvoStringFromUtf8(QByteArrayView utf8);
+
 // The name of the group that holds entries standing before any group header.
 inline QString orvoDefaultGroupName()
 {
