@@ -658,6 +658,203 @@ void sharedGlobals(benchmark::State &state)
     state.counters["entries"] = GlobalsSize;
 }
 
+// --- Paired measurements ----------------------------------------------------------
+//
+// The targets are ratios. On a busy machine two benchmarks run one after the other see
+// different loads, so each ratio is also measured in one process, the two sides
+// alternating iteration by iteration.
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double timeParseOrvo(const QString &path, size_t *entries = nullptr)
+{
+    QExplicitlySharedDataPointer<OrvoConfigIniBackend> backend(new OrvoConfigIniBackend);
+    backend->assignPath(path);
+    auto map = std::make_unique<OrvoEntryMap>();
+    const auto start = Clock::now();
+    backend->parseFile(QByteArray(BenchLocale), *map, OrvoConfigIniBackend::AllowExpansion, false);
+    const double t = secondsSince(start);
+    if (entries) {
+        *entries = map->size();
+    }
+    return t;
+}
+
+double timeConstructOrvo(const QString &path)
+{
+    const auto start = Clock::now();
+    auto config = std::make_unique<OrvoConfig>(path, OrvoConfig::SingleFile);
+    return secondsSince(start);
+}
+
+double timeParseQSettings(const QString &path)
+{
+    const auto start = Clock::now();
+    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    QStringList keys = settings->allKeys();
+    const double t = secondsSince(start);
+    benchmark::DoNotOptimize(keys.size());
+    return t;
+}
+
+double timeParseGKeyFile(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    GKeyFile *file = g_key_file_new();
+    const auto start = Clock::now();
+    g_key_file_load_from_file(file, native.constData(), G_KEY_FILE_NONE, nullptr);
+    const double t = secondsSince(start);
+    g_key_file_free(file);
+    return t;
+}
+
+// Our parse against both peers, in turn.
+void pairParse(benchmark::State &state)
+{
+    const QString path = dataFile(SaveSize);
+    double ours = 0;
+    double qsettings = 0;
+    double gkeyfile = 0;
+    int round = 0;
+    for (auto _ : state) {
+        double t[3] = {0, 0, 0};
+        // Each side goes first in turn.
+        for (int k = 0; k < 3; ++k) {
+            switch ((round + k) % 3) {
+            case 0:
+                t[0] = timeParseOrvo(path);
+                break;
+            case 1:
+                t[1] = timeParseQSettings(path);
+                break;
+            default:
+                t[2] = timeParseGKeyFile(path);
+                break;
+            }
+        }
+        ++round;
+        ours += t[0];
+        qsettings += t[1];
+        gkeyfile += t[2];
+        state.SetIterationTime(t[0] + t[1] + t[2]);
+    }
+    state.counters["ratio_qsettings"] = ours / qsettings;
+    state.counters["ratio_gkeyfile"] = ours / gkeyfile;
+}
+
+// OrvoConfig construction against the bare parse of the same file.
+void pairConstruct(benchmark::State &state)
+{
+    const QString path = dataFile(LookupSize);
+    double construct = 0;
+    double parse = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const bool constructFirst = round++ % 2 == 0;
+        const double a = constructFirst ? timeConstructOrvo(path) : 0;
+        const double b = timeParseOrvo(path);
+        const double c = constructFirst ? 0 : timeConstructOrvo(path);
+        construct += a + c;
+        parse += b;
+        state.SetIterationTime(a + b + c);
+    }
+    state.counters["ratio"] = construct / parse;
+}
+
+// A one-key save of the 100k file against a bare parse of that file.
+void pairSave(benchmark::State &state)
+{
+    const QString path = freshCopy(SaveSize, QStringLiteral("pair-save-orvo.ini"));
+    OrvoConfig config(path, OrvoConfig::SingleFile);
+    OrvoConfigGroup group(&config, QString::fromUtf8(saveGroup()));
+    const QByteArray key = saveKey();
+    double save = 0;
+    double parse = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        group.writeEntry(key.constData(), QString::number(++round));
+        const bool ok = config.sync();
+        const double a = secondsSince(start);
+        const double b = timeParseOrvo(path);
+        if (!ok) {
+            state.SkipWithError("sync() failed");
+            break;
+        }
+        save += a;
+        parse += b;
+        state.SetIterationTime(a + b);
+    }
+    state.counters["ratio"] = save / parse;
+}
+
+// String lookups of every key, ours against QSettings::value.
+void pairLookup(benchmark::State &state)
+{
+    const OrvoConfig config(dataFile(LookupSize), OrvoConfig::SingleFile);
+    QSettings settings(dataFile(LookupSize), QSettings::IniFormat);
+    std::vector<OrvoConfigGroup> groups;
+    QStringList fullKeys;
+    const QList<QByteArray> &keys = lookupKeys().all;
+    for (int g = 0; g < LookupSize / KeysPerGroup; ++g) {
+        const QString name = QString::fromUtf8(groupName(g));
+        groups.emplace_back(&config, name);
+        for (const QByteArray &key : keys) {
+            fullKeys.append(name + QLatin1Char('/') + QString::fromUtf8(key));
+        }
+    }
+    settings.allKeys();
+    double ours = 0;
+    double peer = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        for (const OrvoConfigGroup &group : groups) {
+            for (const QByteArray &key : keys) {
+                const QString value = group.readEntry(key.constData(), QString());
+                benchmark::DoNotOptimize(value.constData());
+            }
+        }
+        const double a = secondsSince(start);
+        start = Clock::now();
+        for (const QString &key : std::as_const(fullKeys)) {
+            const QVariant value = settings.value(key);
+            benchmark::DoNotOptimize(value.constData());
+        }
+        const double b = secondsSince(start);
+        ours += a;
+        peer += b;
+        state.SetIterationTime(a + b);
+    }
+    state.counters["ratio"] = ours / peer;
+}
+
+// The parse cost per entry of the 1M file against that of the 10k file, for as many
+// entries of each.
+void pairScaling(benchmark::State &state)
+{
+    const QString large = dataFile(Sizes[2]);
+    const QString small = dataFile(Sizes[0]);
+    const int smallRuns = Sizes[2] / Sizes[0];
+    double largeTime = 0;
+    double smallTime = 0;
+    for (auto _ : state) {
+        const double a = timeParseOrvo(large);
+        double b = 0;
+        for (int i = 0; i < smallRuns; ++i) {
+            b += timeParseOrvo(small);
+        }
+        largeTime += a;
+        smallTime += b;
+        state.SetIterationTime(a + b);
+    }
+    state.counters["ratio"] = largeTime / smallTime;
+}
+
 void registerBenchmarks()
 {
     using benchmark::RegisterBenchmark;
@@ -687,6 +884,11 @@ void registerBenchmarks()
         ->UseRealTime()
         ->Iterations(3);
     registerParses(Sizes[2]);
+    RegisterBenchmark("pair/parse/100000", pairParse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+    RegisterBenchmark("pair/construct/100000", pairConstruct)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+    RegisterBenchmark("pair/save/100000", pairSave)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+    RegisterBenchmark("pair/lookup-string/100000", pairLookup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+    RegisterBenchmark("pair/scaling/1000000", pairScaling)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 }
 
 // --- Single loads in their own process -------------------------------------------
@@ -996,31 +1198,72 @@ int report(const QString &extrasFile, const QStringList &jsonFiles)
     printLine(QStringLiteral("| Peak RSS of a process that loads nothing (MiB) | %1 | |").arg(number(r.extra("rss_none_kb") / 1024, 1)));
     printLine(QString());
 
+    // Pairing in one process removes the drift of the machine's load between the two
+    // sides, but two libraries alternating also disturb each other's heap and caches.
+    // Ratios of Orvo against itself therefore go by the paired figure, ratios against a
+    // peer by the medians of the separate benchmarks.
+    // The instruction counts of callgrind decide the parse targets where they exist:
+    // unlike the timings they do not move with the load of the machine.
     struct Target {
         QString label;
-        double value;
+        double fromTable;
+        double paired;
         double limit;
+        bool pairedDecides;
+        double instructions = std::nan("");
     };
     const double perEntry10k = perItem(QStringLiteral("parse/orvo/10000"), "entries");
     const double perEntry1M = perItem(QStringLiteral("parse/orvo/1000000"), "entries");
+    auto paired = [&r](const char *name, const char *counterName = "ratio") {
+        return r.counter(QLatin1String(name), counterName);
+    };
     const Target targets[] = {
-        {QStringLiteral("Parse 100k: Orvo / GKeyFile"), parse100k / r.timeNs(QStringLiteral("parse/gkeyfile/100000")), 1.0},
-        {QStringLiteral("Parse 100k: Orvo / QSettings"), parse100k / r.timeNs(QStringLiteral("parse/qsettings/100000")), 0.25},
-        {QStringLiteral("OrvoConfig construction / bare parse (100k)"), construct / parse100k, 1.1},
+        {QStringLiteral("Parse 100k: Orvo / GKeyFile"),
+         parse100k / r.timeNs(QStringLiteral("parse/gkeyfile/100000")),
+         paired("pair/parse/100000", "ratio_gkeyfile"),
+         1.0,
+         false,
+         r.extra("ir_orvo") / r.extra("ir_gkeyfile")},
+        {QStringLiteral("Parse 100k: Orvo / QSettings"),
+         parse100k / r.timeNs(QStringLiteral("parse/qsettings/100000")),
+         paired("pair/parse/100000", "ratio_qsettings"),
+         0.25,
+         false,
+         r.extra("ir_orvo") / r.extra("ir_qsettings")},
+        {QStringLiteral("OrvoConfig construction / bare parse (100k)"), construct / parse100k, paired("pair/construct/100000"), 1.1, true},
         {QStringLiteral("String lookup: Orvo / QSettings::value"),
          perItem(QLatin1String("lookup-string/orvo/") + l, "keys") / perItem(QLatin1String("lookup-string/qsettings/") + l, "keys"),
-         1.0 / 3.0},
-        {QStringLiteral("One-key save / parse (100k)"), r.timeNs(QLatin1String("save/orvo/") + s) / parse100k, 2.5},
-        {QStringLiteral("Shared global files: later open / first open"), laterOpen / firstOpen, 0.2},
-        {QStringLiteral("Parse per entry: 1M / 10k"), perEntry1M / perEntry10k, 1.5},
-        {QStringLiteral("Peak RSS 1M: Orvo / QSettings"), r.extra("rss_orvo_kb") / r.extra("rss_qsettings_kb"), 1.0},
+         paired("pair/lookup-string/100000"),
+         1.0 / 3.0,
+         false},
+        {QStringLiteral("One-key save / parse (100k)"), r.timeNs(QLatin1String("save/orvo/") + s) / parse100k, paired("pair/save/100000"), 2.5, true},
+        {QStringLiteral("Shared global files: later open / first open"), laterOpen / firstOpen, laterOpen / firstOpen, 0.2, true},
+        {QStringLiteral("Parse per entry: 1M / 10k"), perEntry1M / perEntry10k, paired("pair/scaling/1000000"), 1.5, true},
+        {QStringLiteral("Peak RSS 1M: Orvo / QSettings"),
+         r.extra("rss_orvo_kb") / r.extra("rss_qsettings_kb"),
+         r.extra("rss_orvo_kb") / r.extra("rss_qsettings_kb"),
+         1.0,
+         false},
     };
-    printLine(QStringLiteral("| Target | Limit | Measured | Met |"));
-    printLine(QStringLiteral("|---|---:|---:|---|"));
+    printLine(QStringLiteral("| Target | Limit | From the table | Paired | Instructions | Met |"));
+    printLine(QStringLiteral("|---|---:|---:|---:|---:|---|"));
     for (const Target &t : targets) {
-        const QString met = std::isnan(t.value) ? QStringLiteral("not measured") : (t.value <= t.limit ? QStringLiteral("yes") : QStringLiteral("NO"));
-        printLine(QStringLiteral("| %1 | ≤ %2 | %3 | %4 |").arg(t.label, QString::number(t.limit, 'f', 3), number(t.value, 3), met));
+        double decisive = t.fromTable;
+        if (!std::isnan(t.instructions)) {
+            decisive = t.instructions;
+        } else if (t.pairedDecides && !std::isnan(t.paired)) {
+            decisive = t.paired;
+        }
+        const QString met = std::isnan(decisive) ? QStringLiteral("not measured") : (decisive <= t.limit ? QStringLiteral("yes") : QStringLiteral("NO"));
+        printLine(QStringLiteral("| %1 | ≤ %2 | %3 | %4 | %5 | %6 |")
+                      .arg(t.label, QString::number(t.limit, 'f', 3), number(t.fromTable, 3), number(t.paired, 3), number(t.instructions, 3), met));
     }
+    printLine(QString());
+    printLine(QStringLiteral("\"From the table\" divides medians of benchmarks that ran one after the other, each in its own process; \"Paired\" is "
+                             "the median over the rounds of the ratio measured in one process with both sides alternating; \"Instructions\" "
+                             "divides the callgrind counts. \"Met\" goes by the instruction counts for the parse (repeatable on a busy machine), "
+                             "by the paired figure for Orvo against itself, and by the table for the other ratios against a peer "
+                             "(alternating libraries disturb each other's heap and caches)."));
     for (auto it = r.errors().cbegin(); it != r.errors().cend(); ++it) {
         printLine(QStringLiteral("\nerror in %1: %2").arg(it.key(), it.value()));
     }
