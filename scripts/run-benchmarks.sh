@@ -6,7 +6,8 @@
 # one run:
 #   - timings (Google Benchmark; medians of several runs): parse, OrvoConfig
 #     construction, string and int lookups, one-key save, opening configs with shared
-#     global files
+#     global files; and the target ratios once more with both sides alternating in
+#     one process
 #   - peak resident memory after loading the 1M file, each reader in its own process
 #   - instructions per entry for the 100k parse under callgrind (when valgrind exists),
 #     which unlike the timings does not depend on the load of the machine
@@ -22,6 +23,9 @@
 #
 # Wall-clock timings are sensitive to other load on the machine; run it more than once
 # on a busy machine and compare the callgrind figures, which are repeatable.
+#
+# Installs missing Debian packages first (scripts/install-deps.sh; OFW_SKIP_DEPS=1
+# skips that), among them Google Benchmark, GLib and valgrind.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -48,6 +52,8 @@ while [[ $# -gt 0 ]]; do
         *) echo "run-benchmarks: unknown option $1" >&2; usage >&2; exit 2 ;;
     esac
 done
+
+"$ROOT/scripts/install-deps.sh"
 
 BIN="$BUILD_DIR/benchmarks/ofw-config-benchmark"
 
