@@ -9,8 +9,19 @@
 
 #include <memory>
 
+#include <QDir>
+
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace
+{
+// The directory standing in for "/etc/xdg" in this process's own mount namespace, or
+// empty when no private view could be set up (then the test never writes there).
+QString g_privateEtcXdg;
+}
 
 using namespace ReliabilityHelpers;
 
@@ -107,8 +118,8 @@ void OrvoFilePermissionsTest::newFileBelowEtcXdg_data()
 void OrvoFilePermissionsTest::newFileBelowEtcXdg()
 {
     QFETCH(int, mask);
-    if (::access("/etc/xdg", W_OK) != 0) {
-        QSKIP("/etc/xdg is not writable here");
+    if (g_privateEtcXdg.isEmpty()) {
+        QSKIP("no private view of /etc/xdg (needs root and mount namespaces); the real one is never written");
     }
     ::umask(mode_t(mask));
     const QString path = QStringLiteral("/etc/xdg/orvo-permission-test-%1-%2rc").arg(::getpid()).arg(++m_files);
@@ -198,6 +209,29 @@ void OrvoFilePermissionsTest::lockFileIsNoWiderThanTheFile()
     }
 }
 
-QTEST_GUILESS_MAIN(OrvoFilePermissionsTest)
+int main(int argc, char **argv)
+{
+    // Files below "/etc/xdg/" get their own mode. So that the test never writes into
+    // the machine's real /etc/xdg, this process gets a mount namespace of its own in
+    // which a temporary directory is mounted over it. This must happen before any
+    // thread is started.
+    char etcDir[] = "/tmp/orvo-etc-xdg-XXXXXX";
+    if (::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+        && ::mkdtemp(etcDir) && ::mount(etcDir, "/etc/xdg", nullptr, MS_BIND, nullptr) == 0) {
+        g_privateEtcXdg = QString::fromLocal8Bit(etcDir);
+    }
+    int result;
+    {
+        QCoreApplication app(argc, argv);
+        OrvoFilePermissionsTest test;
+        QTEST_SET_MAIN_SOURCE_PATH
+        result = QTest::qExec(&test, argc, argv);
+    }
+    if (!g_privateEtcXdg.isEmpty()) {
+        ::umount2("/etc/xdg", MNT_DETACH);
+        QDir(g_privateEtcXdg).removeRecursively();
+    }
+    return result;
+}
 
 #include "orvofilepermissionstest.moc"
