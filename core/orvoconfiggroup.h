@@ -264,10 +264,12 @@ private:
     QExplicitlySharedDataPointer<OrvoConfigGroupPrivate> d;
 };
 
-// The instances of the typed templates compiled into the library.
+// The instances of the typed templates compiled into the library. They are exported
+// explicitly: the templates are defined inline, and with inline functions hidden the
+// instances would otherwise stay inside the library under some compilers (clang).
 #define ORVO_CONFIGGROUP_EXTERN_TYPE(Type)                                                                                                           \
-    extern template Type OrvoConfigGroup::readEntry<Type>(const char *key, const Type &aDefault) const;                                              \
-    extern template void OrvoConfigGroup::writeEntry<Type>(const char *key, const Type &value, OrvoConfigBase::WriteConfigFlags pFlags);
+    extern template OFW6CONFIGCORE_EXPORT Type OrvoConfigGroup::readEntry<Type>(const char *key, const Type &aDefault) const;                        \
+    extern template OFW6CONFIGCORE_EXPORT void OrvoConfigGroup::writeEntry<Type>(const char *key, const Type &value, OrvoConfigBase::WriteConfigFlags pFlags);
 
 ORVO_CONFIGGROUP_EXTERN_TYPE(bool)
 ORVO_CONFIGGROUP_EXTERN_TYPE(int)
@@ -284,9 +286,9 @@ ORVO_CONFIGGROUP_EXTERN_TYPE(QRectF)
 ORVO_CONFIGGROUP_EXTERN_TYPE(QDateTime)
 #undef ORVO_CONFIGGROUP_EXTERN_TYPE
 
-extern template void OrvoConfigGroup::writeEntry<QUrl>(const char *key, const QUrl &value, OrvoConfigBase::WriteConfigFlags pFlags);
-extern template QList<int> OrvoConfigGroup::readEntry<int>(const char *key, const QList<int> &aDefault) const;
-extern template void OrvoConfigGroup::writeEntry<int>(const char *key, const QList<int> &value, OrvoConfigBase::WriteConfigFlags pFlags);
-extern template void OrvoConfigGroup::writeEntry<QUrl>(const char *key, const QList<QUrl> &value, OrvoConfigBase::WriteConfigFlags pFlags);
+extern template OFW6CONFIGCORE_EXPORT void OrvoConfigGroup::writeEntry<QUrl>(const char *key, const QUrl &value, OrvoConfigBase::WriteConfigFlags pFlags);
+extern template OFW6CONFIGCORE_EXPORT QList<int> OrvoConfigGroup::readEntry<int>(const char *key, const QList<int> &aDefault) const;
+extern template OFW6CONFIGCORE_EXPORT void OrvoConfigGroup::writeEntry<int>(const char *key, const QList<int> &value, OrvoConfigBase::WriteConfigFlags pFlags);
+extern template OFW6CONFIGCORE_EXPORT void OrvoConfigGroup::writeEntry<QUrl>(const char *key, const QList<QUrl> &value, OrvoConfigBase::WriteConfigFlags pFlags);
 
 #endif

@@ -4,6 +4,8 @@
 #   2. AddressSanitizer + UndefinedBehaviorSanitizer build (build/asan) and the unit tests
 #   3. installation of the Debug build into a temporary prefix, and a small consumer
 #      project (autotests/consumer) built against it with find_package and run
+#   4. a Release build with clang (build/clang) and the unit tests: the library must
+#      build, export and behave the same with the other compiler
 # and prints a summary. Exits non-zero when any step fails; later steps still run
 # where they can, so one run shows everything that is broken.
 #
@@ -118,6 +120,20 @@ if [[ $DEBUG_BUILT -eq 1 ]]; then
 else
     record "install" "not run"
     record "consumer project" "not run"
+fi
+
+# --- 4. Clang build and tests -----------------------------------------------------------
+if configure_and_build build/clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=ON \
+        -DOFW_ENABLE_SANITIZERS=OFF -DOFW_BUILD_FUZZERS=OFF -DOFW_BUILD_BENCHMARKS=OFF; then
+    record "clang build" passed
+    if run_ctest build/clang; then
+        record "clang tests" passed
+    else
+        record "clang tests" FAILED
+    fi
+else
+    record "clang build" FAILED
+    record "clang tests" "not run"
 fi
 
 # --- summary ----------------------------------------------------------------------------
