@@ -22,6 +22,7 @@
 
 #include "orvoconfig.h"
 #include "orvoconfiggroup.h"
+#include "orvoentrymap_p.h"
 
 #include <QByteArray>
 #include <QBitArray>
@@ -195,14 +196,14 @@ QVariant valueFrom(const QVariant &defaultValue, QByteArrayView data)
     case QMetaType::Float:
         return QVariant(rawNumber<float>(data));
     case QMetaType::QString:
-        return QVariant(QString::fromUtf8(data));
+        return QVariant(orvoStringFromUtf8(data));
     case QMetaType::QByteArray:
         return QVariant(data.toByteArray());
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
         QStringList list;
         for (const QByteArray &piece : data.toByteArray().split('\0')) {
-            list.append(QString::fromUtf8(piece));
+            list.append(orvoStringFromUtf8(piece));
         }
         if (defaultValue.typeId() == QMetaType::QStringList) {
             return QVariant(list);
@@ -214,7 +215,7 @@ QVariant valueFrom(const QVariant &defaultValue, QByteArrayView data)
         return QVariant(variants);
     }
     case QMetaType::QUrl:
-        return QVariant(QUrl(QString::fromUtf8(data), QUrl::TolerantMode));
+        return QVariant(QUrl(orvoStringFromUtf8(data), QUrl::TolerantMode));
     case QMetaType::QUuid: {
         QByteArray raw = data.toByteArray().left(16);
         raw.resize(16, '\0');

@@ -170,7 +170,7 @@ QString expectedGroup(const QString &group)
         const QByteArray utf8 = segments.at(i).toUtf8();
         const bool escapedDollar = i == segments.size() - 1 && looksLikeOption(segments.at(i));
         if (escapedDollar || OrvoConfigIniBackend::escapeText(utf8, OrvoConfigIniBackend::GroupText).contains('\\')) {
-            result.append(QString::fromUtf8(trimSpaces(utf8)));
+            result.append(orvoStringFromUtf8(trimSpaces(utf8)));
         } else {
             result.append(segments.at(i));
         }
