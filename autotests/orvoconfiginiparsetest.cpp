@@ -396,7 +396,7 @@ void OrvoConfigIniParseTest::parse_data()
                  QStringLiteral("Group\\x1dSub||||"),
                  QStringLiteral("Group\\x1dSub|sub|||del")},
                 {});
-    fromFixture("special-groups.ini", "special-groups.ini", enUS, expansion, false, false, ok,
+    fromFixture("reserved-groups.ini", "reserved-groups.ini", enUS, expansion, false, false, ok,
                 {QStringLiteral("$Version||||"),
                  QStringLiteral("$Version|update_info||=orvoconf.upd:v1|"),
                  QStringLiteral("<default>||||"),
