@@ -7,7 +7,6 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
-#include <QtTest/QTest>
 
 /*
  * Gives a test its own home: HOME, XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_DATA_HOME,
@@ -33,6 +32,10 @@ public:
         QFile::setPermissions(root + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
+    bool isValid() const
+    {
+        return m_dir.isValid();
+    }
     QString root() const
     {
         return m_dir.path();

@@ -22,6 +22,7 @@
  * scripts/run-benchmarks.sh drives all of this.
  */
 
+#include "testhome.h"
 #include "orvoconfig.h"
 #include "orvoconfiggroup.h"
 #include "orvoconfigini_p.h"
@@ -72,45 +73,21 @@ const char *const BenchLocale = "de_DE";
 
 // --- The temporary home ----------------------------------------------------------
 
-class BenchHome
+// The tests' temporary home, plus what the peers need to read the same way.
+class BenchHome : public OrvoTestHome
 {
 public:
     BenchHome()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        const QString root = m_dir.path();
-        set("HOME", root + QStringLiteral("/home"));
-        set("XDG_CONFIG_HOME", root + QStringLiteral("/home/.config"));
-        set("XDG_DATA_HOME", root + QStringLiteral("/home/.local/share"));
-        set("XDG_CACHE_HOME", root + QStringLiteral("/home/.cache"));
-        set("XDG_STATE_HOME", root + QStringLiteral("/home/.local/state"));
-        set("XDG_CONFIG_DIRS", root + QStringLiteral("/etc/xdg"));
-        set("XDG_DATA_DIRS", root + QStringLiteral("/usr/share"));
-        set("XDG_RUNTIME_DIR", root + QStringLiteral("/run"));
-        QFile::setPermissions(root + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("ORVO_SKIP_ORVORC", "1");
         // GLib picks its languages from here; "de" matches the files' "[de]" lines as
         // the de_DE locale does for the other two readers.
         qputenv("LANGUAGE", "de");
     }
-
-    bool isValid() const
-    {
-        return m_dir.isValid();
-    }
     QString path() const
     {
-        return m_dir.path();
+        return root();
     }
-
-private:
-    static void set(const char *name, const QString &path)
-    {
-        QDir().mkpath(path);
-        qputenv(name, QFile::encodeName(path));
-    }
-
-    QTemporaryDir m_dir;
 };
 
 // --- The generated files ---------------------------------------------------------
