@@ -499,8 +499,7 @@ void OrvoSkeletonItemsTest::password_data()
     QTest::newRow("punctuation and currency") << QStringLiteral("5€ • … ™ ‰ →");
     QTest::newRow("outside the basic plane") << QStringLiteral("key 🔑 ok");
     QTest::newRow("cjk") << QStringLiteral("密码パスワード");
-    // The letter whose stored form would be a byte order mark, which reading drops at the
-    // start of a value.
+    // The letter whose stored form is U+FEFF, which must survive at the start of a value.
     QTest::newRow("starts with the letter G with cedilla") << QStringLiteral("Ģirts");
 }
 

@@ -20,24 +20,12 @@ bool isSurrogate(char16_t u)
     return u >= 0xD800 && u <= 0xDFFF;
 }
 
-// Decoding UTF-8 drops a byte order mark at the start of a value.
-constexpr char16_t byteOrderMark = 0xFEFF;
-
-// Whether u has to be stored as it is: it cannot be stored in UTF-8, or it would be lost
-// when it starts the value.
-bool isUnsafeToStore(char16_t u)
-{
-    return isSurrogate(u) || u == byteOrderMark;
-}
-
 // Password obscuring, its own inverse. This hides a password from a casual look at the
 // file; it is no protection against anyone who wants to read it.
 //
 // A code unit that would become a surrogate, and a surrogate itself, stay as they are:
 // a lone surrogate cannot be stored in UTF-8, so characters such as the euro sign would
 // otherwise be lost on saving, and surrogate pairs must stay in order to remain valid.
-// The same holds for the byte order mark and the letter it pairs with (U+0122), which
-// would vanish when it starts the password.
 QString obscuredString(const QString &str)
 {
     QString result = str;
@@ -45,11 +33,11 @@ QString obscuredString(const QString &str)
     QChar *const end = it + result.size();
     for (; it != end; ++it) {
         const char16_t u = it->unicode();
-        if (u <= obscureThreshold || isUnsafeToStore(u)) {
+        if (u <= obscureThreshold || isSurrogate(u)) {
             continue;
         }
         const char16_t obscured = char16_t((obscureConstant - u) & 0xFFFF);
-        if (!isUnsafeToStore(obscured)) {
+        if (!isSurrogate(obscured)) {
             *it = QChar(obscured);
         }
     }
