@@ -81,7 +81,7 @@ inline QString dumpEntry(const OrvoEntryKey &key, const OrvoEntry &entry)
     if (entry.shadowsGlobal) {
         bits << QStringLiteral("shadow");
     }
-    const QString value = entry.value.isNull() ? QString() : QLatin1Char('=') + escapeBytes(entry.value);
+    const QString value = entry.value().isNull() ? QString() : QLatin1Char('=') + escapeBytes(entry.value());
     return escapeBytes(key.group.toUtf8()) + QLatin1Char('|') + escapeBytes(key.key) + QLatin1Char('|') + keyBits.join(QLatin1Char(','))
         + QLatin1Char('|') + value + QLatin1Char('|') + bits.join(QLatin1Char(','));
 }
@@ -130,9 +130,9 @@ inline OrvoEntryMap mapFromDump(const QStringList &lines)
         key.rawKey = keyBits.contains(QLatin1String("raw"));
         OrvoEntry entry;
         if (!f.at(3).isEmpty()) {
-            entry.value = unescapeBytes(f.at(3).mid(1));
-            if (entry.value.isNull()) {
-                entry.value = QByteArray("");
+            entry.setValue(unescapeBytes(f.at(3).mid(1)));
+            if (entry.value().isNull()) {
+                entry.setValue(QByteArray(""));
             }
         }
         const QStringList bits = f.at(4).split(QLatin1Char(','), Qt::SkipEmptyParts);

@@ -146,8 +146,8 @@ void OrvoConfigEntriesTest::lists()
         OrvoConfig config(name, OrvoConfig::SingleFile);
         config.group(QStringLiteral("G")).writeEntry("key", list);
         const OrvoEntry entry = storedEntry(config, QStringLiteral("G"), "key");
-        QCOMPARE(entry.value, stored);
-        QVERIFY(!entry.value.isNull());
+        QCOMPARE(entry.value(), stored);
+        QVERIFY(!entry.value().isNull());
         QVERIFY(config.sync());
     }
     QCOMPARE(fileLines(configPath(name)), (QList<QByteArray>{"[G]", line}));
@@ -219,7 +219,7 @@ void OrvoConfigEntriesTest::variantLists()
 
     // Byte arrays give their bytes, everything else its text.
     group.writeEntry("mixed", QVariantList{QByteArray("raw,1"), 42, QStringLiteral("s"), 2.5});
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "mixed").value, QByteArrayLiteral("raw\\,1,42,s,2.5"));
+    QCOMPARE(storedEntry(config, QStringLiteral("G"), "mixed").value(), QByteArrayLiteral("raw\\,1,42,s,2.5"));
 
     const QVariantList read = group.readEntry("mixed", QVariantList());
     QCOMPARE(read.size(), 4);
@@ -266,7 +266,7 @@ void OrvoConfigEntriesTest::xdgListWriting()
         group.writeXdgListEntry("escaped", QStringList{QStringLiteral("a;b"), QStringLiteral("c\\")});
         group.writeXdgListEntry("empty", QStringList());
         group.writeXdgListEntry("oneEmpty", QStringList{QString()});
-        QCOMPARE(storedEntry(config, QStringLiteral("G"), "escaped").value, QByteArrayLiteral("a\\;b;c\\\\;"));
+        QCOMPARE(storedEntry(config, QStringLiteral("G"), "escaped").value(), QByteArrayLiteral("a\\;b;c\\\\;"));
         QVERIFY(config.sync());
     }
     QCOMPARE(fileLines(configPath(name)), (QList<QByteArray>{"[G]", "empty=", "escaped=a\\\\;b;c\\\\\\\\;", "oneEmpty=;"}));
@@ -311,7 +311,7 @@ void OrvoConfigEntriesTest::latin1AndUtf8CharStrings()
 
     // A written char string is Latin-1: each of the two bytes of "é" becomes a character.
     group.writeEntry("written", "\xc3\xa9");
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "written").value, QByteArrayLiteral("\xc3\x83\xc2\xa9"));
+    QCOMPARE(storedEntry(config, QStringLiteral("G"), "written").value(), QByteArrayLiteral("\xc3\x83\xc2\xa9"));
     QCOMPARE(group.readEntry("written", QString()), QStringLiteral("\u00c3\u00a9"));
 
     // A char string default is UTF-8.
@@ -493,14 +493,14 @@ void OrvoConfigEntriesTest::nullPathsDelete()
         group.writePathEntry("emptyUrl", QStringLiteral("file:"));
         for (const char *key : {"emptyPath", "emptyUrl"}) {
             const OrvoEntry entry = storedEntry(config, QStringLiteral("G"), key);
-            QVERIFY2(!entry.deleted && !entry.value.isNull() && entry.value.isEmpty(), key);
+            QVERIFY2(!entry.deleted && !entry.value().isNull() && entry.value().isEmpty(), key);
             QVERIFY2(group.hasKey(key), key);
         }
         group.writePathEntry("emptyPath", QString());
         group.writePathEntry("emptyUrl", QString());
 
         group.writePathEntry("paths", QStringList{home() + QStringLiteral("/a,b"), QStringLiteral("/c")});
-        QCOMPARE(storedEntry(config, QStringLiteral("G"), "paths").value, QByteArrayLiteral("$HOME/a\\,b,/c"));
+        QCOMPARE(storedEntry(config, QStringLiteral("G"), "paths").value(), QByteArrayLiteral("$HOME/a\\,b,/c"));
         QVERIFY(config.sync());
     }
     QCOMPARE(fileLines(configPath(name)), (QList<QByteArray>{"[G]", "paths[$e]=$HOME/a\\\\,b,/c", "string="}));
@@ -627,7 +627,7 @@ void OrvoConfigEntriesTest::qstringKeys()
     group.writeXdgListEntry(key, QStringList{QStringLiteral("x")});
     QCOMPARE(group.readXdgListEntry(key), QStringList{QStringLiteral("x")});
     group.writePathEntry(key, home() + QStringLiteral("/p"));
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), utf8Key).value, QByteArrayLiteral("$HOME/p"));
+    QCOMPARE(storedEntry(config, QStringLiteral("G"), utf8Key).value(), QByteArrayLiteral("$HOME/p"));
     QCOMPARE(group.readPathEntry(key, QString()), home() + QStringLiteral("/p"));
     group.writePathEntry(key, QStringList{home()});
     QCOMPARE(group.readPathEntry(key, QStringList()), QStringList{home()});

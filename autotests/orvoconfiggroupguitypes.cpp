@@ -105,8 +105,8 @@ void OrvoConfigGroupGuiTypesTest::writeWithoutGuiLibrary()
     group.writeEntry("colour", QColor(Qt::blue));
     const OrvoEntry entry = storedEntry(config, QStringLiteral("G"), "colour");
     QVERIFY(!entry.deleted);
-    QCOMPARE(entry.value, QByteArray(""));
-    QVERIFY(!entry.value.isNull());
+    QCOMPARE(entry.value(), QByteArray(""));
+    QVERIFY(!entry.value().isNull());
 
     // The typed read gives the type's default-constructed value.
     group.writeEntry("colour", QByteArrayLiteral("#0000ff"));
@@ -124,7 +124,7 @@ void OrvoConfigGroupGuiTypesTest::hooksTakeOver()
     OrvoConfigGroup group = config.group(QStringLiteral("G"));
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     group.writeEntry("colour", QColor(Qt::blue));
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "colour").value, QByteArrayLiteral("#0000ff"));
+    QCOMPARE(storedEntry(config, QStringLiteral("G"), "colour").value(), QByteArrayLiteral("#0000ff"));
     QCOMPARE(group.readEntry("colour", QColor(Qt::red)), QColor(Qt::blue));
 }
 

@@ -115,8 +115,8 @@ void OrvoConfigGroupTest::rootGroup()
     QCOMPARE(root.readEntry("againKey", QString()), QStringLiteral("again"));
     QVERIFY(root.hasGroup(QString()));
 
-    QCOMPARE(storedEntry(config, QStringLiteral("<default>"), "topKey").value, QByteArrayLiteral("top"));
-    QCOMPARE(storedEntry(config, QStringLiteral("Top"), "key").value, QByteArrayLiteral("value"));
+    QCOMPARE(storedEntry(config, QStringLiteral("<default>"), "topKey").value(), QByteArrayLiteral("top"));
+    QCOMPARE(storedEntry(config, QStringLiteral("Top"), "key").value(), QByteArrayLiteral("value"));
     QCOMPARE(config.group(QStringLiteral("Top")).readEntry("key", QString()), QStringLiteral("value"));
     // Its subgroups are the top-level groups, the same ones hasGroup() and group() find.
     top.group(QStringLiteral("Nested")).writeEntry("key", QStringLiteral("nested"));
@@ -141,8 +141,8 @@ void OrvoConfigGroupTest::nestedGroupNames()
     b.writeEntry("key", QStringLiteral("in B"));
     c.writeEntry("key", QStringLiteral("in C"));
 
-    QCOMPARE(storedEntry(config, QStringLiteral("A") + sep + QStringLiteral("B"), "key").value, QByteArrayLiteral("in B"));
-    QCOMPARE(storedEntry(config, QStringLiteral("A") + sep + QStringLiteral("B") + sep + QStringLiteral("C"), "key").value, QByteArrayLiteral("in C"));
+    QCOMPARE(storedEntry(config, QStringLiteral("A") + sep + QStringLiteral("B"), "key").value(), QByteArrayLiteral("in B"));
+    QCOMPARE(storedEntry(config, QStringLiteral("A") + sep + QStringLiteral("B") + sep + QStringLiteral("C"), "key").value(), QByteArrayLiteral("in C"));
     QVERIFY(!a.hasKey("key"));
     QVERIFY(a.hasGroup(QStringLiteral("B")));
     QVERIFY(b.hasGroup(QStringLiteral("C")));

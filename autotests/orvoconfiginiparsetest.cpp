@@ -83,13 +83,13 @@ QString mapInvariantViolation(const OrvoEntryMap &map)
             }
             group = &key.group;
         }
-        if (key.key.isNull() && (!entry.value.isNull() || entry.deleted || key.localized || key.isDefault)) {
+        if (key.key.isNull() && (!entry.value().isNull() || entry.deleted || key.localized || key.isDefault)) {
             return QStringLiteral("bad marker: ") + OrvoTest::dumpEntry(key, entry);
         }
         if (!key.key.isNull() && key.key.isEmpty()) {
             return QStringLiteral("empty key: ") + OrvoTest::dumpEntry(key, entry);
         }
-        if (entry.deleted && !entry.value.isNull()) {
+        if (entry.deleted && !entry.value().isNull()) {
             return QStringLiteral("deletion marker with value: ") + OrvoTest::dumpEntry(key, entry);
         }
     }
@@ -786,8 +786,8 @@ void OrvoConfigIniParseTest::sharedStorage()
     const auto a = map.findExact(OrvoEntryKeyView{u"A", "key", false, false});
     const auto b = map.findExact(OrvoEntryKeyView{u"B", "key", false, false});
     QVERIFY(a != map.end() && b != map.end());
-    QCOMPARE(a->second.value, QByteArray("same value"));
-    QVERIFY(a->second.value.constData() == b->second.value.constData());
+    QCOMPARE(a->second.value(), QByteArray("same value"));
+    QVERIFY(a->second.value().constData() == b->second.value().constData());
     QVERIFY(a->first.key.constData() == b->first.key.constData());
 }
 
@@ -851,10 +851,10 @@ void OrvoConfigIniParseTest::longLines()
             QCOMPARE(k.group.size(), qsizetype(20 * 1024 * 1024 / 3 * 2 - 1));
             k.group = QStringLiteral("<group>");
         }
-        if (e.value.size() > 1000) {
+        if (e.value().size() > 1000) {
             // A run of backslashes halves; an odd last one stays.
-            QVERIFY(e.value == QByteArray(20 * 1024 * 1024, 'x') || e.value == QByteArray(10 * 1024 * 1024, '\\'));
-            e.value = "<long>";
+            QVERIFY(e.value() == QByteArray(20 * 1024 * 1024, 'x') || e.value() == QByteArray(10 * 1024 * 1024, '\\'));
+            e.setValue("<long>");
         }
         dump << OrvoTest::dumpEntry(k, e);
     }

@@ -110,15 +110,15 @@ void OrvoConfigIniStorageTest::everyTextIsTerminated()
     QCOMPARE(p.result, B::ReadOk);
     const OrvoEntry *e = entry(p.map, "G", key.constData(), localized);
     QVERIFY(e);
-    QCOMPARE(e->value, value);
-    QVERIFY(!e->value.isNull());
-    QVERIFY(terminated(e->value));
+    QCOMPARE(e->value(), value);
+    QVERIFY(!e->value().isNull());
+    QVERIFY(terminated(e->value()));
     // Code that takes a value up to its first zero byte sees all of it.
-    QCOMPARE(qstrlen(e->value.constData()), uint(value.size()));
+    QCOMPARE(qstrlen(e->value().constData()), uint(value.size()));
     for (const auto &[k, stored] : p.map) {
         QVERIFY2(terminated(k.key), k.key.constData());
-        if (!stored.value.isNull()) {
-            QVERIFY2(terminated(stored.value), stored.value.constData());
+        if (!stored.value().isNull()) {
+            QVERIFY2(terminated(stored.value()), stored.value().constData());
         }
     }
 }
@@ -130,8 +130,8 @@ void OrvoConfigIniStorageTest::identicalTextsShareOneArray()
     const OrvoEntry *b = entry(p.map, "A", "other");
     const OrvoEntry *c = entry(p.map, "B", "flag");
     QVERIFY(a && b && c);
-    QCOMPARE(a->value.constData(), b->value.constData());
-    QCOMPARE(a->value.constData(), c->value.constData());
+    QCOMPARE(a->value().constData(), b->value().constData());
+    QCOMPARE(a->value().constData(), c->value().constData());
     // The key "flag" of both groups is one array too.
     const auto keyA = p.map.findExact(OrvoEntryKeyView{u"A", QByteArrayView("flag"), false, false});
     const auto keyB = p.map.findExact(OrvoEntryKeyView{u"B", QByteArrayView("flag"), false, false});
@@ -154,11 +154,11 @@ void OrvoConfigIniStorageTest::textsBeyondTheCacheAreStillRight()
         const QByteArray key = "k" + QByteArray::number(i);
         const OrvoEntry *e = entry(p.map, "G", key.constData());
         QVERIFY(e);
-        QCOMPARE(e->value, "value " + QByteArray::number(i * 7));
-        QVERIFY(terminated(e->value));
+        QCOMPARE(e->value(), "value " + QByteArray::number(i * 7));
+        QVERIFY(terminated(e->value()));
     }
-    QCOMPARE(entry(p.map, "G", "early")->value, QByteArray("value 0"));
-    QCOMPARE(entry(p.map, "G", "late")->value, "value " + QByteArray::number((count - 1) * 7));
+    QCOMPARE(entry(p.map, "G", "early")->value(), QByteArray("value 0"));
+    QCOMPARE(entry(p.map, "G", "late")->value(), "value " + QByteArray::number((count - 1) * 7));
 }
 
 void OrvoConfigIniStorageTest::changingAStoredValueChangesNothingElse()
@@ -166,18 +166,22 @@ void OrvoConfigIniStorageTest::changingAStoredValueChangesNothingElse()
     Parsed p = parse(write("change.ini", "[G]\na=first\nb=second\nc=first\n"));
     auto it = p.map.findExact(OrvoEntryKeyView{u"G", QByteArrayView("a"), false, false});
     QVERIFY(it != p.map.end());
-    // Growing, overwriting and shrinking the array of one entry in place.
-    it->second.value.append(" and more text than fitted on the line");
-    it->second.value[0] = 'F';
-    it->second.value.truncate(3);
-    QCOMPARE(it->second.value, QByteArray("Fir"));
-    QCOMPARE(entry(p.map, "G", "b")->value, QByteArray("second"));
-    QCOMPARE(entry(p.map, "G", "c")->value, QByteArray("first"));
+    // Growing, overwriting and shrinking the array of one entry.
+    QByteArray changed = it->second.value();
+    changed.append(" and more text than fitted on the line");
+    changed[0] = 'F';
+    changed.truncate(3);
+    it->second.setValue(changed);
+    QCOMPARE(it->second.value(), QByteArray("Fir"));
+    QCOMPARE(entry(p.map, "G", "b")->value(), QByteArray("second"));
+    QCOMPARE(entry(p.map, "G", "c")->value(), QByteArray("first"));
     // A text of its own, followed in the file by the other entries.
     auto b = p.map.findExact(OrvoEntryKeyView{u"G", QByteArrayView("b"), false, false});
     QVERIFY(b != p.map.end());
-    b->second.value.append("=overwrites what followed it in the file\nc=changed\n");
-    QCOMPARE(entry(p.map, "G", "c")->value, QByteArray("first"));
+    QByteArray grown = b->second.value();
+    grown.append("=overwrites what followed it in the file\nc=changed\n");
+    b->second.setValue(grown);
+    QCOMPARE(entry(p.map, "G", "c")->value(), QByteArray("first"));
     QVERIFY(p.map.findExact(OrvoEntryKeyView{u"G", QByteArrayView("c"), false, false}) != p.map.end());
     QCOMPARE(p.map.size(), size_t(4));
 }
@@ -187,12 +191,12 @@ void OrvoConfigIniStorageTest::valuesOutliveTheParse()
     QList<QByteArray> kept;
     {
         const Parsed p = parse(write("outlive.ini", "[G]\nname=kept after the map\nkey2=x\n"));
-        kept.append(entry(p.map, "G", "name")->value);
+        kept.append(entry(p.map, "G", "name")->value());
         kept.append(p.map.findExact(OrvoEntryKeyView{u"G", QByteArrayView("key2"), false, false})->first.key);
     }
     // The file changes on disk and is parsed again: the arrays kept are unchanged.
     const Parsed again = parse(write("outlive.ini", "[G]\nname=something else entirely\n"));
-    QCOMPARE(entry(again.map, "G", "name")->value, QByteArray("something else entirely"));
+    QCOMPARE(entry(again.map, "G", "name")->value(), QByteArray("something else entirely"));
     QCOMPARE(kept.at(0), QByteArray("kept after the map"));
     QCOMPARE(kept.at(1), QByteArray("key2"));
     QVERIFY(terminated(kept.at(0)));

@@ -124,8 +124,8 @@ OrvoEntryMap expectedAfterRewrite(const OrvoEntryMap &in, const QByteArray &loca
             if (marker != in.end() && marker->second.immutable) {
                 e.immutable = true;
             }
-            if (e.value.isNull() && !e.deleted) {
-                e.value = QByteArray("");
+            if (e.value().isNull() && !e.deleted) {
+                e.setValue(QByteArray(""));
             }
             if (e.deleted) {
                 e.expand = false;
@@ -312,7 +312,7 @@ void OrvoConfigIniWriteTest::escapeText()
         const OrvoEntryMap map = parseFileAt(path, "en_US", false);
         const auto it = map.findExact(OrvoEntryKeyView{u"<default>", "k", false, false});
         QVERIFY(it != map.end());
-        QCOMPARE(it->second.value, input);
+        QCOMPARE(it->second.value(), input);
     }
 }
 

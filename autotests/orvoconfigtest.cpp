@@ -1099,7 +1099,7 @@ void OrvoConfigTest::copyGroupEntries()
     OrvoConfigPrivate::get(&source)->copyGroupEntries(QStringLiteral("Src"), QStringLiteral("Src"), &memoryGroup, OrvoConfigBase::WriteGlobal);
     QVERIFY(!memory.isDirty());
     const OrvoEntry copied = OrvoConfigPrivate::get(&memory)->entryRecord(QStringLiteral("Src"), "a", OrvoEntryMap::LookupNone);
-    QCOMPARE(copied.value, QByteArray("1"));
+    QCOMPARE(copied.value(), QByteArray("1"));
     QVERIFY(copied.global);
     QVERIFY(!copied.dirty);
 }

@@ -259,7 +259,7 @@ void OrvoConfigTypesTest::formatWarningText()
     QCOMPARE(group.readEntry("pos", QPoint(7, 7)), QPoint(7, 7));
 
     group.writeEntry("rect", QRect(1, 2, 0, 5));
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "rect").value, QByteArrayLiteral("1,2,0,5"));
+    QCOMPARE(storedEntry(config, QStringLiteral("G"), "rect").value(), QByteArrayLiteral("1,2,0,5"));
     QTest::ignoreMessage(QtWarningMsg, "\"\\\"rect\\\" - conversion of \\\"1,2,0,5\\\" to QRect failed\"");
     QCOMPARE(group.readEntry("rect", QRect(9, 9, 9, 9)), QRect(9, 9, 9, 9));
 }
@@ -389,8 +389,8 @@ void OrvoConfigTypesTest::unhandledTypeOnWriting()
         group.writeEntry("time", QTime(1, 2, 3));
         const OrvoEntry entry = storedEntry(config, QStringLiteral("Types"), "time");
         QVERIFY(!entry.deleted);
-        QCOMPARE(entry.value, QByteArray(""));
-        QVERIFY(!entry.value.isNull());
+        QCOMPARE(entry.value(), QByteArray(""));
+        QVERIFY(!entry.value().isNull());
 
         // The typed read of such a type yields the type's default-constructed value.
         group.writeEntry("time2", QByteArrayLiteral("12:00"));
@@ -409,11 +409,11 @@ void OrvoConfigTypesTest::lossyList()
 
     QTest::ignoreMessage(QtWarningMsg, "not all types in \" mixed \" can convert to QString, information will be lost");
     group.writeEntry("mixed", QVariant(QVariantList{QStringLiteral("a"), QPoint(1, 2), 3}));
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "mixed").value, QByteArrayLiteral("a,,3"));
+    QCOMPARE(storedEntry(config, QStringLiteral("G"), "mixed").value(), QByteArrayLiteral("a,,3"));
 
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     group.writeEntry("plain", QVariant(QVariantList{QStringLiteral("a"), 2.5, QByteArrayLiteral("b"), true}));
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "plain").value, QByteArrayLiteral("a,2.5,b,true"));
+    QCOMPARE(storedEntry(config, QStringLiteral("G"), "plain").value(), QByteArrayLiteral("a,2.5,b,true"));
 }
 
 void OrvoConfigTypesTest::invalidVariants()
@@ -425,7 +425,7 @@ void OrvoConfigTypesTest::invalidVariants()
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     // Writing nothing stores an empty value.
     group.writeEntry("key", QVariant());
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "key").value, QByteArray(""));
+    QCOMPARE(storedEntry(config, QStringLiteral("G"), "key").value(), QByteArray(""));
     QVERIFY(!storedEntry(config, QStringLiteral("G"), "key").deleted);
     // An invalid default asks for no type: the result is invalid too.
     group.writeEntry("key", QByteArrayLiteral("5"));
@@ -482,11 +482,11 @@ void OrvoConfigTypesTest::urlLists()
     OrvoConfigGroup group = config.group(QStringLiteral("G"));
     const QList<QUrl> urls{QUrl(QStringLiteral("https://a.example/x,y")), QUrl::fromLocalFile(QStringLiteral("/tmp/file"))};
     group.writeEntry("urls", urls);
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "urls").value, QByteArrayLiteral("https://a.example/x\\,y,file:///tmp/file"));
+    QCOMPARE(storedEntry(config, QStringLiteral("G"), "urls").value(), QByteArrayLiteral("https://a.example/x\\,y,file:///tmp/file"));
     QCOMPARE(group.readEntry("urls", QList<QUrl>()), urls);
 
     group.writeEntry("url", QUrl(QStringLiteral("https://b.example/")));
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "url").value, QByteArrayLiteral("https://b.example/"));
+    QCOMPARE(storedEntry(config, QStringLiteral("G"), "url").value(), QByteArrayLiteral("https://b.example/"));
     QCOMPARE(group.readEntry("url", QUrl()), QUrl(QStringLiteral("https://b.example/")));
 }
 
@@ -524,9 +524,9 @@ void OrvoConfigTypesTest::templates()
 
     // The QString-key twins of the writes.
     group.writeEntry(QStringLiteral("twin"), QSize(9, 8));
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "twin").value, QByteArrayLiteral("9,8"));
+    QCOMPARE(storedEntry(config, QStringLiteral("G"), "twin").value(), QByteArrayLiteral("9,8"));
     group.writeEntry(QStringLiteral("twinList"), QList<int>{4, 5});
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "twinList").value, QByteArrayLiteral("4,5"));
+    QCOMPARE(storedEntry(config, QStringLiteral("G"), "twinList").value(), QByteArrayLiteral("4,5"));
 
     // String-builder expressions are strings.
     const QString part = QStringLiteral("b");
@@ -546,11 +546,11 @@ void OrvoConfigTypesTest::hooks()
     // A hook that takes the value writes it itself.
     group.writeEntry("size", QSize(3, 4));
     QCOMPARE(hookCalls.writes, 1);
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "size").value, QByteArrayLiteral("hooked"));
+    QCOMPARE(storedEntry(config, QStringLiteral("G"), "size").value(), QByteArrayLiteral("hooked"));
     // One that declines leaves it to the normal write.
     group.writeEntry("int", 5);
     QCOMPARE(hookCalls.writes, 2);
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "int").value, QByteArrayLiteral("5"));
+    QCOMPARE(storedEntry(config, QStringLiteral("G"), "int").value(), QByteArrayLiteral("5"));
 
     QCOMPARE(group.readEntry("size", QSize(9, 9)), QSize(1, 1));
     QCOMPARE(hookCalls.reads, 1);

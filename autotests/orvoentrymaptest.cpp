@@ -218,7 +218,7 @@ void OrvoEntryMapTest::lookup()
         QVERIFY(it == map.end());
     } else {
         QVERIFY(it != map.end());
-        QCOMPARE(QString::fromUtf8(it->second.value), expected);
+        QCOMPARE(QString::fromUtf8(it->second.value()), expected);
     }
     const OrvoEntryMap &constMap = map;
     const auto cit = constMap.lookup(u"G", "k", flags);
@@ -242,7 +242,7 @@ void OrvoEntryMapTest::lookupKeyEncodings()
     });
     auto valueOf = [&map](QAnyStringView key) {
         const auto it = map.lookup(u"G", key, OrvoEntryMap::LookupNone);
-        return it == map.end() ? QByteArray("<end>") : it->second.value;
+        return it == map.end() ? QByteArray("<end>") : it->second.value();
     };
     QCOMPARE(valueOf(QUtf8StringView("\xc3\xa9")), QByteArray("e-acute"));
     QCOMPARE(valueOf(QLatin1String("\xe9")), QByteArray("e-acute"));

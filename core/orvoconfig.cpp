@@ -332,7 +332,7 @@ QByteArray OrvoConfigPrivate::rawValue(const QString &group, QAnyStringView key,
     if (it == entryMap.cend()) {
         return QByteArray();
     }
-    return it->second.value;
+    return it->second.value();
 }
 
 OrvoEntry OrvoConfigPrivate::entryRecord(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const
@@ -851,7 +851,7 @@ QMap<QString, QString> OrvoConfig::entryMap(const QString &group) const
             // The localized value sorts first and wins.
             continue;
         }
-        QString value = orvoStringFromUtf8(QByteArrayView(it->second.value.constData()));
+        QString value = orvoStringFromUtf8(QByteArrayView(it->second.value().constData()));
         if (it->second.expand) {
             value = OrvoConfigExpand::expandValue(value);
         }

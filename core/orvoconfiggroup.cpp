@@ -43,7 +43,7 @@ void deleteArrivedEntries(const OrvoConfigGroupPrivate *from, const OrvoConfigGr
             }
             const auto here = source->entryMap.lookup(group, QAnyStringView(key), OrvoEntryMap::LookupLocalized);
             const auto there = target.lookup(newGroup, QAnyStringView(key), OrvoEntryMap::LookupLocalized);
-            if (here == source->entryMap.end() || there == target.end() || there->second.value != here->second.value
+            if (here == source->entryMap.end() || there == target.end() || there->second.value() != here->second.value()
                 || there->second.deleted != here->second.deleted) {
                 continue;
             }
@@ -432,7 +432,7 @@ void OrvoConfigGroup::moveValuesTo(const QList<const char *> &keys, OrvoConfigGr
 
     for (const char *key : keys) {
         const OrvoEntry entry = source->entryRecord(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized);
-        if (entry.value.isNull() || entry.global) {
+        if (entry.value().isNull() || entry.global) {
             continue;
         }
         // The entry leaves this group only once the target holds it: a locked target
@@ -447,11 +447,11 @@ void OrvoConfigGroup::moveValuesTo(const QList<const char *> &keys, OrvoConfigGr
         if (entry.expand) {
             options |= OrvoEntryMap::SetExpand;
         }
-        if (target->entryMap.put(targetGroup, QByteArray(key), entry.value, options)) {
+        if (target->entryMap.put(targetGroup, QByteArray(key), entry.value(), options)) {
             target->dirty = true;
         }
         const auto stored = target->entryMap.lookup(targetGroup, QAnyStringView(key), OrvoEntryMap::LookupNone);
-        if (stored == target->entryMap.end() || stored->second.deleted || stored->second.value != entry.value) {
+        if (stored == target->entryMap.end() || stored->second.deleted || stored->second.value() != entry.value()) {
             continue;
         }
         deleteEntry(key, flags);
@@ -487,11 +487,14 @@ QString OrvoConfigGroup::readEntry(const char *key, const QString &aDefault) con
         return aDefault;
     }
     bool expand = false;
-    const QString value = OrvoConfigPrivate::get(d->owner)->stringValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized, &expand);
+    QString value = OrvoConfigPrivate::get(d->owner)->stringValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized, &expand);
     if (value.isNull()) {
         return aDefault;
     }
-    return expand ? OrvoConfigExpand::expandValue(value) : value;
+    if (expand) {
+        return OrvoConfigExpand::expandValue(value);
+    }
+    return value;
 }
 
 QString OrvoConfigGroup::readEntry(const QString &key, const QString &aDefault) const

@@ -1246,7 +1246,7 @@ void OrvoConfigIniBackend::writeGroupedEntries(QByteArray &out, const QByteArray
                     writer.append(']');
                 }
                 writer.append('=');
-                writer.appendEscaped(entry.value, ValueText);
+                writer.appendEscaped(entry.value(), ValueText);
             }
             writer.append('\n');
         }

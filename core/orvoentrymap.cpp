@@ -1,11 +1,13 @@
 #include "orvoentrymap_p.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <type_traits>
+#include <vector>
 
 #include <cstring>
 
@@ -44,28 +46,389 @@ constexpr OrvoEntryMap::LookupFlags lookupDefault = OrvoEntryMap::LookupDefault;
 constexpr OrvoEntryMap::LookupFlags lookupLocalized = OrvoEntryMap::LookupLocalized;
 }
 
+// --- Index ---------------------------------------------------------------------------
+
+namespace
+{
+// Open addressing with linear probing; a slot with hash 0 is empty. Removal shifts the
+// following slots of the run back, so there are no tombstones.
+template<typename Slot>
+struct ProbeTable {
+    std::vector<Slot> slots;
+    size_t mask = 0;
+    size_t count = 0;
+
+    template<typename Match>
+    Slot *find(size_t hash, Match &&match) noexcept
+    {
+        if (slots.empty()) {
+            return nullptr;
+        }
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot &s = slots[i];
+            if (!s.hash) {
+                return nullptr;
+            }
+            if (s.hash == hash && match(s)) {
+                return &s;
+            }
+        }
+    }
+
+    // Room for n slots at a load of at most 3/4.
+    void reserve(size_t n)
+    {
+        size_t capacity = 8;
+        while (capacity - capacity / 4 < n) {
+            capacity *= 2;
+        }
+        if (capacity <= slots.size()) {
+            return;
+        }
+        std::vector<Slot> old(capacity);
+        old.swap(slots);
+        mask = capacity - 1;
+        for (Slot &s : old) {
+            if (s.hash) {
+                place(std::move(s));
+            }
+        }
+    }
+
+    Slot &insert(Slot &&slot)
+    {
+        reserve(count + 1);
+        ++count;
+        return place(std::move(slot));
+    }
+
+    void remove(Slot *slot) noexcept
+    {
+        size_t i = size_t(slot - slots.data());
+        for (size_t j = (i + 1) & mask; slots[j].hash; j = (j + 1) & mask) {
+            // A slot whose home lies outside (i, j] may fill the gap at i.
+            const size_t home = slots[j].hash & mask;
+            const bool mayMove = i <= j ? (home <= i || home > j) : (home <= i && home > j);
+            if (mayMove) {
+                slots[i] = std::move(slots[j]);
+                i = j;
+            }
+        }
+        slots[i] = Slot();
+        --count;
+    }
+
+private:
+    Slot &place(Slot &&slot) noexcept
+    {
+        size_t i = slot.hash & mask;
+        while (slots[i].hash) {
+            i = (i + 1) & mask;
+        }
+        slots[i] = std::move(slot);
+        return slots[i];
+    }
+};
+
+inline void prefetch(const void *address) noexcept
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    Q_UNUSED(address)
+#endif
+}
+
+// Qt's seeded hash of the process, as QHash uses it: file content cannot be made to
+// collide on purpose.
+size_t nonZero(size_t h) noexcept
+{
+    return h ? h : 1;
+}
+// Empty names (the group marker's key, a nameless group) may come without storage.
+constexpr size_t EmptyNameHash = 1;
+size_t groupHash(QStringView group) noexcept
+{
+    if (group.isEmpty()) {
+        return EmptyNameHash;
+    }
+    return nonZero(qHashBits(group.utf16(), size_t(group.size()) * sizeof(char16_t), QHashSeed::globalSeed()));
+}
+size_t keyHash(QByteArrayView key) noexcept
+{
+    if (key.isEmpty()) {
+        return EmptyNameHash;
+    }
+    return nonZero(qHashBits(key.data(), size_t(key.size()), QHashSeed::globalSeed()));
+}
+}
+
+// Two levels, groups and then the keys of each group, so that the reads of one group
+// stay within a small table. A key's slot holds the first of its entries in the tree
+// (localized before plain, normal before default layer); the others follow it there.
+struct OrvoEntryIndex {
+    struct KeySlot {
+        size_t hash = 0;
+        OrvoEntryMap::iterator first;
+    };
+    struct GroupSlot {
+        size_t hash = 0;
+        QString name;
+        ProbeTable<KeySlot> keys;
+    };
+    ProbeTable<GroupSlot> groups;
+    // The group found last: reads come group by group. Moving or removing group slots
+    // forgets it.
+    GroupSlot *lastGroup = nullptr;
+
+    GroupSlot *findGroup(QStringView group) noexcept
+    {
+        if (lastGroup && OrvoEntryKeyLess::sameGroup(QStringView(lastGroup->name), group)) {
+            return lastGroup;
+        }
+        GroupSlot *found = groups.find(groupHash(group), [group](const GroupSlot &s) {
+            return OrvoEntryKeyLess::sameGroup(QStringView(s.name), group);
+        });
+        if (found) {
+            lastGroup = found;
+        }
+        return found;
+    }
+
+    static KeySlot *findKey(GroupSlot &g, QByteArrayView key, size_t hash) noexcept
+    {
+        return g.keys.find(hash, [key](const KeySlot &s) {
+            // The entry is what the caller reads next: fetch it along with the key.
+            prefetch(&s.first->second);
+            return OrvoEntryKeyLess::sameKey(QByteArrayView(s.first->first.key), key);
+        });
+    }
+
+    // The first entry of group and key, or notFound.
+    OrvoEntryMap::iterator first(QStringView group, QByteArrayView key, OrvoEntryMap::iterator notFound) noexcept
+    {
+        GroupSlot *g = findGroup(group);
+        if (!g) {
+            return notFound;
+        }
+        const KeySlot *k = findKey(*g, key, keyHash(key));
+        return k ? k->first : notFound;
+    }
+
+    void inserted(OrvoEntryMap::iterator it)
+    {
+        const OrvoEntryKey &key = it->first;
+        GroupSlot *g = findGroup(QStringView(key.group));
+        if (!g) {
+            GroupSlot fresh;
+            fresh.hash = groupHash(QStringView(key.group));
+            fresh.name = key.group;
+            g = &groups.insert(std::move(fresh));
+            lastGroup = g;
+        }
+        const size_t h = keyHash(QByteArrayView(key.key));
+        if (KeySlot *k = findKey(*g, QByteArrayView(key.key), h)) {
+            if (OrvoEntryKeyLess::compare(key.view(), k->first->first.view()) < 0) {
+                k->first = it;
+            }
+            return;
+        }
+        g->keys.insert(KeySlot{h, it});
+    }
+
+    // Before it leaves the tree; next is the entry after it.
+    void erasing(OrvoEntryMap::const_iterator it, OrvoEntryMap::iterator next, OrvoEntryMap::const_iterator end) noexcept
+    {
+        const OrvoEntryKey &key = it->first;
+        GroupSlot *g = findGroup(QStringView(key.group));
+        if (!g) {
+            return;
+        }
+        KeySlot *k = findKey(*g, QByteArrayView(key.key), keyHash(QByteArrayView(key.key)));
+        if (!k || k->first != it) {
+            return;
+        }
+        if (next != end && OrvoEntryKeyLess::sameGroup(QStringView(next->first.group), QStringView(key.group))
+            && OrvoEntryKeyLess::sameKey(QByteArrayView(next->first.key), QByteArrayView(key.key))) {
+            k->first = next;
+            return;
+        }
+        g->keys.remove(k);
+        if (g->keys.count == 0) {
+            groups.remove(g);
+            lastGroup = nullptr;
+        }
+    }
+};
+
+namespace
+{
+// Maps smaller than this are served by the tree alone.
+constexpr OrvoEntryMap::size_type MinIndexedSize = 64;
+}
+
+OrvoEntryMap::~OrvoEntryMap()
+{
+    delete m_index;
+}
+
+OrvoEntryMap::OrvoEntryMap(const OrvoEntryMap &other)
+    : Base(other)
+{
+}
+
+OrvoEntryMap::OrvoEntryMap(OrvoEntryMap &&other) noexcept
+    : Base(std::move(static_cast<Base &>(other)))
+{
+    // The nodes moved here; the other map's index would point into this one.
+    other.dropIndex();
+}
+
+OrvoEntryMap &OrvoEntryMap::operator=(const OrvoEntryMap &other)
+{
+    if (this != &other) {
+        dropIndex();
+        Base::operator=(other);
+    }
+    return *this;
+}
+
+OrvoEntryMap &OrvoEntryMap::operator=(OrvoEntryMap &&other) noexcept
+{
+    if (this != &other) {
+        dropIndex();
+        other.dropIndex();
+        Base::operator=(std::move(static_cast<Base &>(other)));
+    }
+    return *this;
+}
+
+OrvoEntryMap::iterator OrvoEntryMap::erase(const_iterator position)
+{
+    if (m_index) {
+        // Erasing an empty range gives the mutable iterator of the same entry.
+        const iterator it = Base::erase(position, position);
+        m_index->erasing(position, std::next(it), cend());
+    }
+    return Base::erase(position);
+}
+
+OrvoEntryMap::size_type OrvoEntryMap::erase(const OrvoEntryKey &key)
+{
+    const auto it = find(key);
+    if (it == end()) {
+        return 0;
+    }
+    erase(it);
+    return 1;
+}
+
+void OrvoEntryMap::clear() noexcept
+{
+    dropIndex();
+    Base::clear();
+}
+
+void OrvoEntryMap::swap(OrvoEntryMap &other) noexcept
+{
+    // Nodes change hands with the trees, the indexes with them.
+    Base::swap(other);
+    std::swap(m_index, other.m_index);
+    std::swap(m_treeLookups, other.m_treeLookups);
+}
+
+void OrvoEntryMap::addToIndex(iterator it)
+{
+    m_index->inserted(it);
+}
+
+void OrvoEntryMap::dropIndex() noexcept
+{
+    delete m_index;
+    m_index = nullptr;
+    m_treeLookups = 0;
+}
+
+OrvoEntryIndex *OrvoEntryMap::indexForLookup() const
+{
+    if (m_index || size() < MinIndexedSize) {
+        return m_index;
+    }
+    // Building takes about as long as a few lookups per entry through the tree: it
+    // waits until the map has been read that often.
+    if (++m_treeLookups < size() / 16) {
+        return nullptr;
+    }
+    auto *index = new OrvoEntryIndex;
+    auto *self = const_cast<OrvoEntryMap *>(this);
+    for (auto it = self->Base::begin(); it != self->Base::end(); ++it) {
+        index->inserted(it);
+    }
+    m_index = index;
+    return index;
+}
+
+namespace
+{
+// The variants of a key sort as: localized normal, localized default layer, plain
+// normal, plain default layer.
+inline int variantRank(bool localized, bool isDefault) noexcept
+{
+    return (localized ? 0 : 2) + (isDefault ? 1 : 0);
+}
+
+// Among the entries from it on: the entry of key's layer, localized when key asks for
+// it and there is one, else (fallBackToPlain) the plain one. The entries of key's group
+// and key start at it; when known, it is the first of them already.
+template<typename Iterator>
+Iterator pickVariant(Iterator it, Iterator end, const OrvoEntryKeyView &key, bool fallBackToPlain, bool known) noexcept
+{
+    if (it == end) {
+        return end;
+    }
+    const int last = fallBackToPlain ? variantRank(false, key.isDefault) : variantRank(key.localized, key.isDefault);
+    // Later entries of the key share the first one's strings: compared with those, they
+    // mostly match at the first look.
+    const OrvoEntryKeyView first{known ? QStringView(it->first.group) : key.group, known ? QByteArrayView(it->first.key) : key.key, false, false};
+    for (bool firstEntry = true; it != end; ++it, firstEntry = false) {
+        const OrvoEntryKey &found = it->first;
+        if (!(known && firstEntry)
+            && (!OrvoEntryKeyLess::sameGroup(QStringView(found.group), first.group) || !OrvoEntryKeyLess::sameKey(QByteArrayView(found.key), first.key))) {
+            break;
+        }
+        const int rank = variantRank(found.localized, found.isDefault);
+        if (rank > last) {
+            break;
+        }
+        if (found.isDefault == key.isDefault && (found.localized == key.localized || (fallBackToPlain && !found.localized))) {
+            return it;
+        }
+    }
+    return end;
+}
+}
+
+OrvoEntryMap::iterator OrvoEntryMap::findExact(const OrvoEntryKeyView &key)
+{
+    if (OrvoEntryIndex *index = indexForLookup()) {
+        return pickVariant(index->first(key.group, key.key, end()), end(), key, false, true);
+    }
+    return find(key);
+}
+
 OrvoEntryMap::iterator OrvoEntryMap::lookup(QStringView group, QAnyStringView key, LookupFlags flags)
 {
     return withUtf8Key(key, [&](QByteArrayView k) {
         const OrvoEntryKeyView v{group, k, (flags & lookupLocalized) != 0, (flags & lookupDefault) != 0};
+        if (OrvoEntryIndex *index = indexForLookup()) {
+            return pickVariant(index->first(group, k, end()), end(), v, v.localized, true);
+        }
         if (!v.localized) {
             return find(v);
         }
         // The localized entry and the plain one are neighbours (localized first, normal
         // before default layer within each): one descent finds either.
-        for (auto it = lower_bound(v); it != end(); ++it) {
-            const OrvoEntryKey &found = it->first;
-            if (OrvoEntryKeyLess::compareGroups(QStringView(found.group), group) != 0 || OrvoEntryKeyLess::compareKeys(QByteArrayView(found.key), k) != 0) {
-                break;
-            }
-            if (found.isDefault == v.isDefault) {
-                return it;
-            }
-            if (!found.localized && found.isDefault) {
-                break;
-            }
-        }
-        return end();
+        return pickVariant(lower_bound(v), end(), v, true, false);
     });
 }
 
@@ -118,8 +481,8 @@ namespace
 {
 bool entriesDiffer(const OrvoEntry &a, const OrvoEntry &b)
 {
-    return a.global != b.global || a.immutable != b.immutable || a.deleted != b.deleted || a.expand != b.expand || a.value.size() != b.value.size()
-        || (a.value.size() > 0 && std::memcmp(a.value.constData(), b.value.constData(), size_t(a.value.size())) != 0);
+    return a.global != b.global || a.immutable != b.immutable || a.deleted != b.deleted || a.expand != b.expand || a.value().size() != b.value().size()
+        || (a.value().size() > 0 && std::memcmp(a.value().constData(), b.value().constData(), size_t(a.value().size())) != 0);
 }
 }
 
@@ -131,7 +494,7 @@ OrvoEntry entryAfterPut(const OrvoEntry &start, QByteArray value, OrvoEntryMap::
     const bool optLocalized = options & OrvoEntryMap::SetLocalized;
     OrvoEntry e;
     const bool isNull = value.isNull();
-    e.value = std::move(value);
+    e.setValue(std::move(value));
     e.dirty = start.dirty || (options & OrvoEntryMap::SetDirty);
     e.global = (options & OrvoEntryMap::SetGlobal) != 0;
     e.immutable = start.immutable || (options & OrvoEntryMap::SetImmutable);
@@ -375,7 +738,7 @@ bool OrvoEntryMap::restore(QStringView group, QAnyStringView key, SetOptions opt
     const OrvoEntryKey &k = it->first;
     auto def = find(OrvoEntryKeyView{QStringView(k.group), QByteArrayView(k.key), k.localized, true});
     if (def == end()) {
-        it->second.value = QByteArray();
+        it->second.setValue(QByteArray());
     } else {
         // The entry stays in the file it belongs to: taking the default's global mark
         // would remove the key from the user's global file instead of this one.
@@ -392,13 +755,13 @@ bool OrvoEntryMap::restore(QStringView group, QAnyStringView key, SetOptions opt
 QString OrvoEntryMap::stringOf(QStringView group, QAnyStringView key, const QString &defaultValue, LookupFlags flags, bool *expand) const
 {
     const auto it = lookup(group, key, flags);
-    if (it == end() || it->second.deleted || it->second.value.isNull()) {
+    if (it == end() || it->second.deleted || it->second.value().isNull()) {
         return defaultValue;
     }
     if (expand) {
         *expand = it->second.expand;
     }
-    return orvoStringFromUtf8(it->second.value);
+    return it->second.text();
 }
 
 namespace

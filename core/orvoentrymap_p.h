@@ -12,6 +12,7 @@
 #include <QStringView>
 
 #include <map>
+#include <utility>
 
 #include <cstring>
 
@@ -25,6 +26,10 @@
  * normal entry before the default-layer one. Writing walks the map in this order.
  */
 
+// Decodes UTF-8 text of the store. Unlike QString::fromUtf8 it keeps a leading U+FEFF:
+// a value or name may begin with that character like with any other.
+OFW6CONFIGCORE_EXPORT QString orvoStringFromUtf8(QByteArrayView utf8);
+
 struct OrvoEntry {
     OrvoEntry()
         : dirty(false)
@@ -36,10 +41,38 @@ struct OrvoEntry {
         , countryLocale(false)
         , notify(false)
         , shadowsGlobal(false)
+        , m_textValid(false)
     {
     }
 
-    QByteArray value;
+    // The stored bytes (UTF-8 text, still escaped for "$" expansion when expand is set).
+    const QByteArray &value() const
+    {
+        return m_value;
+    }
+    void setValue(const QByteArray &value)
+    {
+        m_value = value;
+        m_textValid = false;
+        m_text = QString();
+    }
+    void setValue(QByteArray &&value)
+    {
+        m_value = std::move(value);
+        m_textValid = false;
+        m_text = QString();
+    }
+    // The value decoded as text. The first read decodes it, later reads share that
+    // string until the value changes.
+    const QString &text() const
+    {
+        if (!m_textValid) {
+            m_text = orvoStringFromUtf8(m_value);
+            m_textValid = true;
+        }
+        return m_text;
+    }
+
     bool dirty : 1;
     bool global : 1;
     bool immutable : 1;
@@ -49,6 +82,11 @@ struct OrvoEntry {
     bool countryLocale : 1;
     bool notify : 1;
     bool shadowsGlobal : 1;
+
+private:
+    mutable bool m_textValid : 1;
+    QByteArray m_value;
+    mutable QString m_text;
 };
 
 // A lookup key that owns nothing; the key bytes are UTF-8.
@@ -133,6 +171,9 @@ struct OrvoEntryKeyLess {
         const qsizetype common = la < lb ? la : lb;
         const auto *pa = reinterpret_cast<const unsigned char *>(a.data());
         const auto *pb = reinterpret_cast<const unsigned char *>(b.data());
+        if (pa == pb && la == lb) {
+            return 0;
+        }
         qsizetype i = 0;
         // Eight bytes at a time, read in big-endian order so that the numbers compare as the bytes do.
         for (; i + 8 <= common; i += 8) {
@@ -155,6 +196,16 @@ struct OrvoEntryKeyLess {
             return la < lb ? -1 : 1;
         }
         return 0;
+    }
+
+    // Equality alone, cheaper than the order.
+    static bool sameGroup(QStringView a, QStringView b) noexcept
+    {
+        return a.size() == b.size() && (a.utf16() == b.utf16() || std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0);
+    }
+    static bool sameKey(QByteArrayView a, QByteArrayView b) noexcept
+    {
+        return a.size() == b.size() && (a.data() == b.data() || a.size() == 0 || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0);
     }
 
     static int compare(const OrvoEntryKeyView &a, const OrvoEntryKeyView &b) noexcept
@@ -190,7 +241,12 @@ struct OrvoEntryKeyLess {
     }
 };
 
-class OFW6CONFIGCORE_EXPORT OrvoEntryMap : public std::map<OrvoEntryKey, OrvoEntry, OrvoEntryKeyLess>
+struct OrvoEntryIndex;
+
+// The entries in the store's order, with a hash index beside the tree for the lookups
+// of single keys once a map is large and read often enough to make it pay. Every change
+// of the tree goes through the members below, which keep the index in step.
+class OFW6CONFIGCORE_EXPORT OrvoEntryMap : private std::map<OrvoEntryKey, OrvoEntry, OrvoEntryKeyLess>
 {
 public:
     enum SetOption : unsigned {
@@ -215,7 +271,85 @@ public:
     using LookupFlags = unsigned;
 
     using Base = std::map<OrvoEntryKey, OrvoEntry, OrvoEntryKeyLess>;
-    using Base::Base;
+    using Base::const_iterator;
+    using Base::const_reverse_iterator;
+    using Base::iterator;
+    using Base::key_type;
+    using Base::mapped_type;
+    using Base::reverse_iterator;
+    using Base::size_type;
+    using Base::value_type;
+
+    using Base::begin;
+    using Base::cbegin;
+    using Base::cend;
+    using Base::count;
+    using Base::empty;
+    using Base::end;
+    using Base::equal_range;
+    using Base::find;
+    using Base::key_comp;
+    using Base::lower_bound;
+    using Base::rbegin;
+    using Base::rend;
+    using Base::size;
+    using Base::upper_bound;
+
+    OrvoEntryMap() = default;
+    ~OrvoEntryMap();
+    // A copy has nodes of its own and starts without index.
+    OrvoEntryMap(const OrvoEntryMap &other);
+    OrvoEntryMap(OrvoEntryMap &&other) noexcept;
+    OrvoEntryMap &operator=(const OrvoEntryMap &other);
+    OrvoEntryMap &operator=(OrvoEntryMap &&other) noexcept;
+
+    // The changes of the tree.
+    template<typename... Args>
+    iterator emplace_hint(const_iterator position, Args &&...args)
+    {
+        const size_type before = size();
+        const iterator it = Base::emplace_hint(position, std::forward<Args>(args)...);
+        if (size() != before) {
+            indexInserted(it);
+        }
+        return it;
+    }
+    template<typename... Args>
+    std::pair<iterator, bool> emplace(Args &&...args)
+    {
+        auto result = Base::emplace(std::forward<Args>(args)...);
+        if (result.second) {
+            indexInserted(result.first);
+        }
+        return result;
+    }
+    template<typename M>
+    iterator insert_or_assign(const_iterator position, const OrvoEntryKey &key, M &&entry)
+    {
+        const size_type before = size();
+        const iterator it = Base::insert_or_assign(position, key, std::forward<M>(entry));
+        if (size() != before) {
+            indexInserted(it);
+        }
+        return it;
+    }
+    template<typename M>
+    std::pair<iterator, bool> insert_or_assign(const OrvoEntryKey &key, M &&entry)
+    {
+        auto result = Base::insert_or_assign(key, std::forward<M>(entry));
+        if (result.second) {
+            indexInserted(result.first);
+        }
+        return result;
+    }
+    iterator erase(const_iterator position);
+    iterator erase(iterator position)
+    {
+        return erase(const_iterator(position));
+    }
+    size_type erase(const OrvoEntryKey &key);
+    void clear() noexcept;
+    void swap(OrvoEntryMap &other) noexcept;
 
     iterator lookup(QStringView group, QAnyStringView key, LookupFlags flags);
     const_iterator lookup(QStringView group, QAnyStringView key, LookupFlags flags) const;
@@ -259,13 +393,10 @@ public:
     QString stringOf(QStringView group, QAnyStringView key, const QString &defaultValue, LookupFlags flags, bool *expand = nullptr) const;
 
     // Exact find by a key view (no localized fallback).
-    iterator findExact(const OrvoEntryKeyView &key)
-    {
-        return find(key);
-    }
+    iterator findExact(const OrvoEntryKeyView &key);
     const_iterator findExact(const OrvoEntryKeyView &key) const
     {
-        return find(key);
+        return const_cast<OrvoEntryMap *>(this)->findExact(key);
     }
     // Inserts the entry or overwrites the stored one (value, bits and rawKey).
     iterator assign(const OrvoEntryKey &key, const OrvoEntry &entry);
@@ -290,11 +421,25 @@ public:
     {
         return lower_bound(OrvoEntryKeyView{group, QByteArrayView(), true, false});
     }
-};
 
-// Decodes UTF-8 text of the store. Unlike QString::fromUtf8 it keeps a leading U+FEFF:
-// a value or name may begin with that character like with any other.
-OFW6CONFIGCORE_EXPORT QString orvoStringFromUtf8(QByteArrayView utf8);
+private:
+    void indexInserted(iterator it)
+    {
+        if (m_index) {
+            addToIndex(it);
+        }
+    }
+    void addToIndex(iterator it);
+    void dropIndex() noexcept;
+    // The index when there is one or it is time to build it; null while the tree serves.
+    OrvoEntryIndex *indexForLookup() const;
+
+    // Built by a lookup, so const. Like the entries, it belongs to the thread that uses
+    // the map.
+    mutable OrvoEntryIndex *m_index = nullptr;
+    // Lookups the tree answered since the map last had an index.
+    mutable size_type m_treeLookups = 0;
+};
 
 // The name of the group that holds entries standing before any group header.
 inline QString orvoDefaultGroupName()

@@ -197,7 +197,7 @@ void checkThroughFile(const uint8_t *data, size_t size)
 
     OrvoEntryMap map;
     OrvoEntry entry;
-    entry.value = value;
+    entry.setValue(value);
     map.assign(OrvoEntryKey(group, key), entry);
     QByteArray text;
     OrvoConfigIniBackend::writeGroupedEntries(text, "en_US", map);
@@ -235,8 +235,8 @@ void checkThroughFile(const uint8_t *data, size_t size)
     if (gotKey.key != key) {
         OrvoFuzz::fail("key changed through the file", input, key, QByteArray(gotKey.key + " (file: " + text + ")"));
     }
-    if (got.value != value) {
-        OrvoFuzz::fail("value changed through the file", input, value, QByteArray(got.value + " (file: " + text + ")"));
+    if (got.value() != value) {
+        OrvoFuzz::fail("value changed through the file", input, value, QByteArray(got.value() + " (file: " + text + ")"));
     }
     if (gotKey.localized || gotKey.isDefault || gotKey.rawKey || got.immutable || got.deleted || got.expand || got.global) {
         OrvoFuzz::fail("entry bits changed through the file", input, "no bits", text);

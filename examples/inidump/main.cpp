@@ -166,7 +166,7 @@ int main(int argc, char **argv)
         }
         rows.append({displayGroup(key.group),
                      marker ? QStringLiteral("(group)") : QString::fromUtf8(key.key),
-                     marker ? QString() : displayValue(entry.value),
+                     marker ? QString() : displayValue(entry.value()),
                      displayBits(key, entry)});
     }
 
