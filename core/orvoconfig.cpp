@@ -552,27 +552,12 @@ void OrvoConfigPrivate::parseConfigFiles()
 
 namespace
 {
-// Keys of the dirty entries that one write of the file is about to save.
-std::vector<OrvoEntryKey> dirtyKeys(const OrvoEntryMap &map, bool global)
-{
-    std::vector<OrvoEntryKey> keys;
-    for (const auto &e : map) {
-        if (e.second.dirty && e.second.global == global && !e.first.isDefault) {
-            keys.push_back(e.first);
-        }
-    }
-    return keys;
-}
-
-// The writer clears the dirty marks as it merges; after a failed write they are put
+// The writer clears the dirty marks of what it saved; after a failed write they are put
 // back, so that the next sync() saves those entries again.
-void markDirtyAgain(OrvoEntryMap &map, const std::vector<OrvoEntryKey> &keys)
+void markDirtyAgain(const std::vector<OrvoEntryMap::iterator> &pending)
 {
-    for (const OrvoEntryKey &key : keys) {
-        auto it = map.find(key);
-        if (it != map.end()) {
-            it->second.dirty = true;
-        }
+    for (const OrvoEntryMap::iterator &it : pending) {
+        it->second.dirty = true;
     }
 }
 }
@@ -591,18 +576,24 @@ bool OrvoConfigPrivate::writeDirtyEntries()
         ownLocked = true;
     }
 
+    // One walk over the map finds what each file gets; the writes below change no
+    // entry's place in the map, so the iterators stay valid.
+    std::vector<OrvoEntryMap::iterator> globalPending;
+    std::vector<OrvoEntryMap::iterator> ownPending;
     bool writeGlobals = false;
     bool writeOwn = false;
-    for (const auto &e : std::as_const(entryMap)) {
-        if (e.second.dirty) {
-            if (e.second.global) {
-                writeGlobals = true;
-            } else {
-                writeOwn = true;
-            }
-            if (writeGlobals && writeOwn) {
-                break;
-            }
+    for (auto it = entryMap.begin(); it != entryMap.end(); ++it) {
+        const OrvoEntry &e = it->second;
+        if (!e.dirty) {
+            continue;
+        }
+        if (e.global) {
+            writeGlobals = true;
+        } else {
+            writeOwn = true;
+        }
+        if (!it->first.isDefault && !it->first.key.isNull()) {
+            (e.global ? globalPending : ownPending).push_back(it);
         }
     }
 
@@ -624,11 +615,10 @@ bool OrvoConfigPrivate::writeDirtyEntries()
             globalLocked = true;
         }
         globalBackend->createDirectory();
-        const auto pending = dirtyKeys(entryMap, true);
-        if (globalBackend->writeFile(localeBytes, entryMap, true)) {
+        if (globalBackend->writeFile(localeBytes, entryMap, globalPending, true)) {
             globalFiles()->generation.fetchAndAddRelease(1);
         } else {
-            markDirtyAgain(entryMap, pending);
+            markDirtyAgain(globalPending);
             dirty = true;
         }
         if (globalLocked) {
@@ -638,11 +628,10 @@ bool OrvoConfigPrivate::writeDirtyEntries()
 
     if (isGlobalFile && writeGlobals) {
         // The own file is the user's global file: that is where global entries belong.
-        const auto pending = dirtyKeys(entryMap, true);
-        if (backend->writeFile(localeBytes, entryMap, true)) {
+        if (backend->writeFile(localeBytes, entryMap, globalPending, true)) {
             globalFiles()->generation.fetchAndAddRelease(1);
         } else {
-            markDirtyAgain(entryMap, pending);
+            markDirtyAgain(globalPending);
             dirty = true;
         }
     } else if (!(openFlags & OrvoConfig::WithGlobals) && writeGlobals) {
@@ -652,9 +641,8 @@ bool OrvoConfigPrivate::writeDirtyEntries()
     }
 
     if (writeOwn) {
-        const auto pending = dirtyKeys(entryMap, false);
-        if (!backend->writeFile(localeBytes, entryMap, false)) {
-            markDirtyAgain(entryMap, pending);
+        if (!backend->writeFile(localeBytes, entryMap, ownPending, false)) {
+            markDirtyAgain(ownPending);
             dirty = true;
         } else if (isGlobalFile) {
             globalFiles()->generation.fetchAndAddRelease(1);

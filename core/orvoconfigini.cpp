@@ -1342,21 +1342,36 @@ bool OrvoConfigIniBackend::replaceContentInPlace(const QString &path, const QByt
     return false;
 }
 
+std::vector<OrvoEntryMap::iterator> OrvoConfigIniBackend::pendingEntries(OrvoEntryMap &map, bool global)
+{
+    std::vector<OrvoEntryMap::iterator> pending;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it->second.dirty && it->second.global == global && !it->first.isDefault && !it->first.key.isNull()) {
+            pending.push_back(it);
+        }
+    }
+    return pending;
+}
+
 bool OrvoConfigIniBackend::writeFile(const QByteArray &locale, OrvoEntryMap &map, bool global)
+{
+    return writeFile(locale, map, pendingEntries(map, global), global);
+}
+
+bool OrvoConfigIniBackend::writeFile(const QByteArray &locale, OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, bool global)
 {
     // Entries count as saved only once the file holds them: after a failure they stay
     // dirty, so the next save tries again.
-    std::vector<OrvoEntry *> saved;
-    if (!writeMerged(locale, map, global, saved)) {
+    if (!writeMerged(locale, map, pending, global)) {
         return false;
     }
-    for (OrvoEntry *entry : saved) {
-        entry->dirty = false;
+    for (const OrvoEntryMap::iterator &it : pending) {
+        it->second.dirty = false;
     }
     return true;
 }
 
-bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, OrvoEntryMap &map, bool global, std::vector<OrvoEntry *> &saved)
+bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, bool global)
 {
     const QString diskPath = fileSystemPath(m_path);
     if (diskPath.isEmpty()) {
@@ -1370,21 +1385,19 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, OrvoEntryMap &m
         return false;
     }
 
-    for (auto it = map.begin(); it != map.end(); ++it) {
+    const QString *lastGroup = nullptr;
+    for (const OrvoEntryMap::iterator &it : pending) {
         const OrvoEntryKey &key = it->first;
         OrvoEntry &entry = it->second;
-        const bool isMarker = key.key.isNull();
-        if ((!isMarker && !entry.dirty) || entry.global != global || key.isDefault) {
-            continue;
-        }
-        if (isMarker) {
+        if (!lastGroup || !OrvoEntryKeyLess::sameGroup(QStringView(*lastGroup), QStringView(key.group))) {
             // The file records that the group exists. Whether it is locked is the file's
             // own business: a lock that came from another file of the cascade must not
             // be copied into this one.
-            if (writeMap.find(key.view()) == writeMap.end()) {
-                writeMap.assign(key, OrvoEntry());
+            lastGroup = &key.group;
+            const OrvoEntryKey marker(key.group, QByteArray());
+            if (writeMap.findExact(marker.view()) == writeMap.end()) {
+                writeMap.assign(marker, OrvoEntry());
             }
-            continue;
         }
         if (entry.reverted && entry.shadowsGlobal) {
             entry.deleted = true;
@@ -1394,14 +1407,13 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, OrvoEntryMap &m
         } else if (!entry.deleted) {
             writeMap.assign(key, entry);
         } else {
-            const bool hasDefault = map.find(OrvoEntryKeyView{QStringView(key.group), QByteArrayView(key.key), key.localized, true}) != map.end();
+            const bool hasDefault = map.findExact(OrvoEntryKeyView{QStringView(key.group), QByteArrayView(key.key), key.localized, true}) != map.end();
             if (hasDefault || entry.shadowsGlobal) {
                 writeMap.assign(key, entry);
             } else {
                 writeMap.erase(key);
             }
         }
-        saved.push_back(&entry);
     }
 
     QByteArray content;

@@ -68,6 +68,11 @@ public:
 
     ReadResult parseFile(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, bool merging);
     bool writeFile(const QByteArray &locale, OrvoEntryMap &map, bool global);
+    // The same with the entries to save gathered beforehand by pendingEntries().
+    bool writeFile(const QByteArray &locale, OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, bool global);
+    // What a write of a file saves: the dirty entries of its layer (the global files' or
+    // the own file's), never those of the default layer; in map order.
+    static std::vector<OrvoEntryMap::iterator> pendingEntries(OrvoEntryMap &map, bool global);
 
     QString unwritableMessage() const;
 
@@ -91,7 +96,7 @@ public:
     static bool replaceContentInPlace(const QString &path, const QByteArray &content);
 
 private:
-    bool writeMerged(const QByteArray &locale, OrvoEntryMap &map, bool global, std::vector<OrvoEntry *> &saved);
+    bool writeMerged(const QByteArray &locale, const OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, bool global);
     ReadResult parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, bool merging);
 
     std::unique_ptr<QLockFile> m_lockFile;
