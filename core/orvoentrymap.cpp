@@ -46,6 +46,90 @@ constexpr OrvoEntryMap::LookupFlags lookupDefault = OrvoEntryMap::LookupDefault;
 constexpr OrvoEntryMap::LookupFlags lookupLocalized = OrvoEntryMap::LookupLocalized;
 }
 
+// --- Node memory -----------------------------------------------------------------------
+
+namespace
+{
+// Blocks grow to this many slots (a few hundred KiB).
+constexpr size_t MaxBlockSlots = 4096;
+
+// Full-size blocks of maps that went, kept for the next maps of the thread. Memory that
+// a map of many entries gives back would otherwise mostly go back to the system, and
+// the next large map (a save re-reads the whole file) would fault every page in again.
+// Up to this much stays.
+constexpr size_t StashLimitBytes = size_t(16) * 1024 * 1024;
+
+// Set when the thread's stash is gone (its exit): maps destroyed later free directly.
+thread_local bool t_stashGone = false;
+
+struct BlockStash {
+    std::vector<std::pair<void *, size_t>> blocks;
+    size_t bytes = 0;
+
+    ~BlockStash()
+    {
+        t_stashGone = true;
+        for (const auto &[block, size] : blocks) {
+            ::operator delete(block);
+        }
+    }
+};
+
+BlockStash *blockStash()
+{
+    if (t_stashGone) {
+        return nullptr;
+    }
+    thread_local BlockStash stash;
+    return &stash;
+}
+}
+
+OrvoEntryNodePool::OrvoEntryNodePool(size_t slotSize)
+    : m_slotSize(slotSize)
+{
+}
+
+OrvoEntryNodePool::~OrvoEntryNodePool()
+{
+    const size_t fullBlock = MaxBlockSlots * m_slotSize;
+    BlockStash *stash = blockStash();
+    for (const auto &[block, bytes] : m_blocks) {
+        unpoison(block, bytes);
+        if (stash && bytes == fullBlock && stash->bytes + bytes <= StashLimitBytes) {
+            stash->blocks.emplace_back(block, bytes);
+            stash->bytes += bytes;
+            continue;
+        }
+        ::operator delete(block);
+    }
+}
+
+void OrvoEntryNodePool::addBlock()
+{
+    m_blocks.reserve(m_blocks.size() + 1);
+    const size_t bytes = m_blockSlots * m_slotSize;
+    m_next = nullptr;
+    if (m_blockSlots == MaxBlockSlots) {
+        BlockStash *stash = blockStash();
+        if (stash && !stash->blocks.empty() && stash->blocks.back().second == bytes) {
+            m_next = static_cast<char *>(stash->blocks.back().first);
+            stash->blocks.pop_back();
+            stash->bytes -= bytes;
+        }
+    }
+    if (!m_next) {
+        m_next = static_cast<char *>(::operator new(bytes));
+    }
+    m_blocks.emplace_back(m_next, bytes);
+    m_end = m_next + bytes;
+    // Slots not handed out yet are off limits too.
+    poison(m_next, bytes);
+    if (m_blockSlots < MaxBlockSlots) {
+        m_blockSlots *= 2;
+    }
+}
+
 // --- Index ---------------------------------------------------------------------------
 
 namespace
@@ -139,14 +223,15 @@ inline void prefetch(const void *address) noexcept
 #endif
 }
 
-// Qt's seeded hash of the process, as QHash uses it: file content cannot be made to
-// collide on purpose.
+// A slot's hash is never 0, which marks empty slots.
 size_t nonZero(size_t h) noexcept
 {
     return h ? h : 1;
 }
 // Empty names (the group marker's key, a nameless group) may come without storage.
 constexpr size_t EmptyNameHash = 1;
+// Qt's seeded hash of the process, as QHash uses it: file content cannot be made to
+// collide on purpose.
 size_t groupHash(QStringView group) noexcept
 {
     if (group.isEmpty()) {
