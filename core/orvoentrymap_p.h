@@ -204,7 +204,8 @@ struct OrvoEntryKeyLess {
     // Equality alone, cheaper than the order.
     static bool sameGroup(QStringView a, QStringView b) noexcept
     {
-        return a.size() == b.size() && (a.utf16() == b.utf16() || std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0);
+        return a.size() == b.size()
+            && (a.utf16() == b.utf16() || a.size() == 0 || std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0);
     }
     static bool sameKey(QByteArrayView a, QByteArrayView b) noexcept
     {
