@@ -3,9 +3,11 @@
 
 #include "orvoconfig.h"
 #include "orvoconfig_p.h"
+#include "orvoconfigini_p.h"
 #include "orvoconfiggroup.h"
 #include "orvocontenturl_p.h"
 
+#include <QAtomicInt>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -57,6 +59,7 @@ private Q_SLOTS:
     void twoProcessesKeepBothChanges();
     void concurrentWriters();
     void lockFailures();
+    void globalFileLockedForReadOnlyConfig();
     void savedAtProcessExit();
     void copyToWritesEverything();
     void copyToExistingConfig();
@@ -776,6 +779,33 @@ void OrvoConfigTest::lockFailures()
     QVERIFY(child.err.contains("couldn't lock global file"));
 }
 
+void OrvoConfigTest::globalFileLockedForReadOnlyConfig()
+{
+    // A config whose own file may not be written still saves its global entries into the
+    // user's global file, under that file's lock like any other writer. The child drops
+    // root's privileges, so that the read-only file holds for it.
+    const QString home = m_home->root() + QStringLiteral("/rolockhome");
+    // The child runs in the standard paths' test mode too.
+    const QString configHome = home + QStringLiteral("/.qttest/config");
+    QVERIFY(QDir().mkpath(configHome));
+    const QString own = configHome + QStringLiteral("/readonlyownrc");
+    QVERIFY(writeFile(own, "[G]\nown=1\n"));
+    QVERIFY(QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(writeFile(configHome + QStringLiteral("/orvoglobals"), "[G]\nearlier=1\n"));
+    QVERIFY(QFile::setPermissions(configHome + QStringLiteral("/orvoglobals"), QFileDevice::Permissions(0x6666)));
+    QVERIFY(QFile::setPermissions(configHome, QFileDevice::Permissions(0x7777)));
+    openUpDirectories(configHome, m_home->root());
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    const ChildResult child = runChild({QStringLiteral("global-lock"), own}, env);
+    QVERIFY2(child.finished, child.err.constData());
+    QVERIFY2(child.exitCode == 0, QByteArray(QByteArray::number(child.exitCode) + ' ' + child.err).constData());
+    QCOMPARE(child.out, QByteArray("read-only, waited for the lock"));
+    QCOMPARE(readFile(configHome + QStringLiteral("/orvoglobals")), QByteArray("[G]\nearlier=1\nglobal=1\n"));
+    QCOMPARE(readFile(own), QByteArray("[G]\nown=1\n"));
+}
+
 void OrvoConfigTest::savedAtProcessExit()
 {
     // A config held by a static object is saved after the end of main(), when the
@@ -1246,6 +1276,51 @@ static int lockChild()
     return 0;
 }
 
+// "global-lock <own file>": as an unprivileged user, saves a global entry of a config
+//   whose own file is read-only while another writer holds the global file's lock.
+static int globalLockChild(const QString &own)
+{
+    if (!dropPrivileges()) {
+        return 10;
+    }
+    QTextStream out(stdout);
+    OrvoConfig config(own, OrvoConfig::WithGlobals);
+    if (config.accessMode() != OrvoConfigBase::AccessReadOnly) {
+        return 11;
+    }
+    config.group(QStringLiteral("G")).writeEntry("global", QStringLiteral("1"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+
+    const QString globals = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/orvoglobals");
+    QExplicitlySharedDataPointer<OrvoConfigIniBackend> holder(new OrvoConfigIniBackend);
+    holder->assignPath(globals);
+    QAtomicInt held;
+    QAtomicInt released;
+    std::unique_ptr<QThread> other(QThread::create([&] {
+        if (!holder->acquireLock()) {
+            return;
+        }
+        held.storeRelease(1);
+        QThread::msleep(700);
+        released.storeRelease(1);
+        holder->releaseLock();
+    }));
+    other->start();
+    while (!held.loadAcquire() && !other->isFinished()) {
+        QThread::msleep(5);
+    }
+    if (!held.loadAcquire()) {
+        return 12;
+    }
+    const bool saved = config.sync();
+    const bool waited = released.loadAcquire() == 1;
+    other->wait();
+    if (!saved) {
+        return 13;
+    }
+    out << "read-only, " << (waited ? "waited for the lock" : "did not wait for the lock");
+    return 0;
+}
+
 // Constructed before anything of the library, so destroyed after all of it.
 static std::unique_ptr<OrvoConfig> s_staticHolder;
 
@@ -1256,6 +1331,9 @@ static int childMain(int argc, char *argv[])
     const QStringList args = app.arguments().mid(2);
     if (args == QStringList{QStringLiteral("locks")}) {
         return lockChild();
+    }
+    if (args.size() == 2 && args.at(0) == QLatin1String("global-lock")) {
+        return globalLockChild(args.at(1));
     }
     if (args == QStringList{QStringLiteral("static-holder")}) {
         s_staticHolder = std::make_unique<OrvoConfig>(QStringLiteral("staticholderrc"));

@@ -602,17 +602,15 @@ bool OrvoConfigPrivate::writeDirtyEntries()
     if ((openFlags & OrvoConfig::WithGlobals) && !isGlobalFile && writeGlobals) {
         QExplicitlySharedDataPointer<OrvoConfigIniBackend> globalBackend(new OrvoConfigIniBackend);
         globalBackend->assignPath(userGlobalFilePath());
-        bool globalLocked = false;
-        if (configState == OrvoConfigBase::AccessReadWrite) {
-            if (!globalBackend->acquireLock()) {
-                qCWarning(OFW_CONFIG_CORE) << "couldn't lock global file";
-                if (ownLocked) {
-                    backend->releaseLock();
-                }
-                dirty = true;
-                return false;
+        // The global file is written under its lock whatever the own file allows: other
+        // programs write it at the same time, and an unlocked rewrite loses their saves.
+        if (!globalBackend->acquireLock()) {
+            qCWarning(OFW_CONFIG_CORE) << "couldn't lock global file";
+            if (ownLocked) {
+                backend->releaseLock();
             }
-            globalLocked = true;
+            dirty = true;
+            return false;
         }
         globalBackend->createDirectory();
         if (globalBackend->writeFile(localeBytes, entryMap, globalPending, true)) {
@@ -621,9 +619,7 @@ bool OrvoConfigPrivate::writeDirtyEntries()
             markDirtyAgain(globalPending);
             dirty = true;
         }
-        if (globalLocked) {
-            globalBackend->releaseLock();
-        }
+        globalBackend->releaseLock();
     }
 
     if (isGlobalFile && writeGlobals) {
