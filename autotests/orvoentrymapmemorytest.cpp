@@ -8,9 +8,9 @@
 #include "testhome.h"
 
 // The nodes of a map live in blocks of its own pool; full blocks of maps that went are
-// kept per thread for the next maps. These tests build, change, copy, move and destroy
-// maps large enough for full blocks, in several threads and at thread exit, and check
-// every entry afterwards (under AddressSanitizer, slots not in use are off limits).
+// kept for the next maps of the process. These tests build, change, copy, move and
+// destroy maps large enough for full blocks, in several threads and at thread exit, and
+// check every entry afterwards (under AddressSanitizer, slots not in use are off limits).
 
 namespace
 {
@@ -169,8 +169,8 @@ void OrvoEntryMapMemoryTest::mapsOfOtherThreads()
 
 void OrvoEntryMapMemoryTest::mapDestroyedAtThreadExit()
 {
-    // A thread-local map made before the thread's first map went is destroyed at the
-    // thread's exit after the thread's kept blocks are gone; it frees its own.
+    // A thread-local map is destroyed at the thread's exit, after the maps of the
+    // thread's run handed their blocks back; it hands back its own as well.
     bool ok = false;
     std::thread thread([&ok] {
         thread_local OrvoEntryMap early;

@@ -1,6 +1,7 @@
 #include "orvoentrymap_p.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QStringDecoder>
 #include <QSet>
 #include <QVarLengthArray>
@@ -53,35 +54,24 @@ namespace
 // Blocks grow to this many slots (a few hundred KiB).
 constexpr size_t MaxBlockSlots = 4096;
 
-// Full-size blocks of maps that went, kept for the next maps of the thread. Memory that
-// a map of many entries gives back would otherwise mostly go back to the system, and
-// the next large map (a save re-reads the whole file) would fault every page in again.
-// Up to this much stays.
+// Full-size blocks of maps that went, kept for the next maps of the process. Memory
+// that a map of many entries gives back would otherwise mostly go back to the system,
+// and the next large map (a save re-reads the whole file) would fault every page in
+// again. Up to this much stays.
 constexpr size_t StashLimitBytes = size_t(16) * 1024 * 1024;
 
-// Set when the thread's stash is gone (its exit): maps destroyed later free directly.
-thread_local bool t_stashGone = false;
-
 struct BlockStash {
+    QBasicMutex mutex;
     std::vector<std::pair<void *, size_t>> blocks;
     size_t bytes = 0;
-
-    ~BlockStash()
-    {
-        t_stashGone = true;
-        for (const auto &[block, size] : blocks) {
-            ::operator delete(block);
-        }
-    }
 };
 
-BlockStash *blockStash()
+// Never destroyed: maps that go during the process's or a thread's exit still hand their
+// blocks back. Taken once per block of thousands of nodes, the mutex costs nothing.
+BlockStash &blockStash()
 {
-    if (t_stashGone) {
-        return nullptr;
-    }
-    thread_local BlockStash stash;
-    return &stash;
+    static BlockStash *const stash = new BlockStash;
+    return *stash;
 }
 }
 
@@ -93,13 +83,16 @@ OrvoEntryNodePool::OrvoEntryNodePool(size_t slotSize)
 OrvoEntryNodePool::~OrvoEntryNodePool()
 {
     const size_t fullBlock = MaxBlockSlots * m_slotSize;
-    BlockStash *stash = blockStash();
     for (const auto &[block, bytes] : m_blocks) {
         unpoison(block, bytes);
-        if (stash && bytes == fullBlock && stash->bytes + bytes <= StashLimitBytes) {
-            stash->blocks.emplace_back(block, bytes);
-            stash->bytes += bytes;
-            continue;
+        if (bytes == fullBlock) {
+            BlockStash &stash = blockStash();
+            const QMutexLocker locker(&stash.mutex);
+            if (stash.bytes + bytes <= StashLimitBytes) {
+                stash.blocks.emplace_back(block, bytes);
+                stash.bytes += bytes;
+                continue;
+            }
         }
         ::operator delete(block);
     }
@@ -111,11 +104,12 @@ void OrvoEntryNodePool::addBlock()
     const size_t bytes = m_blockSlots * m_slotSize;
     m_next = nullptr;
     if (m_blockSlots == MaxBlockSlots) {
-        BlockStash *stash = blockStash();
-        if (stash && !stash->blocks.empty() && stash->blocks.back().second == bytes) {
-            m_next = static_cast<char *>(stash->blocks.back().first);
-            stash->blocks.pop_back();
-            stash->bytes -= bytes;
+        BlockStash &stash = blockStash();
+        const QMutexLocker locker(&stash.mutex);
+        if (!stash.blocks.empty() && stash.blocks.back().second == bytes) {
+            m_next = static_cast<char *>(stash.blocks.back().first);
+            stash.blocks.pop_back();
+            stash.bytes -= bytes;
         }
     }
     if (!m_next) {
