@@ -60,6 +60,7 @@ private Q_SLOTS:
     void concurrentWriters();
     void lockFailures();
     void globalFileLockedForReadOnlyConfig();
+    void globalFileOpenedThroughALink();
     void savedAtProcessExit();
     void copyToWritesEverything();
     void copyToExistingConfig();
@@ -806,6 +807,27 @@ void OrvoConfigTest::globalFileLockedForReadOnlyConfig()
     QCOMPARE(readFile(own), QByteArray("[G]\nown=1\n"));
 }
 
+void OrvoConfigTest::globalFileOpenedThroughALink()
+{
+    // The home is reached through a symbolic link, and the global file is opened by its
+    // real path: it is still the user's global file, and saving it does not wait for a
+    // lock it holds itself.
+    const QString realHome = m_home->root() + QStringLiteral("/linkedhome-real");
+    const QString linkedHome = m_home->root() + QStringLiteral("/linkedhome");
+    const QString configHome = realHome + QStringLiteral("/.qttest/config");
+    QVERIFY(QDir().mkpath(configHome));
+    QVERIFY(QFile::link(realHome, linkedHome));
+    const QString globals = QFileInfo(configHome + QStringLiteral("/orvoglobals")).absoluteFilePath();
+    QVERIFY(writeFile(globals, "[G]\nearlier=1\n"));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), linkedHome);
+    const ChildResult child = runChild({QStringLiteral("global-via-link"), globals}, env);
+    QVERIFY2(child.finished, child.err.constData());
+    QVERIFY2(child.exitCode == 0, QByteArray(QByteArray::number(child.exitCode) + ' ' + child.err).constData());
+    QCOMPARE(readFile(globals), QByteArray("[G]\nearlier=1\nglobal=1\nown=1\n"));
+}
+
 void OrvoConfigTest::savedAtProcessExit()
 {
     // A config held by a static object is saved after the end of main(), when the
@@ -1331,6 +1353,13 @@ static int childMain(int argc, char *argv[])
     const QStringList args = app.arguments().mid(2);
     if (args == QStringList{QStringLiteral("locks")}) {
         return lockChild();
+    }
+    if (args.size() == 2 && args.at(0) == QLatin1String("global-via-link")) {
+        OrvoConfig config(args.at(1), OrvoConfig::WithGlobals);
+        OrvoConfigGroup g = config.group(QStringLiteral("G"));
+        g.writeEntry("own", QStringLiteral("1"));
+        g.writeEntry("global", QStringLiteral("1"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+        return config.sync() ? 0 : 1;
     }
     if (args.size() == 2 && args.at(0) == QLatin1String("global-lock")) {
         return globalLockChild(args.at(1));

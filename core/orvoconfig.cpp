@@ -245,7 +245,15 @@ void OrvoConfigPrivate::setFileName(const QString &name)
         return;
     }
 
-    isGlobalFile = (path == userGlobalFilePath());
+    const QString userGlobal = userGlobalFilePath();
+    isGlobalFile = path == userGlobal;
+    if (!isGlobalFile && isAbsoluteName(name) && !OrvoContentUrl::isContentUrl(name)) {
+        // An absolute name has been resolved to the file itself; the global file's path
+        // may lead there through a link (a home reached through a symbolic link). Taken
+        // for another file, it would be locked twice by its own save.
+        const QString canonicalGlobal = QFileInfo(userGlobal).canonicalFilePath();
+        isGlobalFile = !canonicalGlobal.isEmpty() && canonicalGlobal == path;
+    }
     backend->assignPath(path);
     configState = backend->accessLevel();
 }
