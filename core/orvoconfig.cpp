@@ -600,7 +600,7 @@ bool OrvoConfigPrivate::writeDirtyEntries()
         } else {
             writeOwn = true;
         }
-        if (!it->first.isDefault && !it->first.key.isNull()) {
+        if (OrvoConfigIniBackend::isPending(*it)) {
             (e.global ? globalPending : ownPending).push_back(it);
         }
     }

@@ -1170,7 +1170,7 @@ void OrvoConfigIniBackend::writeGroupedEntries(QByteArray &out, const QByteArray
     // Keys of one group usually share the group's string: comparing the data first
     // settles most comparisons at once.
     auto sameGroup = [](const QString &a, const QString &b) {
-        return OrvoEntryKeyLess::compareGroups(QStringView(a), QStringView(b)) == 0;
+        return OrvoEntryKeyLess::sameGroup(QStringView(a), QStringView(b));
     };
     auto header = [&](const QString &group, bool immutable) {
         if (!firstLine) {
@@ -1346,7 +1346,7 @@ std::vector<OrvoEntryMap::iterator> OrvoConfigIniBackend::pendingEntries(OrvoEnt
 {
     std::vector<OrvoEntryMap::iterator> pending;
     for (auto it = map.begin(); it != map.end(); ++it) {
-        if (it->second.dirty && it->second.global == global && !it->first.isDefault && !it->first.key.isNull()) {
+        if (isPending(*it) && it->second.global == global) {
             pending.push_back(it);
         }
     }

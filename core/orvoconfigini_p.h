@@ -73,6 +73,11 @@ public:
     // What a write of a file saves: the dirty entries of its layer (the global files' or
     // the own file's), never those of the default layer; in map order.
     static std::vector<OrvoEntryMap::iterator> pendingEntries(OrvoEntryMap &map, bool global);
+    // Whether a write of the file of the entry's layer saves the entry.
+    static bool isPending(const OrvoEntryMap::value_type &entry)
+    {
+        return entry.second.dirty && !entry.first.isDefault && !entry.first.key.isNull();
+    }
 
     QString unwritableMessage() const;
 
