@@ -16,11 +16,15 @@ endfunction()
 # with their own temporary home (set up inside each test through OrvoTestHome).
 function(ofw_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    add_executable(${name} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/autotests/testhome.h")
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
-    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/autotests")
+    # Shared helpers sit in autotests/, a folder's own helpers beside its tests.
+    target_include_directories(${name} PRIVATE
+        "${PROJECT_SOURCE_DIR}/autotests"
+        "${PROJECT_SOURCE_DIR}/autotests/config"
+        "${CMAKE_CURRENT_SOURCE_DIR}")
     target_compile_definitions(${name} PRIVATE
-        OFW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+        OFW_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/autotests/data"
         OFW_BINARY_DIR="${PROJECT_BINARY_DIR}")
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
