@@ -3,10 +3,12 @@
 
 #include "orvoauthorized.h"
 
+#include <QFileInfo>
 #include <QMetaEnum>
 
 #include "orvoauthorized_p.h"
 #include "orvoconfig.h"
+#include "orvoconfig_p.h"
 #include "orvoconfig_core_log_p.h"
 #include "orvoconfiggroup.h"
 #include "orvosharedconfig.h"
@@ -25,11 +27,16 @@ OrvoSharedConfig::Ptr mainConfig()
     return OrvoSharedConfig::openConfig(QString(), OrvoConfig::WithAll, QStandardPaths::GenericConfigLocation);
 }
 
-// A main configuration whose own file exists but could not be read has not been
-// opened: the restrictions written for the user are unknown, so nothing is allowed.
+// A main configuration whose own file exists but cannot be read has not been opened:
+// the restrictions written for the user are unknown, so nothing is allowed. (The
+// access mode cannot tell: a writability check overwrites it.)
 bool couldNotOpen(const OrvoSharedConfig::Ptr &config)
 {
-    return !config || config->accessMode() == OrvoConfigBase::AccessNone;
+    if (!config) {
+        return true;
+    }
+    const QFileInfo ownFile(OrvoConfigPrivate::get(config.data())->backend->path());
+    return ownFile.exists() && !ownFile.isReadable();
 }
 
 // The lower-case name of a defined enumerator; a null string for 0.
