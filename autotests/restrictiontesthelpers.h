@@ -89,7 +89,15 @@ public:
         // A runtime directory belongs to its user; a child of another uid has none.
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         env.remove(QStringLiteral("ADMIN_ACCOUNT"));
+        for (const auto &[name, value] : m_extraEnvironment) {
+            env.insert(name, value);
+        }
         return env;
+    }
+
+    void setEnvironmentVariable(const QString &name, const QString &value)
+    {
+        m_extraEnvironment.append({name, value});
     }
 
     // Lets an unprivileged child reach everything below the root.
@@ -107,6 +115,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QList<std::pair<QString, QString>> m_extraEnvironment;
 };
 
 // Runs the checks ops in a child against tree and returns its answer lines.

@@ -203,7 +203,8 @@ QString OrvoDesktopFile::readUrl() const
     }
     const QString url = desktopGroup().readEntry("URL", QString());
     if (!url.isEmpty() && !QDir::isRelativePath(url)) {
-        return QUrl::fromLocalFile(url).toString();
+        // Encoded, so that a blank in the path does not end the URL for its reader.
+        return QUrl::fromLocalFile(url).toString(QUrl::FullyEncoded);
     }
     return url;
 }
