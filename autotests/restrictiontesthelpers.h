@@ -135,11 +135,23 @@ inline QStringList runChecks(const ChildTree &tree, const QStringList &ops, QByt
     return lines;
 }
 
-// The answer lines a child gives for ops with the answers expected.
-inline QStringList answers(const QList<std::pair<QString, QString>> &expected)
+// Checks for a child, each with the answer expected.
+using Script = QList<std::pair<QString, QString>>;
+
+inline QStringList opsOf(const Script &script)
+{
+    QStringList ops;
+    for (const auto &[op, answer] : script) {
+        ops.append(op);
+    }
+    return ops;
+}
+
+// The lines a child prints when it answers script as expected.
+inline QStringList answers(const Script &script)
 {
     QStringList lines;
-    for (const auto &[op, answer] : expected) {
+    for (const auto &[op, answer] : script) {
         lines.append(op + QStringLiteral(" -> ") + answer);
     }
     return lines;

@@ -394,8 +394,8 @@ void OrvoDesktopFileTest::tryExecAsksForAuthorizations()
     if (!adminAccount.isEmpty()) {
         tree.setEnvironmentVariable(u"ADMIN_ACCOUNT"_s, adminAccount);
     }
-    const QString op = u"tryexec="_s + fixture(file);
-    QCOMPARE(runChecks(tree, {op}), answers({{op, expected}}));
+    const Script script{{u"tryexec="_s + fixture(file), expected}};
+    QCOMPARE(runChecks(tree, opsOf(script)), answers(script));
 }
 
 void OrvoDesktopFileTest::isAuthorizedDesktopFile_data()
@@ -471,9 +471,14 @@ void OrvoDesktopFileTest::runRestrictionRefusesOtherFiles()
         QVERIFY(OrvoTestHelpers::writeFile(path, "[Desktop Entry]\nType=Application\nExec=true\n"));
         QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner));
     }
-    const QStringList ops{u"desktop-authorized="_s + installed, u"desktop-authorized="_s + autostart, u"desktop-authorized="_s + other, u"desktop-authorized=relative.desktop"_s};
+    const Script script{
+        {u"desktop-authorized="_s + installed, u"true"_s},
+        {u"desktop-authorized="_s + autostart, u"true"_s},
+        {u"desktop-authorized="_s + other, u"false"_s},
+        {u"desktop-authorized=relative.desktop"_s, u"true"_s},
+    };
     QByteArray errors;
-    QCOMPARE(runChecks(tree, ops, &errors), answers({{ops.at(0), u"true"_s}, {ops.at(1), u"true"_s}, {ops.at(2), u"false"_s}, {ops.at(3), u"true"_s}}));
+    QCOMPARE(runChecks(tree, opsOf(script), &errors), answers(script));
     QVERIFY2(errors.contains(QByteArray("ofw.config.core: Access to \"" + QFile::encodeName(other) + "\" denied because of 'run_desktop_files' restriction.")), errors.constData());
 }
 
@@ -492,14 +497,13 @@ void OrvoDesktopFileTest::ownershipDecidesForAnUnprivilegedUser()
     QVERIFY(QFile::setPermissions(downloads + u"/root.desktop"_s, readable));
     tree.openUp();
 
-    const QStringList ops{
-        u"desktop-authorized="_s + downloads + u"/own.desktop"_s,
-        u"desktop-authorized="_s + downloads + u"/own-executable.desktop"_s,
-        u"desktop-authorized="_s + downloads + u"/root.desktop"_s,
+    const Script script{
+        {u"desktop-authorized="_s + downloads + u"/own.desktop"_s, u"false"_s},
+        {u"desktop-authorized="_s + downloads + u"/own-executable.desktop"_s, u"true"_s},
+        {u"desktop-authorized="_s + downloads + u"/root.desktop"_s, u"true"_s},
     };
     QByteArray errors;
-    QCOMPARE(runChecks(tree, QStringList{u"drop-privileges"_s} + ops, &errors),
-             answers({{ops.at(0), u"false"_s}, {ops.at(1), u"true"_s}, {ops.at(2), u"true"_s}}));
+    QCOMPARE(runChecks(tree, QStringList{u"drop-privileges"_s} + opsOf(script), &errors), answers(script));
     QCOMPARE(QString::fromUtf8(errors).trimmed(),
              u"ofw.config.core: Access to \"%1/own.desktop\" denied, not owned by root and executable flag not set."_s.arg(downloads));
 }

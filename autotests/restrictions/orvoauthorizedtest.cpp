@@ -173,35 +173,34 @@ void OrvoAuthorizedTest::flagsKeepTheirFirstValue()
     // Without the group at the first check, a group written later changes nothing.
     ChildTree tree;
     QVERIFY(OrvoTestHelpers::writeFile(tree.userMainConfig(), "[General]\nkey=value\n"));
-    const QStringList ops{u"authorize=shell_access"_s, u"set=ORVO Action Restrictions|shell_access|false"_s, u"authorize=shell_access"_s, u"genericaction=1"_s};
-    QCOMPARE(runChecks(tree, ops), answers({{ops.at(0), u"true"_s}, {ops.at(1), u"true"_s}, {ops.at(2), u"true"_s}, {ops.at(3), u"true"_s}}));
+    const Script script{
+        {u"authorize=shell_access"_s, u"true"_s},
+        {u"set=ORVO Action Restrictions|shell_access|false"_s, u"true"_s},
+        {u"authorize=shell_access"_s, u"true"_s},
+        {u"genericaction=1"_s, u"true"_s},
+    };
+    QCOMPARE(runChecks(tree, opsOf(script)), answers(script));
     QVERIFY(OrvoTestHelpers::readFile(tree.userMainConfig()).contains("shell_access=false"));
 
     // The same file read at the start of the next process restricts.
-    QCOMPARE(runChecks(tree, {u"authorize=shell_access"_s}), answers({{u"authorize=shell_access"_s, u"false"_s}}));
+    const Script next{{u"authorize=shell_access"_s, u"false"_s}};
+    QCOMPARE(runChecks(tree, opsOf(next)), answers(next));
 }
 
 void OrvoAuthorizedTest::valuesInsideTheGroupAreReadAtEachCheck()
 {
     ChildTree tree;
     QVERIFY(OrvoTestHelpers::writeFile(tree.userMainConfig(), "[ORVO Action Restrictions]\nextras=true\n"));
-    const QStringList ops{
-        u"authorize=extras"_s,
-        u"set=ORVO Action Restrictions|extras|false"_s,
-        u"restriction=2"_s,
-        u"set=ORVO Action Restrictions|action/open_with|no"_s,
-        u"genericaction=1"_s,
-        u"set=ORVO Control Module Restrictions|network|false"_s,
-        u"module=network"_s,
+    const Script script{
+        {u"authorize=extras"_s, u"true"_s},
+        {u"set=ORVO Action Restrictions|extras|false"_s, u"true"_s},
+        {u"restriction=2"_s, u"false"_s},
+        {u"set=ORVO Action Restrictions|action/open_with|no"_s, u"true"_s},
+        {u"genericaction=1"_s, u"false"_s},
+        {u"set=ORVO Control Module Restrictions|network|false"_s, u"true"_s},
+        {u"module=network"_s, u"false"_s},
     };
-    QCOMPARE(runChecks(tree, ops),
-             answers({{ops.at(0), u"true"_s},
-                      {ops.at(1), u"true"_s},
-                      {ops.at(2), u"false"_s},
-                      {ops.at(3), u"true"_s},
-                      {ops.at(4), u"false"_s},
-                      {ops.at(5), u"true"_s},
-                      {ops.at(6), u"false"_s}}));
+    QCOMPARE(runChecks(tree, opsOf(script)), answers(script));
 }
 
 void OrvoAuthorizedTest::invalidEnumeratorsWarnAndRefuse()
@@ -228,33 +227,26 @@ void OrvoAuthorizedTest::unreadableMainConfigBlocksEverything()
     if (OrvoTestHelpers::isRoot()) {
         options.append(u"drop-privileges"_s);
     }
-    const QStringList ops{
-        u"authorize=extras"_s,
-        u"restriction=1"_s,
-        u"action="_s,
-        u"genericaction=5"_s,
-        u"url=open|file:///a|file:///b||"_s,
-        u"url=open|file:///a|||"_s,
-        u"module=printers"_s,
-        u"module=network"_s,
+    const Script script{
+        {u"authorize=extras"_s, u"false"_s},
+        {u"restriction=1"_s, u"false"_s},
+        {u"action="_s, u"false"_s},
+        {u"genericaction=5"_s, u"false"_s},
+        {u"url=open|file:///a|file:///b||"_s, u"false"_s},
+        {u"url=open|file:///a|||"_s, u"false"_s},
+        // Control modules are answered from their group all the same.
+        {u"module=printers"_s, u"false"_s},
+        {u"module=network"_s, u"true"_s},
     };
-    QCOMPARE(runChecks(tree, options + ops),
-             answers({{ops.at(0), u"false"_s},
-                      {ops.at(1), u"false"_s},
-                      {ops.at(2), u"false"_s},
-                      {ops.at(3), u"false"_s},
-                      {ops.at(4), u"false"_s},
-                      {ops.at(5), u"false"_s},
-                      {ops.at(6), u"false"_s},
-                      {ops.at(7), u"true"_s}}));
+    QCOMPARE(runChecks(tree, options + opsOf(script)), answers(script));
 }
 
 void OrvoAuthorizedTest::concurrentFirstUseAgrees()
 {
     ChildTree tree;
     QVERIFY(OrvoTestHelpers::writeFile(tree.systemMainConfig(), lockedRestrictions));
-    const QStringList ops{u"first-use-threads=shell_access"_s, u"first-use-threads=extras"_s};
-    QCOMPARE(runChecks(tree, ops), answers({{ops.at(0), u"false"_s}, {ops.at(1), u"true"_s}}));
+    const Script script{{u"first-use-threads=shell_access"_s, u"false"_s}, {u"first-use-threads=extras"_s, u"true"_s}};
+    QCOMPARE(runChecks(tree, opsOf(script)), answers(script));
 }
 
 ORVO_TEST_MAIN_WITH_CHILD(OrvoAuthorizedTest, RestrictionTestHelpers::Child::main)

@@ -211,13 +211,13 @@ void OrvoUrlActionRuleTest::firstCheckLoadsTheMainConfiguration()
 {
     ChildTree tree;
     QVERIFY(OrvoTestHelpers::writeFile(tree.systemMainConfig(), "[ORVO URL Restrictions][$i]\nrule_count=1\nrule_1=list,,,,file,,,false\n"));
-    const QStringList ops{
-        u"url=list|http://a/|file:///etc||"_s,
-        u"url=list|http://a/|http://b/||"_s,
-        u"url=open|http://a/|file:///etc||"_s,
-        u"url=redirect|https://a/|file:///etc|:internet|:local"_s,
+    const Script script{
+        {u"url=list|http://a/|file:///etc||"_s, u"false"_s},
+        {u"url=list|http://a/|http://b/||"_s, u"true"_s},
+        {u"url=open|http://a/|file:///etc||"_s, u"true"_s},
+        {u"url=redirect|https://a/|file:///etc|:internet|:local"_s, u"false"_s},
     };
-    QCOMPARE(runChecks(tree, ops), answers({{ops.at(0), u"false"_s}, {ops.at(1), u"true"_s}, {ops.at(2), u"true"_s}, {ops.at(3), u"false"_s}}));
+    QCOMPARE(runChecks(tree, opsOf(script)), answers(script));
 }
 
 void OrvoUrlActionRuleTest::allowanceBeforeTheFirstCheckKeepsTheConfiguredRules()
@@ -226,15 +226,14 @@ void OrvoUrlActionRuleTest::allowanceBeforeTheFirstCheckKeepsTheConfiguredRules(
     // administrator's rules (which would refuse every "open" and allow every "list").
     ChildTree tree;
     QVERIFY(OrvoTestHelpers::writeFile(tree.systemMainConfig(), "[ORVO URL Restrictions][$i]\nrule_count=1\nrule_1=list,,,,file,,,false\n"));
-    const QStringList ops{
-        u"allow=delete|http://a/|file:///tmp/x"_s,
-        u"url=delete|http://a/|file:///tmp/x/y||"_s,
-        u"url=open|http://b/|http://c/||"_s,
-        u"url=list|http://b/|file:///etc||"_s,
-        u"url=list|http://b/|http://c/||"_s,
+    const Script script{
+        {u"allow=delete|http://a/|file:///tmp/x"_s, u"done"_s},
+        {u"url=delete|http://a/|file:///tmp/x/y||"_s, u"true"_s},
+        {u"url=open|http://b/|http://c/||"_s, u"true"_s},
+        {u"url=list|http://b/|file:///etc||"_s, u"false"_s},
+        {u"url=list|http://b/|http://c/||"_s, u"true"_s},
     };
-    QCOMPARE(runChecks(tree, ops),
-             answers({{ops.at(0), u"done"_s}, {ops.at(1), u"true"_s}, {ops.at(2), u"true"_s}, {ops.at(3), u"false"_s}, {ops.at(4), u"true"_s}}));
+    QCOMPARE(runChecks(tree, opsOf(script)), answers(script));
 }
 
 void OrvoUrlActionRuleTest::checksWhileTheListChanges()
