@@ -36,6 +36,7 @@ private Q_SLOTS:
     void actionGroups();
     void cascadeWithoutGlobals();
     void copyToSavesEverything();
+    void editsThroughTheDesktopGroupAreSaved();
     void isDesktopFile_data();
     void isDesktopFile();
     void locateLocal_data();
@@ -270,6 +271,27 @@ void OrvoDesktopFileTest::copyToSavesEverything()
     QCOMPARE(reread.readMimeTypes(), source.readMimeTypes());
     QCOMPARE(reread.readPath(), u"$HOME/work"_s);
     QCOMPARE(reread.actionGroup(u"new-window"_s).readEntry("Exec", QString()), u"editor --new-window"_s);
+}
+
+void OrvoDesktopFileTest::editsThroughTheDesktopGroupAreSaved()
+{
+    const QString path = m_home->root() + u"/edited.desktop"_s;
+    QVERIFY(OrvoTestHelpers::writeFile(path, OrvoTestHelpers::readFile(fixture(u"application.desktop"_s))));
+    {
+        OrvoDesktopFile desktopFile(path);
+        OrvoConfigGroup group = desktopFile.desktopGroup();
+        group.writeEntry("Name", u"Renamed"_s);
+        group.writeXdgListEntry("MimeType", QStringList{u"text/markdown"_s});
+        QCOMPARE(desktopFile.readName(), u"Renamed"_s);
+        QVERIFY(desktopFile.sync());
+    }
+    const OrvoDesktopFile reread(path);
+    QCOMPARE(reread.readName(), u"Renamed"_s);
+    QCOMPARE(reread.readMimeTypes(), QStringList{u"text/markdown"_s});
+    // What was not touched stays, localized variants and actions included.
+    QCOMPARE(reread.readComment(), u"Edit text files"_s);
+    QCOMPARE(reread.actions().size(), 4);
+    QVERIFY(OrvoTestHelpers::readFile(path).contains("Name[de]=Texteditor"));
 }
 
 void OrvoDesktopFileTest::isDesktopFile_data()
