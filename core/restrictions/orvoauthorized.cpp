@@ -20,13 +20,6 @@ const QString actionRestrictionsGroup()
     return QStringLiteral("ORVO Action Restrictions");
 }
 
-// The application's main configuration with the global file, through the cache of
-// the calling thread.
-OrvoSharedConfig::Ptr mainConfig()
-{
-    return OrvoSharedConfig::openConfig(QString(), OrvoConfig::WithAll, QStandardPaths::GenericConfigLocation);
-}
-
 // A main configuration whose own file exists but cannot be read has not been opened:
 // the restrictions written for the user are unknown, so nothing is allowed. (The
 // access mode cannot tell: a writability check overwrites it.)
@@ -59,6 +52,11 @@ OrvoAuthorizedPrivate::OrvoAuthorizedPrivate()
     actionRestrictions = !blockEverything && config->hasGroup(actionRestrictionsGroup()) && !orvo_kiosk_exception;
 }
 
+OrvoSharedConfig::Ptr OrvoAuthorizedPrivate::mainConfig()
+{
+    return OrvoSharedConfig::openConfig(QString(), OrvoConfig::WithAll, QStandardPaths::GenericConfigLocation);
+}
+
 OrvoAuthorizedPrivate *OrvoAuthorizedPrivate::instance()
 {
     // Q_GLOBAL_STATIC creates the state once, also when several threads check first.
@@ -79,7 +77,7 @@ bool OrvoAuthorized::authorize(const QString &action)
     if (!d->actionRestrictions) {
         return true;
     }
-    const OrvoConfigGroup group(mainConfig(), actionRestrictionsGroup());
+    const OrvoConfigGroup group(OrvoAuthorizedPrivate::mainConfig(), actionRestrictionsGroup());
     return group.readEntry(action, true);
 }
 
@@ -118,6 +116,6 @@ bool OrvoAuthorized::authorizeControlModule(const QString &pluginId)
     if (pluginId.isEmpty() || orvo_kiosk_exception) {
         return true;
     }
-    const OrvoConfigGroup group(mainConfig(), QStringLiteral("ORVO Control Module Restrictions"));
+    const OrvoConfigGroup group(OrvoAuthorizedPrivate::mainConfig(), QStringLiteral("ORVO Control Module Restrictions"));
     return group.readEntry(pluginId, true);
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QRecursiveMutex>
 
+#include "orvosharedconfig.h"
 #include "orvourlactionrule_p.h"
 
 /*
@@ -19,6 +20,10 @@ public:
 
     // The state of the process, created on first use; null once it is destroyed at exit.
     static OrvoAuthorizedPrivate *instance();
+
+    // The application's main configuration with the global file, through the cache of
+    // the calling thread: where every restriction is read from.
+    static OrvoSharedConfig::Ptr mainConfig();
 
     // Fills the empty rule list from the main configuration. Call with the mutex held.
     void ensureUrlActionRulesLoaded();

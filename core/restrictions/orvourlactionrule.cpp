@@ -11,7 +11,6 @@
 #include "orvoauthorized_p.h"
 #include "orvoconfig.h"
 #include "orvoconfiggroup.h"
-#include "orvosharedconfig.h"
 
 namespace
 {
@@ -213,8 +212,7 @@ bool UrlActionRule::destMatch(const QUrl &url, const QString &protClass, const Q
 void OrvoAuthorizedPrivate::ensureUrlActionRulesLoaded()
 {
     if (urlActionRestrictions.isEmpty()) {
-        const OrvoSharedConfig::Ptr config = OrvoSharedConfig::openConfig(QString(), OrvoConfig::WithAll, QStandardPaths::GenericConfigLocation);
-        loadUrlActionRestrictions(OrvoConfigGroup(config, QStringLiteral("ORVO URL Restrictions")));
+        loadUrlActionRestrictions(OrvoConfigGroup(mainConfig(), QStringLiteral("ORVO URL Restrictions")));
     }
 }
 
