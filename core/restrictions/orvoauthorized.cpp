@@ -32,7 +32,7 @@ bool couldNotOpen(const OrvoSharedConfig::Ptr &config)
     return ownFile.exists() && !ownFile.isReadable();
 }
 
-// The lower-case name of a defined enumerator; a null string for 0.
+// The lower-case name of an enumerator; empty for a value that names none.
 template<typename Enum>
 QString lowerCaseKey(Enum value)
 {
