@@ -175,6 +175,9 @@ void OrvoDesktopFileTest::accessors_data()
     QTest::newRow("missing: name")         << u"no-such-file.desktop"_s << u"readName"_s          << QVariant(QString());
     QTest::newRow("missing: no display")   << u"no-such-file.desktop"_s << u"noDisplay"_s         << QVariant(false);
     QTest::newRow("missing: tryExec")      << u"no-such-file.desktop"_s << u"tryExec"_s           << QVariant(true);
+    QTest::newRow("TryExec absent")        << u"tryexec-missing.desktop"_s << u"tryExec"_s        << QVariant(false);
+    QTest::newRow("TryExec found")         << u"tryexec-present.desktop"_s << u"tryExec"_s        << QVariant(true);
+    QTest::newRow("TryExec empty")         << u"tryexec-empty.desktop"_s << u"tryExec"_s          << QVariant(true);
     // clang-format on
 }
 
@@ -378,9 +381,6 @@ void OrvoDesktopFileTest::tryExecFindsTheProgram()
     const QString path = m_home->root() + u"/tryexec.desktop"_s;
     QVERIFY(OrvoTestHelpers::writeFile(path, "[Desktop Entry]\nType=Application\nTryExec=" + tryExec + "\nExec=x\n"));
     QCOMPARE(OrvoDesktopFile(path).tryExec(), expected);
-    QCOMPARE(OrvoDesktopFile(fixture(u"tryexec-missing.desktop"_s)).tryExec(), false);
-    QCOMPARE(OrvoDesktopFile(fixture(u"tryexec-present.desktop"_s)).tryExec(), true);
-    QCOMPARE(OrvoDesktopFile(fixture(u"tryexec-empty.desktop"_s)).tryExec(), true);
 }
 
 void OrvoDesktopFileTest::tryExecAsksForAuthorizations_data()
