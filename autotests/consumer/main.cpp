@@ -2,6 +2,9 @@
 
 #include <OrvoConfigCoreVersion>
 
+#include <OrvoConfigGroupGui>
+
+#include "orvoconfig.h"
 #include "orvoconfigbase.h"
 
 #include <cstdio>
@@ -23,6 +26,19 @@ int main()
     // running it proves that the installed library is found and loads.
     volatile auto hasGroup = &OrvoConfigBase::hasGroup;
     if (!hasGroup) {
+        return 1;
+    }
+
+    // The GUI library converts colours for every group once it is loaded.
+    if (initOrvoConfigGroupGui() != 42) {
+        std::fprintf(stderr, "initOrvoConfigGroupGui did not answer 42\n");
+        return 1;
+    }
+    OrvoConfig config(QString(), OrvoConfig::SingleFile);
+    OrvoConfigGroup group = config.group(QStringLiteral("Colours"));
+    group.writeEntry("background", QColor(10, 20, 30, 40));
+    if (group.readEntry("background", QByteArray()) != QByteArrayLiteral("10,20,30,40") || group.readEntry("background", QColor()) != QColor(10, 20, 30, 40)) {
+        std::fprintf(stderr, "a colour did not survive the GUI library's conversion\n");
         return 1;
     }
 
