@@ -3,9 +3,13 @@
 #include <OrvoConfigCoreVersion>
 
 #include <OrvoConfigGroupGui>
+#include <OrvoConfigLoader>
+#include <OrvoConfigSkeleton>
 
 #include "orvoconfig.h"
 #include "orvoconfigbase.h"
+
+#include <QBuffer>
 
 #include <cstdio>
 #include <cstring>
@@ -39,6 +43,16 @@ int main()
     group.writeEntry("background", QColor(10, 20, 30, 40));
     if (group.readEntry("background", QByteArray()) != QByteArrayLiteral("10,20,30,40") || group.readEntry("background", QColor()) != QColor(10, 20, 30, 40)) {
         std::fprintf(stderr, "a colour did not survive the GUI library's conversion\n");
+        return 1;
+    }
+
+    // A skeleton built from a schema, over a configuration without a file.
+    QBuffer schema;
+    schema.setData(QByteArrayLiteral("<orvocfg><group name=\"Look\"><entry name=\"Tint\" type=\"Color\"><default>#0a141e</default></entry></group></orvocfg>"));
+    OrvoConfigLoader loader(OrvoSharedConfig::openConfig(QString(), OrvoConfig::SingleFile), &schema);
+    OrvoConfigSkeleton *skeleton = &loader;
+    if (!skeleton->findItem(QStringLiteral("Tint")) || loader.property(QStringLiteral("Tint")) != QVariant(QColor(10, 20, 30))) {
+        std::fprintf(stderr, "the schema's colour entry did not become an item with its default\n");
         return 1;
     }
 
