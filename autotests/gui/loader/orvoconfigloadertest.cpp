@@ -49,6 +49,8 @@ private Q_SLOTS:
     void lookups();
     void malformedDocumentKeepsItemsBeforeTheError();
     void truncatedDocument();
+    void entityExpansionIsBounded();
+    void externalEntitiesAreNotRead();
     void roundTrip();
     void isASkeleton();
 
@@ -486,6 +488,38 @@ void OrvoConfigLoaderTest::truncatedDocument()
     const auto empty = loaderFor(QByteArray());
     QVERIFY(empty->items().isEmpty());
     QCOMPARE(capture.texts(QtWarningMsg).size(), 1);
+}
+
+void OrvoConfigLoaderTest::entityExpansionIsBounded()
+{
+    // Entities that double at every level: about 10^9 characters if expanded in full.
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n<!ENTITY e0 \"lollollollol\">\n";
+    for (int level = 1; level <= 9; ++level) {
+        xml += "<!ENTITY e" + QByteArray::number(level) + " \"";
+        for (int i = 0; i < 10; ++i) {
+            xml += "&e" + QByteArray::number(level - 1) + ';';
+        }
+        xml += "\">\n";
+    }
+    xml += "]>\n<a><entry name=\"First\" type=\"int\"/><entry name=\"Bomb\" type=\"string\"><default>&e9;</default></entry></a>\n";
+
+    OrvoMessageCapture capture;
+    const auto loader = loaderFor(xml);
+    QCOMPARE(itemNames(*loader), QStringList{u"First"_s});
+    QCOMPARE(capture.texts(QtWarningMsg),
+             QStringList{u"OrvoConfigLoader: the XML schema is malformed at line 14 column 81 and was read only up to there: "
+                         "\"Entity expands to more characters than the entity expansion limit.\""_s});
+}
+
+void OrvoConfigLoaderTest::externalEntitiesAreNotRead()
+{
+    const QString secret = m_home->root() + u"/secret.txt"_s;
+    QVERIFY(writeFile(secret, "top secret"));
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY leak SYSTEM \"file://" + QFile::encodeName(secret)
+        + "\">]>\n<a><entry name=\"Text\" type=\"string\"><default>[&leak;]</default></entry></a>\n";
+    const auto loader = loaderFor(xml);
+    // The reference stays unresolved: it adds nothing to the text.
+    QCOMPARE(loader->property(u"Text"_s), QVariant(u"[]"_s));
 }
 
 void OrvoConfigLoaderTest::roundTrip()
