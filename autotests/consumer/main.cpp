@@ -9,15 +9,24 @@
 #include <OrvoConfigLoader>
 #include <OrvoConfigSkeleton>
 
+#include <OrvoConfigPropertyMap>
+
 #include "orvoconfig.h"
 #include "orvoconfigbase.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+#include <memory>
 
 #include <cstdio>
 #include <cstring>
 
-int main()
+int main(int argc, char **argv)
 {
     // The version the headers were installed with must be the one the package reports.
     if (std::strcmp(OFW6CONFIG_VERSION_STRING, PACKAGE_VERSION) != 0) {
@@ -63,6 +72,43 @@ int main()
     OrvoConfigSkeleton *skeleton = &loader;
     if (!skeleton->findItem(QStringLiteral("Tint")) || loader.property(QStringLiteral("Tint")) != QVariant(QColor(10, 20, 30))) {
         std::fprintf(stderr, "the schema's colour entry did not become an item with its default\n");
+        return 1;
+    }
+
+    // The QML module, found by an engine through the installed import path: a settings
+    // page bound to the skeleton through the property map, asking the restrictions.
+    QCoreApplication app(argc, argv);
+    const QString importDir = QStringLiteral(OFW_QML_IMPORT_DIR);
+    if (!QFileInfo::exists(importDir + QStringLiteral("/org/orvo/config/qmldir"))) {
+        std::fprintf(stderr, "the package's QML import path %s holds no org.orvo.config module\n", OFW_QML_IMPORT_DIR);
+        return 1;
+    }
+    QQmlEngine engine;
+    engine.addImportPath(importDir);
+    OrvoConfigPropertyMap settings(skeleton, nullptr);
+    QQmlComponent component(&engine);
+    component.setData(QByteArrayLiteral("import QtQml\n"
+                                        "import org.orvo.config\n"
+                                        "QtObject {\n"
+                                        "    required property QtObject settings\n"
+                                        "    property bool shellAllowed: OrvoAuthorized.authorize(\"shell_access\")\n"
+                                        "    property var tint: settings.Tint\n"
+                                        "    function retint() { settings.Tint = \"#102030\" }\n"
+                                        "}\n"),
+                      QUrl(QStringLiteral("qrc:/page.qml")));
+    const std::unique_ptr<QObject> page(component.isReady() ? component.createWithInitialProperties({{QStringLiteral("settings"), QVariant::fromValue<QObject *>(&settings)}})
+                                                            : nullptr);
+    if (!page) {
+        std::fprintf(stderr, "the QML page did not load: %s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    if (!page->property("shellAllowed").toBool() || page->property("tint").value<QColor>() != QColor(10, 20, 30)) {
+        std::fprintf(stderr, "the QML page sees wrong values\n");
+        return 1;
+    }
+    QMetaObject::invokeMethod(page.get(), "retint");
+    if (loader.property(QStringLiteral("Tint")) != QVariant(QColor(0x10, 0x20, 0x30))) {
+        std::fprintf(stderr, "a colour set from QML did not reach the skeleton\n");
         return 1;
     }
 
