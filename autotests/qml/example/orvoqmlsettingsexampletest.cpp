@@ -1,0 +1,82 @@
+// Runs the qmlsettings example on the offscreen platform with Qt Quick's software
+// renderer, against the installed module, and checks its screenshot.
+#include "orvoconfigtesthelpers.h"
+#include "testhome.h"
+
+#include <QColor>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QtTest/QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using OrvoTestHelpers::writeFile;
+
+class OrvoQmlSettingsExampleTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void screenshotShowsTheSettings_data();
+    void screenshotShowsTheSettings();
+
+private:
+    std::unique_ptr<OrvoTestHome> m_home;
+};
+
+void OrvoQmlSettingsExampleTest::initTestCase()
+{
+    m_home = std::make_unique<OrvoTestHome>();
+    QVERIFY(m_home->isValid());
+}
+
+void OrvoQmlSettingsExampleTest::screenshotShowsTheSettings_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QColor>("accent");
+
+    QTest::newRow("defaults") << QByteArray() << QColor(0x2e, 0x86, 0xde);
+    QTest::newRow("stored colour, terminal refused")
+        << QByteArray("[Appearance]\nuserName=Ada Lovelace\naccentColor=192,57,43\n\n[ORVO Action Restrictions]\nshell_access=false\n") << QColor(192, 57, 43);
+}
+
+void OrvoQmlSettingsExampleTest::screenshotShowsTheSettings()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QColor, accent);
+
+    // The example is not in test mode: it reads the ordinary user configuration directory.
+    const QString configFile = qEnvironmentVariable("XDG_CONFIG_HOME") + u"/orvo-qmlsettingsrc"_s;
+    QFile::remove(configFile);
+    if (!config.isEmpty()) {
+        QVERIFY(writeFile(configFile, config));
+    }
+    const QString screenshot = m_home->root() + u"/screenshot.png"_s;
+    QFile::remove(screenshot);
+
+    QProcess example;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"QT_QUICK_BACKEND"_s, u"software"_s);
+    example.setProcessEnvironment(env);
+    example.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    example.start(QStringLiteral(OFW_QMLSETTINGS_EXAMPLE),
+                  {u"--import-path"_s, QStringLiteral(OFW_QML_INSTALLED_IMPORT_DIR), u"--screenshot"_s, screenshot});
+    QVERIFY(example.waitForFinished(60000));
+    QCOMPARE(example.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(example.exitCode(), 0);
+
+    const QImage image(screenshot);
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), QSize(420, 300));
+    // The accent strip along the top follows the stored colour.
+    QCOMPARE(image.pixelColor(10, 2), accent);
+    QCOMPARE(image.pixelColor(410, 4), accent);
+}
+
+QTEST_GUILESS_MAIN(OrvoQmlSettingsExampleTest)
+
+#include "orvoqmlsettingsexampletest.moc"
