@@ -2,6 +2,7 @@
 // registers the module and its embedded qmldir when it is loaded, and the engine then
 // needs neither an import path nor the plug-in.
 #include "orvoconfigtesthelpers.h"
+#include "qmltesthelpers.h"
 #include "testhome.h"
 
 #include "orvoconfigpropertymap.h"
@@ -11,8 +12,6 @@
 #include <QQmlEngine>
 #include <QtTest/QTest>
 
-#include <link.h>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -21,20 +20,6 @@ using OrvoTestHelpers::readFile;
 namespace
 {
 const QString moduleDir = QStringLiteral(OFW_QML_INSTALLED_IMPORT_DIR) + u"/org/orvo/config"_s;
-
-bool isPluginLoaded()
-{
-    int found = 0;
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *data) {
-            if (info->dlpi_name && QByteArray(info->dlpi_name).contains("qml_org_orvo_config_OFW6ConfigQmlplugin")) {
-                ++*static_cast<int *>(data);
-            }
-            return 0;
-        },
-        &found);
-    return found > 0;
-}
 }
 
 class OrvoQmlLibraryTest : public QObject
@@ -91,7 +76,7 @@ void OrvoQmlLibraryTest::moduleIsRegisteredAtLoad()
     QVERIFY(object);
     QCOMPARE(object->property("allowed"), QVariant(true));
     // The plug-in is optional: the library already provided the types.
-    QVERIFY(!isPluginLoaded());
+    QVERIFY(!QmlTestHelpers::isAnyLoaded(u"libqml_org_orvo_config_OFW6ConfigQmlplugin"_s));
 }
 
 QTEST_MAIN(OrvoQmlLibraryTest)

@@ -1,6 +1,7 @@
 // Tests of the installed QML module org.orvo.config, loaded by a QML engine through its
 // qmldir and plug-in in a process that does not link the QML library.
 #include "orvoconfigtesthelpers.h"
+#include "qmltesthelpers.h"
 #include "testhome.h"
 
 #include <QCoreApplication>
@@ -15,13 +16,14 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QtTest/QTest>
 
-#include <link.h>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
 using OrvoTestHelpers::readFile;
 using OrvoTestHelpers::writeFile;
+using QmlTestHelpers::isAnyLoaded;
+using QmlTestHelpers::isLoaded;
+using QmlTestHelpers::loadedObjects;
 
 namespace
 {
@@ -29,35 +31,6 @@ const QString importDir = QStringLiteral(OFW_QML_INSTALLED_IMPORT_DIR);
 const QString libDir = QStringLiteral(OFW_QML_INSTALLED_LIB_DIR);
 const QString moduleDir = importDir + u"/org/orvo/config"_s;
 const QString pluginPath = moduleDir + u"/libqml_org_orvo_config_OFW6ConfigQmlplugin.so"_s;
-
-// The paths of every shared object loaded into this process.
-QStringList loadedObjects()
-{
-    QStringList paths;
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *data) {
-            if (info->dlpi_name && *info->dlpi_name) {
-                static_cast<QStringList *>(data)->append(QFileInfo(QFile::decodeName(info->dlpi_name)).canonicalFilePath());
-            }
-            return 0;
-        },
-        &paths);
-    return paths;
-}
-
-bool isLoaded(const QString &path)
-{
-    return loadedObjects().contains(QFileInfo(path).canonicalFilePath());
-}
-
-// Whether any object whose file name starts with prefix is loaded.
-bool isAnyLoaded(const QString &prefix)
-{
-    const QStringList objects = loadedObjects();
-    return std::any_of(objects.cbegin(), objects.cend(), [&prefix](const QString &path) {
-        return QFileInfo(path).fileName().startsWith(prefix);
-    });
-}
 
 QByteArray document(const QByteArray &body)
 {
