@@ -61,6 +61,13 @@ void OrvoQmlSettingsExampleTest::screenshotShowsTheSettings()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     env.insert(u"QT_QUICK_BACKEND"_s, u"software"_s);
+    // Under the sanitizers: Qt's own leak of a texture at exit is suppressed by frames
+    // that only full stacks show (scripts/lsan.supp).
+    QString asanOptions = env.value(u"ASAN_OPTIONS"_s);
+    if (!asanOptions.isEmpty()) {
+        asanOptions += u':';
+    }
+    env.insert(u"ASAN_OPTIONS"_s, asanOptions + u"fast_unwind_on_malloc=0"_s);
     example.setProcessEnvironment(env);
     example.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     example.start(QStringLiteral(OFW_QMLSETTINGS_EXAMPLE),
