@@ -32,8 +32,8 @@ demo() {
     scripts/demo.sh "$BUILD_DIR/tools/orvoconfig"
 
     # The parser underneath: every entry of a sample file with its bits.
-    local dump="$BUILD_DIR/examples/inidump/orvo-inidump"
-    local sample="examples/inidump/sample.ini"
+    local dump="$BUILD_DIR/tools/inidump/orvo-inidump"
+    local sample="tools/inidump/sample.ini"
     step "orvo-inidump $sample de_DE (the entries the parser reads, with their bits)"
     "$dump" "$sample" de_DE
 }
