@@ -19,7 +19,9 @@ step() {
 
 build() {
     step "Configuring ($BUILD_DIR, Release)"
-    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    # orvo-inidump reads files with the library's private backend: a developer tool,
+    # built only on request.
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DOFW_BUILD_DEV_TOOLS=ON
     step "Building with $JOBS jobs"
     cmake --build "$BUILD_DIR" -j"$JOBS"
 }
