@@ -61,6 +61,7 @@ private Q_SLOTS:
     void lockFailures();
     void globalFileLockedForReadOnlyConfig();
     void globalFileOpenedThroughALink();
+    void globalFileEntriesAreItsOwnThroughALink();
     void savedAtProcessExit();
     void copyToWritesEverything();
     void copyToExistingConfig();
@@ -828,6 +829,28 @@ void OrvoConfigTest::globalFileOpenedThroughALink()
     QCOMPARE(readFile(globals), QByteArray("[G]\nearlier=1\nglobal=1\nown=1\n"));
 }
 
+void OrvoConfigTest::globalFileEntriesAreItsOwnThroughALink()
+{
+    // The home is reached through a symbolic link and the global file is opened by its
+    // name: its entries are its own, not defaults, so deleting one removes it instead of
+    // leaving a deletion marker in the file.
+    const QString realHome = m_home->root() + QStringLiteral("/ownlinkedhome-real");
+    const QString linkedHome = m_home->root() + QStringLiteral("/ownlinkedhome");
+    const QString configHome = realHome + QStringLiteral("/.qttest/config");
+    QVERIFY(QDir().mkpath(configHome));
+    QVERIFY(QFile::link(realHome, linkedHome));
+    const QString globals = configHome + QStringLiteral("/orvoglobals");
+    QVERIFY(writeFile(globals, "[G]\nkept=1\nold=1\n"));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), linkedHome);
+    const ChildResult child = runChild({QStringLiteral("global-own-entries")}, env);
+    QVERIFY2(child.finished, child.err.constData());
+    QVERIFY2(child.exitCode == 0, QByteArray(QByteArray::number(child.exitCode) + ' ' + child.err).constData());
+    QCOMPARE(child.out, QByteArray("no default"));
+    QCOMPARE(readFile(globals), QByteArray("[G]\nkept=1\n"));
+}
+
 void OrvoConfigTest::savedAtProcessExit()
 {
     // A config held by a static object is saved after the end of main(), when the
@@ -1359,6 +1382,13 @@ static int childMain(int argc, char *argv[])
         OrvoConfigGroup g = config.group(QStringLiteral("G"));
         g.writeEntry("own", QStringLiteral("1"));
         g.writeEntry("global", QStringLiteral("1"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+        return config.sync() ? 0 : 1;
+    }
+    if (args == QStringList{QStringLiteral("global-own-entries")}) {
+        OrvoConfig config(QStringLiteral("orvoglobals"));
+        OrvoConfigGroup g = config.group(QStringLiteral("G"));
+        QTextStream(stdout) << (g.hasDefault("old") ? "default" : "no default");
+        g.deleteEntry("old");
         return config.sync() ? 0 : 1;
     }
     if (args.size() == 2 && args.at(0) == QLatin1String("global-lock")) {

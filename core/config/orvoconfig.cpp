@@ -540,9 +540,11 @@ void OrvoConfigPrivate::parseConfigFiles()
         if (fileImmutable) {
             break;
         }
-        if (file != ownPath) {
-            QExplicitlySharedDataPointer<OrvoConfigIniBackend> reader(new OrvoConfigIniBackend);
-            reader->assignPath(file);
+        QExplicitlySharedDataPointer<OrvoConfigIniBackend> reader(new OrvoConfigIniBackend);
+        reader->assignPath(file);
+        // Compared as resolved: the global file list names the user's global file by a
+        // path that may lead there through a link, and the own entries are no defaults.
+        if (reader->path() != ownPath) {
             const auto result = reader->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion, false);
             if (result == OrvoConfigIniBackend::ReadImmutable) {
                 fileImmutable = true;
