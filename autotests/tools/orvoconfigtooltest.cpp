@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -92,8 +93,10 @@ private Q_SLOTS:
     void deleteGroup();
     void revertToDefault();
     void globalWrites();
+    void globalFileNamedByItsRealPath();
     void dumpMarksLockedDefaultAndExpandedValues();
     void dumpJson();
+    void dumpEscapesAsTheFileDoes();
 
 private:
     Result run(const QStringList &arguments, const std::function<void()> &childSetup = {});
@@ -825,6 +828,42 @@ void OrvoConfigToolTest::globalWrites()
     QVERIFY(!QFile::exists(userDir() + QStringLiteral("/apprc")));
 }
 
+void OrvoConfigToolTest::globalFileNamedByItsRealPath()
+{
+    // The configuration directory is reached through a symbolic link, and the user's
+    // global file is named by its real path. It is still the user's global file: --global
+    // names the file itself, and every message names the file that saving writes.
+    const QString realDir = m_home->root() + QStringLiteral("/real-config");
+    QVERIFY(QDir(realDir).removeRecursively());
+    QVERIFY(QDir().mkpath(realDir));
+    QVERIFY(QDir(userDir()).removeRecursively());
+    QVERIFY(QFile::link(realDir, userDir()));
+    const auto restore = qScopeGuard([this] {
+        QFile::remove(userDir());
+        QDir().mkpath(userDir());
+    });
+    const QString globals = realDir + QStringLiteral("/orvoglobals");
+    writeFile(globals, QByteArrayLiteral("[G]\nLocked[$i]=1\n"));
+    const QString file = QStringLiteral("--file=") + globals;
+
+    for (const QStringList &extra : {QStringList(), QStringList{QStringLiteral("--global")}}) {
+        const Result refused =
+            run(QStringList{QStringLiteral("set"), file, QStringLiteral("--group=G"), QStringLiteral("--key=Locked"), QStringLiteral("--value=2")} + extra);
+        QCOMPARE(refused.exitCode, 3);
+        QCOMPARE(refused.err, QStringLiteral("orvoconfig: cannot write \"%1\": the entry \"Locked\" in [G] is locked\n").arg(globals));
+    }
+    Result result =
+        run({QStringLiteral("set"), file, QStringLiteral("--global"), QStringLiteral("--group=G"), QStringLiteral("--key=New"), QStringLiteral("--value=1")});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(readFile(globals), QByteArrayLiteral("[G]\nLocked[$i]=1\nNew=1\n"));
+
+    // Without --file the tool opens the global file by the linked path; it shows where
+    // the entries are saved.
+    result = run({QStringLiteral("dump")});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QStringLiteral("# %1\n\n[G]\nLocked=1    # locked\nNew=1\n").arg(globals));
+}
+
 void OrvoConfigToolTest::dumpMarksLockedDefaultAndExpandedValues()
 {
     writeFile(systemDir() + QStringLiteral("/apprc"),
@@ -888,6 +927,19 @@ void OrvoConfigToolTest::dumpJson()
                           {QStringLiteral("locked"), true},
                           {QStringLiteral("default"), true},
                           {QStringLiteral("expanded"), false}}));
+}
+
+void OrvoConfigToolTest::dumpEscapesAsTheFileDoes()
+{
+    // Keys and values that need escapes: dump shows each line as the saved file holds it.
+    const Result result = run({QStringLiteral("set"), QStringLiteral("--file=escrc"), QStringLiteral("--group=G"), QStringLiteral("--key= a=b"),
+                               QString(QStringLiteral("--value=x") + QChar(0x7f) + QStringLiteral("\ty "))});
+    QCOMPARE(result.exitCode, 0);
+    const QByteArray line = QByteArrayLiteral("\\sa\\x3db=x\\x7f\\ty\\s");
+    QCOMPARE(readFile(userDir() + QStringLiteral("/escrc")), QByteArrayLiteral("[G]\n") + line + '\n');
+    const Result dump = run({QStringLiteral("dump"), QStringLiteral("--file=escrc")});
+    QCOMPARE(dump.exitCode, 0);
+    QCOMPARE(dump.out, QStringLiteral("# %1/escrc\n\n[G]\n%2\n").arg(userDir(), QString::fromLatin1(line)));
 }
 
 QTEST_GUILESS_MAIN(OrvoConfigToolTest)

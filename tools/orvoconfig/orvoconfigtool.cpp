@@ -14,12 +14,16 @@
 
 #include "orvoconfigcoreversion.h"
 #include "orvoconfiggroup.h"
+#include "orvotoolsupport_p.h"
 
 namespace OrvoTool
 {
 
 namespace
 {
+
+// Group names, keys and values are shown escaped as the file format writes them.
+using OrvoToolSupport::TextKind;
 
 // parse() found nothing wrong and the command is to run.
 constexpr int s_proceed = -1;
@@ -81,64 +85,10 @@ bool isWriteCommand(Command command)
     return command == Command::Set || command == Command::Delete || command == Command::Revert;
 }
 
-// Escapes text for the one-line-per-entry form of dump, as the file format does.
-enum class TextKind {
-    Group,
-    Key,
-    Value,
-};
-
-QString escapeText(const QString &text, TextKind kind)
+// Where the library saves the config's own entries.
+QString filePath(const OrvoConfig &config)
 {
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        switch (c.unicode()) {
-        case '\t':
-            result += QLatin1String("\\t");
-            break;
-        case '\n':
-            result += QLatin1String("\\n");
-            break;
-        case '\r':
-            result += QLatin1String("\\r");
-            break;
-        case '\\':
-            result += QLatin1String("\\\\");
-            break;
-        case '[':
-        case ']':
-            if (kind == TextKind::Value) {
-                result += c;
-            } else {
-                result += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-            }
-            break;
-        case '=':
-            if (kind == TextKind::Key) {
-                result += QLatin1String("\\x3d");
-            } else {
-                result += c;
-            }
-            break;
-        default:
-            if (c.unicode() < 0x20) {
-                result += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-            } else {
-                result += c;
-            }
-        }
-    }
-    if (kind != TextKind::Group && !result.isEmpty()) {
-        if (result.startsWith(QLatin1Char(' '))) {
-            result.replace(0, 1, QLatin1String("\\s"));
-        }
-        if (result.endsWith(QLatin1Char(' '))) {
-            result.replace(result.size() - 1, 1, QLatin1String("\\s"));
-        }
-    }
-    return result;
+    return OrvoToolSupport::savedFilePath(config);
 }
 
 QString quoted(const QString &text)
@@ -207,7 +157,7 @@ QString groupLabel(const QStringList &path)
     }
     QString label;
     for (const QString &segment : path) {
-        label += QLatin1Char('[') + escapeText(segment, TextKind::Group) + QLatin1Char(']');
+        label += QLatin1Char('[') + OrvoToolSupport::escapedText(segment, TextKind::GroupName) + QLatin1Char(']');
     }
     return label;
 }
@@ -487,31 +437,12 @@ OrvoConfigGroup Tool::groupOf(OrvoConfig *config, const Options &options)
     return group;
 }
 
-QString Tool::filePath(const OrvoConfig &config)
-{
-    const QString name = config.name();
-    if (!QDir::isRelativePath(name)) {
-        return name;
-    }
-    return QStandardPaths::writableLocation(config.locationType()) + QLatin1Char('/') + name;
-}
-
-QString Tool::userGlobalFilePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1String("/orvoglobals");
-}
-
-bool Tool::isGlobalFile(const OrvoConfig &config)
-{
-    return filePath(config) == userGlobalFilePath();
-}
-
 OrvoConfigBase::WriteConfigFlags Tool::writeFlags(const OrvoConfig &config, const Options &options) const
 {
     OrvoConfigBase::WriteConfigFlags flags = OrvoConfigBase::WriteToFile;
     // The user's global file holds its own entries as ordinary ones: for it, --global
     // names the file itself.
-    if (options.global && !isGlobalFile(config)) {
+    if (options.global && !OrvoToolSupport::isUserGlobalFile(config)) {
         flags |= OrvoConfigBase::WriteGlobal;
     }
     if (options.localized) {
@@ -525,7 +456,7 @@ OrvoConfigBase::WriteConfigFlags Tool::writeFlags(const OrvoConfig &config, cons
 
 QString Tool::writeTarget(const OrvoConfig &config, OrvoConfigBase::WriteConfigFlags flags) const
 {
-    return flags.testFlag(OrvoConfigBase::WriteGlobal) ? userGlobalFilePath() : filePath(config);
+    return flags.testFlag(OrvoConfigBase::WriteGlobal) ? OrvoToolSupport::userGlobalFilePath() : filePath(config);
 }
 
 int Tool::refused(const QString &file, const QString &reason)
@@ -858,9 +789,9 @@ int Tool::dump(const Options &options)
                 marks << QStringLiteral("default");
             }
             if (entry.value != entry.raw) {
-                marks << QStringLiteral("expanded from %1").arg(quoted(escapeText(entry.raw, TextKind::Value)));
+                marks << QStringLiteral("expanded from %1").arg(quoted(OrvoToolSupport::escapedText(entry.raw, TextKind::Value)));
             }
-            m_out << escapeText(entry.key, TextKind::Key) << "=" << escapeText(entry.value, TextKind::Value);
+            m_out << OrvoToolSupport::escapedText(entry.key, TextKind::Key) << "=" << OrvoToolSupport::escapedText(entry.value, TextKind::Value);
             if (!marks.isEmpty()) {
                 m_out << "    # " << marks.join(QLatin1String(", "));
             }
