@@ -133,6 +133,7 @@ struct OptionRule {
     const char *description; // "%1" stands for the list of type names
 };
 
+// clang-format off
 constexpr OptionRule s_optionRules[] = {
     {Option::File, "file", Arity::Once, "name", s_everyCommand, nullptr,
      "The configuration file. A relative name is opened through the cascade and the user's configuration location, as applications open it; an "
@@ -154,6 +155,7 @@ constexpr OptionRule s_optionRules[] = {
      "set, delete, revert: mark the change for announcement to configuration watchers."},
     {Option::Json, "json", Arity::Switch, nullptr, s_get | s_groups | s_keys | s_dump, "get, groups, keys and dump", "get, groups, keys, dump: print JSON."},
 };
+// clang-format on
 
 const OptionRule &ruleOf(Option option)
 {
