@@ -8,6 +8,7 @@
 
 #include "entrymaptesthelpers.h"
 #include "orvoconfigini_p.h"
+#include "testfiles.h"
 #include "testhome.h"
 
 using OrvoTest::dumpMap;
@@ -22,11 +23,11 @@ QString fixture(const char *name)
 
 QByteArray fixtureBytes(const char *name)
 {
-    QFile f(fixture(name));
-    if (!f.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = OrvoTestFiles::readFile(fixture(name));
+    if (bytes.isNull()) {
         qFatal("Missing fixture %s", name);
     }
-    return f.readAll();
+    return bytes;
 }
 
 // The expected texts of the three kinds of parse warning; "@FILE@" stands for the path.

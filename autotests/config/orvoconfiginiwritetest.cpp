@@ -19,33 +19,17 @@
 #include "entrymaptesthelpers.h"
 #include "orvoconfigini_p.h"
 #include "orvocontenturl_p.h"
+#include "testfiles.h"
 #include "testhome.h"
 
 using OrvoTest::dumpMap;
 using OrvoTest::mapFromDump;
+using OrvoTestFiles::readFile;
+using OrvoTestFiles::writeFile;
 
 namespace
 {
 using B = OrvoConfigIniBackend;
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return QByteArray();
-    }
-    QByteArray content = f.readAll();
-    if (content.isNull()) {
-        content = QByteArray("");
-    }
-    return content;
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 struct FileStat {
     bool ok = false;
@@ -159,11 +143,11 @@ int holdLock(const char *path, const char *markerDir)
     if (!backend.acquireLock()) {
         return 2;
     }
-    writeAll(QFile::decodeName(markerDir) + QStringLiteral("/locked"), "1");
+    writeFile(QFile::decodeName(markerDir) + QStringLiteral("/locked"), "1");
     fputs("locked\n", stdout);
     fflush(stdout);
     QThread::msleep(1000);
-    writeAll(QFile::decodeName(markerDir) + QStringLiteral("/released"), "1");
+    writeFile(QFile::decodeName(markerDir) + QStringLiteral("/released"), "1");
     backend.releaseLock();
     return 0;
 }
@@ -308,7 +292,7 @@ void OrvoConfigIniWriteTest::escapeText()
     // Read back by the parser, a value comes back as it was.
     if (!input.isEmpty()) {
         const QString path = newPath("escape.ini");
-        QVERIFY(writeAll(path, QByteArray("k=") + value + QByteArray("\n")));
+        QVERIFY(writeFile(path, QByteArray("k=") + value + QByteArray("\n")));
         const OrvoEntryMap map = parseFileAt(path, "en_US", false);
         const auto it = map.findExact(OrvoEntryKeyView{u"<default>", "k", false, false});
         QVERIFY(it != map.end());
@@ -413,7 +397,7 @@ void OrvoConfigIniWriteTest::writeNewFile()
     B backend;
     backend.assignPath(path);
     QVERIFY(backend.writeFile("de", map, false));
-    QCOMPARE(readAll(path),
+    QCOMPARE(readFile(path),
              QByteArray("top=t\n"
                         "\n[General]\n"
                         "Locked[$i]=1\n"
@@ -464,13 +448,13 @@ void OrvoConfigIniWriteTest::existingPermissionsKept()
 {
     for (const uint mode : {0640u, 0604u, 0600u, 0666u}) {
         const QString path = newPath("permsrc");
-        QVERIFY(writeAll(path, "[G]\nk=1\n"));
+        QVERIFY(writeFile(path, "[G]\nk=1\n"));
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
         OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|k||=2|dirty")});
         B backend;
         backend.assignPath(path);
         QVERIFY(backend.writeFile("de", map, false));
-        QCOMPARE(readAll(path), QByteArray("[G]\nk=2\n"));
+        QCOMPARE(readFile(path), QByteArray("[G]\nk=2\n"));
         QCOMPARE(statOf(path).mode, mode);
     }
 }
@@ -563,7 +547,7 @@ void OrvoConfigIniWriteTest::merge()
 
     const QString path = newPath("mergerc");
     if (!disk.isNull()) {
-        QVERIFY(writeAll(path, disk));
+        QVERIFY(writeFile(path, disk));
     }
     OrvoEntryMap map = mapFromDump(entries);
     B backend;
@@ -574,7 +558,7 @@ void OrvoConfigIniWriteTest::merge()
     if (written.isNull()) {
         QVERIFY(!QFileInfo::exists(path));
     } else {
-        QCOMPARE(readAll(path), written);
+        QCOMPARE(readFile(path), written);
     }
     QCOMPARE(dumpMap(map), after);
 }
@@ -584,12 +568,12 @@ void OrvoConfigIniWriteTest::otherLocaleLinesSurviveSave()
     // Saving under de_AT keeps the lines of the bare language and of other countries,
     // although de_AT reads only one of them.
     const QString path = newPath("localesrc");
-    QVERIFY(writeAll(path, "[G]\nName[de]=lang\nName[de_AT]=at\nName[de_CH]=ch\nName=plain\nOther=1\n"));
+    QVERIFY(writeFile(path, "[G]\nName[de]=lang\nName[de_AT]=at\nName[de_CH]=ch\nName=plain\nOther=1\n"));
     OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|Other||=2|dirty")});
     B backend;
     backend.assignPath(path);
     QVERIFY(backend.writeFile("de_AT", map, false));
-    QCOMPARE(readAll(path), QByteArray("[G]\nName[de_AT]=at\nName=plain\nName[de]=lang\nName[de_CH]=ch\nOther=2\n"));
+    QCOMPARE(readFile(path), QByteArray("[G]\nName[de_AT]=at\nName=plain\nName[de]=lang\nName[de_CH]=ch\nOther=2\n"));
     const QStringList reread = dumpMap(parseFileAt(path, "de_AT", false));
     QCOMPARE(reread,
              QStringList({QStringLiteral("G||||"), QStringLiteral("G|Name|loc|=at|cc"), QStringLiteral("G|Name||=plain|"), QStringLiteral("G|Other||=2|")}));
@@ -600,14 +584,14 @@ void OrvoConfigIniWriteTest::immutableFileNeverOverwritten()
     const QByteArrayList contents = {QByteArray("[$i]\n[G]\nk=v\n"), QByteArray("[G]\nk=v\n[$i]\n"), QByteArray("# locked\n  [$i]  \nk=v\n")};
     for (const QByteArray &content : contents) {
         const QString path = newPath("immutablerc");
-        QVERIFY(writeAll(path, content));
+        QVERIFY(writeFile(path, content));
         const FileStat before = statOf(path);
         const QStringList entries = {QStringLiteral("G||||"), QStringLiteral("G|k||=new|dirty"), QStringLiteral("G|n||=new|dirty")};
         OrvoEntryMap map = mapFromDump(entries);
         B backend;
         backend.assignPath(path);
         QVERIFY(!backend.writeFile("de", map, false));
-        QCOMPARE(readAll(path), content);
+        QCOMPARE(readFile(path), content);
         QCOMPARE(statOf(path).inode, before.inode);
         // Nothing was saved, so everything is still to be saved.
         QCOMPARE(dumpMap(map), entries);
@@ -653,14 +637,14 @@ void OrvoConfigIniWriteTest::failedWriteKeepsChanges()
     QVERIFY(backend.createDirectory());
     QVERIFY(QFileInfo(dir + QStringLiteral("/sub")).isDir());
     QVERIFY(backend.writeFile("de", map, false));
-    QCOMPARE(readAll(path), QByteArray("[G]\ngone[$d]\nk=v\n"));
+    QCOMPARE(readFile(path), QByteArray("[G]\ngone[$d]\nk=v\n"));
     QCOMPARE(dumpMap(map), QStringList({QStringLiteral("G||||"), QStringLiteral("G|gone|||del,shadow"), QStringLiteral("G|k||=v|")}));
 }
 
 void OrvoConfigIniWriteTest::foreignOwnerRewrittenInPlace()
 {
     const QString path = newPath("foreignrc");
-    QVERIFY(writeAll(path, "[G]\nk=1\nother=x\n"));
+    QVERIFY(writeFile(path, "[G]\nk=1\nother=x\n"));
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
     const uint foreign = ::getuid() == 4242 ? 4243 : 4242;
     if (::chown(QFile::encodeName(path).constData(), foreign, foreign) != 0) {
@@ -673,7 +657,7 @@ void OrvoConfigIniWriteTest::foreignOwnerRewrittenInPlace()
     OrvoTest::MessageCollector messages;
     QVERIFY(backend.writeFile("de", map, false));
     QCOMPARE(messages.warningTexts("ofw.config.core"), QStringList());
-    QCOMPARE(readAll(path), QByteArray("[G]\nk=2\nother=x\n"));
+    QCOMPARE(readFile(path), QByteArray("[G]\nk=2\nother=x\n"));
     const FileStat st = statOf(path);
     QCOMPARE(st.inode, before.inode);
     QCOMPARE(st.uid, foreign);
@@ -682,7 +666,7 @@ void OrvoConfigIniWriteTest::foreignOwnerRewrittenInPlace()
     // Shorter content leaves nothing of the old content behind.
     OrvoEntryMap removal = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|other|||dirty,del")});
     QVERIFY(backend.writeFile("de", removal, false));
-    QCOMPARE(readAll(path), QByteArray("[G]\nk=2\n"));
+    QCOMPARE(readFile(path), QByteArray("[G]\nk=2\n"));
     QCOMPARE(statOf(path).inode, before.inode);
 }
 
@@ -690,7 +674,7 @@ void OrvoConfigIniWriteTest::symlinkTargetReplaced()
 {
     const QString target = newPath("targetrc");
     const QString link = newPath("linkrc");
-    QVERIFY(writeAll(target, "[G]\nk=1\n"));
+    QVERIFY(writeFile(target, "[G]\nk=1\n"));
     QVERIFY(QFile::link(target, link));
     B backend;
     backend.assignPath(link);
@@ -698,7 +682,7 @@ void OrvoConfigIniWriteTest::symlinkTargetReplaced()
     OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|k||=2|dirty")});
     QVERIFY(backend.writeFile("de", map, false));
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(readAll(target), QByteArray("[G]\nk=2\n"));
+    QCOMPARE(readFile(target), QByteArray("[G]\nk=2\n"));
 }
 
 void OrvoConfigIniWriteTest::danglingSymlinkIsMissingFile()
@@ -714,7 +698,7 @@ void OrvoConfigIniWriteTest::danglingSymlinkIsMissingFile()
     QVERIFY(read.empty());
     OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|k||=v|dirty")});
     QVERIFY(backend.writeFile("de", map, false));
-    QCOMPARE(readAll(link), QByteArray("[G]\nk=v\n"));
+    QCOMPARE(readFile(link), QByteArray("[G]\nk=v\n"));
 }
 
 void OrvoConfigIniWriteTest::assignPathAndWritability()
@@ -753,7 +737,7 @@ void OrvoConfigIniWriteTest::assignPathAndWritability()
 
     // The first existing "ancestor" is a regular file: nothing can be created there.
     const QString file = m_dir + QStringLiteral("/assign/plainfile");
-    QVERIFY(writeAll(file, "x"));
+    QVERIFY(writeFile(file, "x"));
     backend.assignPath(file + QStringLiteral("/below/rc"));
     QVERIFY(!backend.canWrite());
     QCOMPARE(backend.accessLevel(), OrvoConfigBase::AccessReadOnly);
@@ -850,7 +834,7 @@ void OrvoConfigIniWriteTest::contentUrl()
     QVERIFY(backend.writeFile("de", map, false));
     backend.releaseLock();
     QVERIFY(!QFileInfo::exists(cacheLock));
-    QCOMPARE(readAll(local), QByteArray("[G]\nk=v\n"));
+    QCOMPARE(readFile(local), QByteArray("[G]\nk=v\n"));
     QCOMPARE(statOf(local).mode, 0600u);
 
     OrvoEntryMap reread;
@@ -895,7 +879,7 @@ void OrvoConfigIniWriteTest::roundTripFixtures()
     QByteArray written;
     B::writeGroupedEntries(written, locale, first);
     const QString path = newPath("roundtrip.ini");
-    QVERIFY(writeAll(path, written));
+    QVERIFY(writeFile(path, written));
     messages.clear();
     const OrvoEntryMap second = parseFileAt(path, locale, true);
     // What the writer produces reads without a single warning.
@@ -905,7 +889,7 @@ void OrvoConfigIniWriteTest::roundTripFixtures()
     // Once rewritten, a file stays the same through further rewrites.
     QByteArray again;
     B::writeGroupedEntries(again, locale, second);
-    QVERIFY(writeAll(path, again));
+    QVERIFY(writeFile(path, again));
     const OrvoEntryMap third = parseFileAt(path, locale, true);
     QCOMPARE(dumpMap(third), dumpMap(second));
     QByteArray onceMore;
@@ -979,7 +963,7 @@ void OrvoConfigIniWriteTest::roundTripRandomMaps()
         QByteArray written;
         B::writeGroupedEntries(written, "de", map);
         const QString path = m_dir + QStringLiteral("/random.ini");
-        QVERIFY(writeAll(path, written));
+        QVERIFY(writeFile(path, written));
         OrvoTest::MessageCollector messages;
         const OrvoEntryMap reread = parseFileAt(path, "de", true);
         QCOMPARE(messages.warningTexts("ofw.config.core"), QStringList());
@@ -1010,7 +994,7 @@ void OrvoConfigIniWriteTest::roundTripDeletionMarkers()
     QByteArray written;
     B::writeGroupedEntries(written, "de", mapFromDump(entries));
     const QString path = newPath("deletions.ini");
-    QVERIFY(writeAll(path, written));
+    QVERIFY(writeFile(path, written));
     QCOMPARE(dumpMap(parseFileAt(path, "de", false)), entries);
 }
 
@@ -1019,15 +1003,15 @@ void OrvoConfigIniWriteTest::emptyLockedGroupSurvivesSave()
     // An administrator locked a group of the user's file without putting entries into
     // it; saving other changes must keep the lock.
     const QString path = newPath("lockedgrouprc");
-    QVERIFY(writeAll(path, "[Empty][$i]\n\n[Other]\nk=v\n"));
+    QVERIFY(writeFile(path, "[Empty][$i]\n\n[Other]\nk=v\n"));
     OrvoEntryMap map = parseFileAt(path, "de", false);
     QVERIFY(map.put(QStringLiteral("Other"), "k", "w", OrvoEntryMap::SetDirty));
     B backend;
     backend.assignPath(path);
     QVERIFY(backend.writeFile("de", map, false));
     const OrvoEntryMap reread = parseFileAt(path, "de", false);
-    QVERIFY2(reread.hasOption(u"Empty", QByteArrayView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable), readAll(path).constData());
-    QCOMPARE(readAll(path), QByteArray("[Empty][$i]\n\n[Other]\nk=w\n"));
+    QVERIFY2(reread.hasOption(u"Empty", QByteArrayView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable), readFile(path).constData());
+    QCOMPARE(readFile(path), QByteArray("[Empty][$i]\n\n[Other]\nk=w\n"));
 }
 
 int main(int argc, char **argv)

@@ -154,13 +154,13 @@ void OrvoFilePermissionsTest::existingFileKeepsItsMode()
     }
     ::umask(mode_t(mask));
     const QString path = freshPath();
-    QVERIFY(writeBytes(path, "[G]\nkey=old\n"));
+    QVERIFY(writeFile(path, "[G]\nkey=old\n"));
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
 
     OrvoConfig config(path, OrvoConfig::SingleFile);
     config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("new"));
     QVERIFY(config.sync());
-    QCOMPARE(readBytes(path), QByteArray("[G]\nkey=new\n"));
+    QCOMPARE(readFile(path), QByteArray("[G]\nkey=new\n"));
     QCOMPARE(modeOf(path), mode_t(mode));
     QCOMPARE(entriesOf(m_dir).filter(QStringLiteral(".lock")), QStringList());
 }
@@ -187,7 +187,7 @@ void OrvoFilePermissionsTest::lockFileIsNoWiderThanTheFile()
     ::umask(mode_t(mask));
     const QString path = freshPath();
     if (mode >= 0) {
-        QVERIFY(writeBytes(path, "[G]\nkey=old\n"));
+        QVERIFY(writeFile(path, "[G]\nkey=old\n"));
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
     }
     // What the file has (or gets when it is created).

@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "testhome.h"
 
 #include "orvoconfig.h"
@@ -7,6 +8,9 @@
 #include <QtTest/QTest>
 
 #include <memory>
+
+using OrvoTestFiles::readFile;
+using OrvoTestFiles::writeFile;
 
 /*
  * Lockdown: "[$i]" in a system-wide file locks the whole file, a group or one entry.
@@ -77,19 +81,6 @@ namespace
 const QByteArray userContent = "[Locked]\nkey=user\nother=user\n\n[Locked][Sub]\nkey=user\n";
 const QByteArray intruderContent = "[Locked]\nkey=intruder\nother=intruder\n\n[Locked][Sub]\nkey=intruder\n";
 
-bool writeBytes(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The three locked values of a config, as "key|other|sub key".
 QString lockedValues(const OrvoConfig &config)
 {
@@ -126,8 +117,8 @@ void OrvoLockdownTest::writeFiles(const QString &name, Level level)
         system = "[Locked]\nkey[$i]=system\nother[$i]=system\n[Locked][Sub]\nkey[$i]=system\n";
         break;
     }
-    QVERIFY(writeBytes(systemFile(name), system));
-    QVERIFY(writeBytes(userFile(name), userContent));
+    QVERIFY(writeFile(systemFile(name), system));
+    QVERIFY(writeFile(userFile(name), userContent));
 }
 
 void OrvoLockdownTest::lockedValuesStay_data()
@@ -165,7 +156,7 @@ void OrvoLockdownTest::lockedValuesStay()
     const QString name = QStringLiteral("lock%1rc").arg(++m_files);
     writeFiles(name, level);
     const QString intruderName = QStringLiteral("intruder%1rc").arg(m_files);
-    QVERIFY(writeBytes(userFile(intruderName), intruderContent));
+    QVERIFY(writeFile(userFile(intruderName), intruderContent));
 
     OrvoConfig config(name);
     // The user's own file does not override the locks.
@@ -245,7 +236,7 @@ void OrvoLockdownTest::lockedValuesStay()
     // ... and in a fresh config; the user's file is untouched.
     const OrvoConfig fresh(name);
     QCOMPARE(lockedValues(fresh), systemValues);
-    QCOMPARE(readBytes(userFile(name)), userContent);
+    QCOMPARE(readFile(userFile(name)), userContent);
 
     // What could not go into the locked config is not lost where it came from.
     if (operation == ReparentInto || operation == MoveValuesInto || operation == CopyGroupInto || operation == CopyIntoConfig) {
@@ -282,8 +273,8 @@ void OrvoLockdownTest::localizedVariantsOfLockedKeys()
     QFETCH(QString, expected);
 
     const QString name = QStringLiteral("lock%1rc").arg(++m_files);
-    QVERIFY(writeBytes(systemFile(name), system));
-    QVERIFY(writeBytes(userFile(name), user));
+    QVERIFY(writeFile(systemFile(name), system));
+    QVERIFY(writeFile(userFile(name), user));
 
     OrvoConfig config(name);
     config.setLocale(QStringLiteral("de"));
@@ -334,7 +325,7 @@ void OrvoLockdownTest::kioskExceptionLiftsLocks()
 
     const OrvoConfig fresh(name);
     QCOMPARE(lockedValues(fresh), QStringLiteral("changed|user|-"));
-    QCOMPARE(readBytes(userFile(name)), QByteArray("[Locked]\nkey=changed\nother=user\n\n[Locked][Sub]\nkey[$d]\n"));
+    QCOMPARE(readFile(userFile(name)), QByteArray("[Locked]\nkey=changed\nother=user\n\n[Locked][Sub]\nkey[$d]\n"));
 }
 
 QTEST_GUILESS_MAIN(OrvoLockdownTest)

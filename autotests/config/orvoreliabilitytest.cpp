@@ -301,8 +301,8 @@ void OrvoReliabilityTest::emptyLockFileOfDeadWriter()
     // into it, leaves an empty lock file that no process holds.
     const QString dir = dirFor(QStringLiteral("emptylock"));
     const QString file = dir + QStringLiteral("/emptylockrc");
-    QVERIFY(writeBytes(file, "[G]\nkey=old\n"));
-    QVERIFY(writeBytes(file + QStringLiteral(".lock"), QByteArray()));
+    QVERIFY(writeFile(file, "[G]\nkey=old\n"));
+    QVERIFY(writeFile(file + QStringLiteral(".lock"), QByteArray()));
     {
         QFile lock(file + QStringLiteral(".lock"));
         QVERIFY(lock.open(QIODevice::ReadWrite));
@@ -318,7 +318,7 @@ void OrvoReliabilityTest::emptyLockFileOfDeadWriter()
     timer.start();
     QVERIFY(config.sync());
     qInfo("figures: empty_lock_wait_ms=%lld", timer.elapsed());
-    QCOMPARE(readBytes(file), QByteArray("[G]\nkey=new\n"));
+    QCOMPARE(readFile(file), QByteArray("[G]\nkey=new\n"));
     QCOMPARE(entriesOf(dir), QStringList{QStringLiteral("emptylockrc")});
 }
 

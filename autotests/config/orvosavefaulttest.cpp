@@ -158,7 +158,7 @@ void OrvoSaveFaultTest::failingSave()
 
     // The file as it is before the save.
     if (fault != ReadOnlyDirectoryNewFile) {
-        QVERIFY(writeBytes(file, initialContent));
+        QVERIFY(writeFile(file, initialContent));
     }
     switch (fault) {
     case DiskFullForeignFile:
@@ -218,12 +218,12 @@ void OrvoSaveFaultTest::failingSave()
         QVERIFY(QDir().mkdir(file));
         break;
     case FileLockedOnDisk:
-        QVERIFY(writeBytes(file, QByteArray("[$i]\n") + initialContent));
+        QVERIFY(writeFile(file, QByteArray("[$i]\n") + initialContent));
         break;
     default:
         break;
     }
-    const QByteArray before = QFileInfo(file).isFile() ? readBytes(file) : QByteArray();
+    const QByteArray before = QFileInfo(file).isFile() ? readFile(file) : QByteArray();
     const QStringList entriesBefore = entriesOf(dir);
 
     // The save fails, says so, and keeps the changes.
@@ -238,7 +238,7 @@ void OrvoSaveFaultTest::failingSave()
     if (fault == FileReplacedByDirectory) {
         QVERIFY(QFileInfo(file).isDir());
     } else if (fault != ReadOnlyDirectoryNewFile) {
-        const QByteArray after = readBytes(file);
+        const QByteArray after = readFile(file);
         QVERIFY2(after == before,
                  qPrintable(QStringLiteral("the file changed from %1 to %2 bytes: %3").arg(before.size()).arg(after.size()).arg(QString::fromUtf8(after.left(80)))));
     }
@@ -268,7 +268,7 @@ void OrvoSaveFaultTest::failingSave()
         QVERIFY(QDir().rmdir(file));
         break;
     case FileLockedOnDisk:
-        QVERIFY(writeBytes(file, initialContent));
+        QVERIFY(writeFile(file, initialContent));
         break;
     }
     if (inChild) {
@@ -298,7 +298,7 @@ void OrvoSaveFaultTest::foreignFileIsWrittenInPlace()
     QVERIFY(QDir().mkpath(dir));
     const QString file = dir + QStringLiteral("/foreignrc");
     const QByteArray native = QFile::encodeName(file);
-    QVERIFY(writeBytes(file, initialContent));
+    QVERIFY(writeFile(file, initialContent));
     QCOMPARE(::chown(native.constData(), nobody, nobody), 0);
     QCOMPARE(::chmod(native.constData(), 0640), 0);
     struct stat before;
@@ -315,7 +315,7 @@ void OrvoSaveFaultTest::foreignFileIsWrittenInPlace()
     QCOMPARE(after.st_uid, nobody);
     QCOMPARE(after.st_gid, gid_t(nobody));
     QCOMPARE(after.st_mode & 07777, mode_t(0640));
-    QCOMPARE(readBytes(file), QByteArray("[Keep]\nother=kept by the merge\n\n[New]\nkey=value\n"));
+    QCOMPARE(readFile(file), QByteArray("[Keep]\nother=kept by the merge\n\n[New]\nkey=value\n"));
     QCOMPARE(entriesOf(dir), QStringList{QStringLiteral("foreignrc")});
 
     // A shorter content leaves no rest of the longer one behind.
@@ -323,7 +323,7 @@ void OrvoSaveFaultTest::foreignFileIsWrittenInPlace()
     config.group(QStringLiteral("Keep")).deleteEntry("other");
     config.group(QStringLiteral("Keep")).writeEntry("x", QStringLiteral("y"));
     QVERIFY(config.sync());
-    QCOMPARE(readBytes(file), QByteArray("[Keep]\nx=y\n"));
+    QCOMPARE(readFile(file), QByteArray("[Keep]\nx=y\n"));
 }
 
 void OrvoSaveFaultTest::symbolicLinks_data()
@@ -347,7 +347,7 @@ void OrvoSaveFaultTest::symbolicLinks()
     QVERIFY(QDir().mkpath(base + QStringLiteral("/real")));
     QVERIFY(QDir().mkpath(base + QStringLiteral("/config")));
     const QString targetPath = base + QLatin1Char('/') + target;
-    QVERIFY(writeBytes(targetPath, initialContent));
+    QVERIFY(writeFile(targetPath, initialContent));
     QVERIFY(QFile::setPermissions(targetPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadUser
                                       | QFileDevice::WriteUser));
     const QString link = base + QStringLiteral("/config/linkrc");
@@ -369,7 +369,7 @@ void OrvoSaveFaultTest::symbolicLinks()
     QVERIFY(length > 0);
     QCOMPARE(QByteArray(buffer, length), stored);
     QCOMPARE(QFileInfo(link).canonicalFilePath(), QFileInfo(targetPath).canonicalFilePath());
-    QCOMPARE(readBytes(targetPath), QByteArray("[Keep]\nother=kept by the merge\n\n[New]\nkey=value\n"));
+    QCOMPARE(readFile(targetPath), QByteArray("[Keep]\nother=kept by the merge\n\n[New]\nkey=value\n"));
     QCOMPARE(modeOf(targetPath), mode_t(0640));
     QStringList expectedEntries{QStringLiteral("linkrc")};
     for (int i = 0; i < chain.size(); i += 2) {

@@ -23,11 +23,14 @@
 #include <unistd.h>
 
 #include "orvoconfigcoreversion.h"
+#include "testfiles.h"
 #include "testhome.h"
 
 #ifndef ORVOCONFIG_TOOL
 #error "ORVOCONFIG_TOOL must name the built orvoconfig program"
 #endif
+
+using OrvoTestFiles::readFile;
 
 namespace
 {
@@ -101,7 +104,6 @@ private Q_SLOTS:
 private:
     Result run(const QStringList &arguments, const std::function<void()> &childSetup = {});
     static void writeFile(const QString &path, const QByteArray &content);
-    static QByteArray readFile(const QString &path);
 
     QString userDir() const
     {
@@ -171,19 +173,7 @@ Result OrvoConfigToolTest::run(const QStringList &arguments, const std::function
 
 void OrvoConfigToolTest::writeFile(const QString &path, const QByteArray &content)
 {
-    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray OrvoConfigToolTest::readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QByteArray();
-    }
-    return file.readAll();
+    QVERIFY(OrvoTestFiles::writeFile(path, content));
 }
 
 void OrvoConfigToolTest::helpListsEveryCommandAndOption()
