@@ -21,6 +21,8 @@
 
 #include "testfiles.h"
 
+using namespace Qt::StringLiterals;
+
 /*
  * Small helpers shared by the config object tests: fixture files, and running the
  * test executable itself as a child process ("<exe> --child <mode> ...") for what
@@ -84,7 +86,7 @@ inline ChildResult runChild(const QStringList &args, const QProcessEnvironment &
     ChildResult result;
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
+    process.start(QCoreApplication::applicationFilePath(), QStringList{u"--child"_s} + args);
     if (!process.waitForStarted(30000)) {
         return result;
     }
@@ -99,7 +101,7 @@ inline ChildResult runChild(const QStringList &args, const QProcessEnvironment &
 inline QProcess *startChild(const QStringList &args, QObject *parent = nullptr)
 {
     auto *process = new QProcess(parent);
-    process->start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
+    process->start(QCoreApplication::applicationFilePath(), QStringList{u"--child"_s} + args);
     return process;
 }
 

@@ -22,6 +22,8 @@
 #include "testfiles.h"
 #include "testhome.h"
 
+using namespace Qt::StringLiterals;
+
 using OrvoTest::dumpMap;
 using OrvoTest::mapFromDump;
 using OrvoTestFiles::readFile;
@@ -80,7 +82,7 @@ QString rewrittenGroup(const QString &group)
     for (qsizetype i = 0; i < segments.size(); ++i) {
         QString &segment = segments[i];
         const bool last = i == segments.size() - 1;
-        const bool optionLike = last && QRegularExpression(QStringLiteral("^\\$[a-z]*$")).match(segment).hasMatch() && segment.size() <= 10;
+        const bool optionLike = last && QRegularExpression(u"^\\$[a-z]*$"_s).match(segment).hasMatch() && segment.size() <= 10;
         if (optionLike || B::escapeText(segment.toUtf8(), B::GroupText).contains('\\')) {
             while (segment.startsWith(QLatin1Char(' '))) {
                 segment.remove(0, 1);
@@ -143,11 +145,11 @@ int holdLock(const char *path, const char *markerDir)
     if (!backend.acquireLock()) {
         return 2;
     }
-    writeFile(QFile::decodeName(markerDir) + QStringLiteral("/locked"), "1");
+    writeFile(QFile::decodeName(markerDir) + u"/locked"_s, "1");
     fputs("locked\n", stdout);
     fflush(stdout);
     QThread::msleep(1000);
-    writeFile(QFile::decodeName(markerDir) + QStringLiteral("/released"), "1");
+    writeFile(QFile::decodeName(markerDir) + u"/released"_s, "1");
     backend.releaseLock();
     return 0;
 }
@@ -208,7 +210,7 @@ private:
 void OrvoConfigIniWriteTest::initTestCase()
 {
     m_home = std::make_unique<OrvoTestHome>();
-    m_dir = QDir(m_home->root()).canonicalPath() + QStringLiteral("/write");
+    m_dir = QDir(m_home->root()).canonicalPath() + u"/write"_s;
     QVERIFY(QDir().mkpath(m_dir));
 }
 
@@ -311,53 +313,53 @@ void OrvoConfigIniWriteTest::layout_data()
 
     const QByteArray de("de");
     QTest::newRow("empty map") << QStringList() << de << QByteArray();
-    QTest::newRow("markers alone write nothing") << QStringList{QStringLiteral("G||||"), QStringLiteral("<default>||||")} << de << QByteArray();
+    QTest::newRow("markers alone write nothing") << QStringList{u"G||||"_s, u"<default>||||"_s} << de << QByteArray();
     QTest::newRow("default group first, without header")
-        << QStringList{QStringLiteral("1st||||"),
-                       QStringLiteral("1st|k||=v|"),
-                       QStringLiteral("<default>||||"),
-                       QStringLiteral("<default>|top||=t|"),
-                       QStringLiteral("<default>|z||=z|"),
-                       QStringLiteral("A||||"),
-                       QStringLiteral("A|a||=1|")}
+        << QStringList{u"1st||||"_s,
+                       u"1st|k||=v|"_s,
+                       u"<default>||||"_s,
+                       u"<default>|top||=t|"_s,
+                       u"<default>|z||=z|"_s,
+                       u"A||||"_s,
+                       u"A|a||=1|"_s}
         << de << QByteArray("top=t\nz=z\n\n[1st]\nk=v\n\n[A]\na=1\n");
     QTest::newRow("no leading empty line without default group")
-        << QStringList{QStringLiteral("A||||"), QStringLiteral("A|a||=1|"), QStringLiteral("B|b||=2|")} << de << QByteArray("[A]\na=1\n\n[B]\nb=2\n");
-    QTest::newRow("nested groups") << QStringList{QStringLiteral("A|a||=1|"), QStringLiteral("A\\x1dB|b||=2|"), QStringLiteral("A\\x1dB\\x1dC|c||=3|")} << de
+        << QStringList{u"A||||"_s, u"A|a||=1|"_s, u"B|b||=2|"_s} << de << QByteArray("[A]\na=1\n\n[B]\nb=2\n");
+    QTest::newRow("nested groups") << QStringList{u"A|a||=1|"_s, u"A\\x1dB|b||=2|"_s, u"A\\x1dB\\x1dC|c||=3|"_s} << de
                                    << QByteArray("[A]\na=1\n\n[A][B]\nb=2\n\n[A][B][C]\nc=3\n");
-    QTest::newRow("locked group") << QStringList{QStringLiteral("G||||imm"), QStringLiteral("G|k||=v|"), QStringLiteral("H||||"), QStringLiteral("H|k||=v|")}
+    QTest::newRow("locked group") << QStringList{u"G||||imm"_s, u"G|k||=v|"_s, u"H||||"_s, u"H|k||=v|"_s}
                                   << de << QByteArray("[G][$i]\nk=v\n\n[H]\nk=v\n");
     QTest::newRow("lock of another group does not carry over")
-        << QStringList{QStringLiteral("G||||imm"), QStringLiteral("H|k||=v|")} << de << QByteArray("[G][$i]\n\n[H]\nk=v\n");
+        << QStringList{u"G||||imm"_s, u"H|k||=v|"_s} << de << QByteArray("[G][$i]\n\n[H]\nk=v\n");
     QTest::newRow("locked group without entries keeps its header")
-        << QStringList{QStringLiteral("G||||imm")} << de << QByteArray("[G][$i]\n");
-    QTest::newRow("empty group name") << QStringList{QStringLiteral("||||"), QStringLiteral("|k||=v|")} << de << QByteArray("[]\nk=v\n");
-    QTest::newRow("empty nested segment") << QStringList{QStringLiteral("A\\x1d|k||=v|")} << de << QByteArray("[A][]\nk=v\n");
-    QTest::newRow("segment escapes") << QStringList{QStringLiteral("a]b\\x1d[c\\x1d x=y \\x1dt\\x09\\x5c|k||=v|")} << de
+        << QStringList{u"G||||imm"_s} << de << QByteArray("[G][$i]\n");
+    QTest::newRow("empty group name") << QStringList{u"||||"_s, u"|k||=v|"_s} << de << QByteArray("[]\nk=v\n");
+    QTest::newRow("empty nested segment") << QStringList{u"A\\x1d|k||=v|"_s} << de << QByteArray("[A][]\nk=v\n");
+    QTest::newRow("segment escapes") << QStringList{u"a]b\\x1d[c\\x1d x=y \\x1dt\\x09\\x5c|k||=v|"_s} << de
                                      << QByteArray("[a\\x5db][\\x5bc][ x=y ][t\\t\\\\]\nk=v\n");
-    QTest::newRow("last segment $i") << QStringList{QStringLiteral("$i|k||=v|")} << de << QByteArray("[\\x24i]\nk=v\n");
-    QTest::newRow("last segment $i, locked") << QStringList{QStringLiteral("$i||||imm"), QStringLiteral("$i|k||=v|")} << de
+    QTest::newRow("last segment $i") << QStringList{u"$i|k||=v|"_s} << de << QByteArray("[\\x24i]\nk=v\n");
+    QTest::newRow("last segment $i, locked") << QStringList{u"$i||||imm"_s, u"$i|k||=v|"_s} << de
                                              << QByteArray("[\\x24i][$i]\nk=v\n");
-    QTest::newRow("nested last segment $ie") << QStringList{QStringLiteral("A\\x1d$ie|k||=v|")} << de << QByteArray("[A][\\x24ie]\nk=v\n");
-    QTest::newRow("ten characters") << QStringList{QStringLiteral("$abcdefghi|k||=v|")} << de << QByteArray("[\\x24abcdefghi]\nk=v\n");
-    QTest::newRow("eleven characters") << QStringList{QStringLiteral("$abcdefghij|k||=v|")} << de << QByteArray("[$abcdefghij]\nk=v\n");
-    QTest::newRow("not only lowercase") << QStringList{QStringLiteral("$Version|a||=1|"), QStringLiteral("$i1|b||=2|")} << de
+    QTest::newRow("nested last segment $ie") << QStringList{u"A\\x1d$ie|k||=v|"_s} << de << QByteArray("[A][\\x24ie]\nk=v\n");
+    QTest::newRow("ten characters") << QStringList{u"$abcdefghi|k||=v|"_s} << de << QByteArray("[\\x24abcdefghi]\nk=v\n");
+    QTest::newRow("eleven characters") << QStringList{u"$abcdefghij|k||=v|"_s} << de << QByteArray("[$abcdefghij]\nk=v\n");
+    QTest::newRow("not only lowercase") << QStringList{u"$Version|a||=1|"_s, u"$i1|b||=2|"_s} << de
                                         << QByteArray("[$Version]\na=1\n\n[$i1]\nb=2\n");
-    QTest::newRow("$i not last") << QStringList{QStringLiteral("$i\\x1dB|k||=v|")} << de << QByteArray("[$i][B]\nk=v\n");
+    QTest::newRow("$i not last") << QStringList{u"$i\\x1dB|k||=v|"_s} << de << QByteArray("[$i][B]\nk=v\n");
     QTest::newRow("localized keys")
-        << QStringList{QStringLiteral("G|Name|loc|=x|"), QStringLiteral("G|Name||=y|"), QStringLiteral("G|Other|loc|=z|")} << QByteArray("pt_BR")
+        << QStringList{u"G|Name|loc|=x|"_s, u"G|Name||=y|"_s, u"G|Other|loc|=z|"_s} << QByteArray("pt_BR")
         << QByteArray("[G]\nName[pt_BR]=x\nName=y\nOther[pt_BR]=z\n");
-    QTest::newRow("localized keys, locale C") << QStringList{QStringLiteral("G|Name|loc|=x|"), QStringLiteral("G|Name||=y|")} << QByteArray("C")
+    QTest::newRow("localized keys, locale C") << QStringList{u"G|Name|loc|=x|"_s, u"G|Name||=y|"_s} << QByteArray("C")
                                               << QByteArray("[G]\nName=x\nName=y\n");
-    QTest::newRow("raw keys as stored") << QStringList{QStringLiteral("G|Name[fr]|loc,raw|=x|"), QStringLiteral("G|K\\x5cx41[it]|loc,raw|=y|imm")} << de
+    QTest::newRow("raw keys as stored") << QStringList{u"G|Name[fr]|loc,raw|=x|"_s, u"G|K\\x5cx41[it]|loc,raw|=y|imm"_s} << de
                                         << QByteArray("[G]\nK\\x41[it][$i]=y\nName[fr]=x\n");
-    QTest::newRow("options") << QStringList{QStringLiteral("G|a||=1|imm"), QStringLiteral("G|b||=$HOME|exp"), QStringLiteral("G|c||=2|imm,exp"),
-                                            QStringLiteral("G|d||=3|dirty,glob,rev,cc,notify,shadow")}
+    QTest::newRow("options") << QStringList{u"G|a||=1|imm"_s, u"G|b||=$HOME|exp"_s, u"G|c||=2|imm,exp"_s,
+                                            u"G|d||=3|dirty,glob,rev,cc,notify,shadow"_s}
                              << de << QByteArray("[G]\na[$i]=1\nb[$e]=$HOME\nc[$ie]=2\nd=3\n");
-    QTest::newRow("deletion markers") << QStringList{QStringLiteral("G|a|||del"), QStringLiteral("G|b|||imm,del,exp"), QStringLiteral("G|c|loc||del")} << de
+    QTest::newRow("deletion markers") << QStringList{u"G|a|||del"_s, u"G|b|||imm,del,exp"_s, u"G|c|loc||del"_s} << de
                                       << QByteArray("[G]\na[$d]\nb[$di]\nc[de][$d]\n");
     QTest::newRow("key and value escapes")
-        << QStringList{QStringLiteral("G| k=[x] ||= v [w] = |"), QStringLiteral("G|e||=|"), QStringLiteral("G|n|||"), QStringLiteral("G|t||=a\\x09\\x0a\\x5c|")} << de
+        << QStringList{u"G| k=[x] ||= v [w] = |"_s, u"G|e||=|"_s, u"G|n|||"_s, u"G|t||=a\\x09\\x0a\\x5c|"_s} << de
         << QByteArray("[G]\n\\sk\\x3d\\x5bx\\x5d\\s=\\sv [w] =\\s\ne=\nn=\nt=a\\t\\n\\\\\n");
 }
 
@@ -380,19 +382,19 @@ void OrvoConfigIniWriteTest::writeNewFile()
     const QString path = newPath("newrc");
     OrvoEntryMap map;
     using M = OrvoEntryMap;
-    QVERIFY(map.put(QStringLiteral("<default>"), "top", "t", M::SetDirty));
-    QVERIFY(map.put(QStringLiteral("General"), "Name", "Orvo", M::SetDirty));
-    QVERIFY(map.put(QStringLiteral("General"), "Name", "Lokal", M::SetDirty | M::SetLocalized));
-    QVERIFY(map.put(QStringLiteral("General"), "Path", "$HOME/x", M::SetDirty | M::SetExpand));
-    QVERIFY(map.put(QStringLiteral("General"), "Locked", "1", M::SetDirty | M::SetImmutable));
-    QVERIFY(map.put(QStringLiteral("General") + orvoGroupSeparator + QStringLiteral("Sub"), " sp ", " v ", M::SetDirty));
-    QVERIFY(map.put(QStringLiteral("Opt") + orvoGroupSeparator + QStringLiteral("$ie"), "k", "v", M::SetDirty));
-    QVERIFY(map.put(QStringLiteral("Z"), "k", "v", M::SetDirty));
-    QVERIFY(map.put(QStringLiteral("Z"), QByteArray(), QByteArray(), M::SetImmutable));
+    QVERIFY(map.put(u"<default>"_s, "top", "t", M::SetDirty));
+    QVERIFY(map.put(u"General"_s, "Name", "Orvo", M::SetDirty));
+    QVERIFY(map.put(u"General"_s, "Name", "Lokal", M::SetDirty | M::SetLocalized));
+    QVERIFY(map.put(u"General"_s, "Path", "$HOME/x", M::SetDirty | M::SetExpand));
+    QVERIFY(map.put(u"General"_s, "Locked", "1", M::SetDirty | M::SetImmutable));
+    QVERIFY(map.put(u"General"_s + orvoGroupSeparator + u"Sub"_s, " sp ", " v ", M::SetDirty));
+    QVERIFY(map.put(u"Opt"_s + orvoGroupSeparator + u"$ie"_s, "k", "v", M::SetDirty));
+    QVERIFY(map.put(u"Z"_s, "k", "v", M::SetDirty));
+    QVERIFY(map.put(u"Z"_s, QByteArray(), QByteArray(), M::SetImmutable));
     // Not dirty, so not written.
-    QVERIFY(map.put(QStringLiteral("General"), "Clean", "x", 0));
+    QVERIFY(map.put(u"General"_s, "Clean", "x", 0));
     // Global, so not for this file.
-    QVERIFY(map.put(QStringLiteral("General"), "Global", "x", M::SetDirty | M::SetGlobal));
+    QVERIFY(map.put(u"General"_s, "Global", "x", M::SetDirty | M::SetGlobal));
 
     B backend;
     backend.assignPath(path);
@@ -433,11 +435,11 @@ void OrvoConfigIniWriteTest::noEmptyNewFile()
     QVERIFY(!QFileInfo::exists(path));
 
     // Markers, clean entries, default-layer and global entries do not count either.
-    OrvoEntryMap map = mapFromDump({QStringLiteral("G||||imm"),
-                                    QStringLiteral("G|clean||=v|"),
-                                    QStringLiteral("G|def|def|=v|dirty"),
-                                    QStringLiteral("G|glob||=v|dirty,glob"),
-                                    QStringLiteral("G|gone|||dirty,del")});
+    OrvoEntryMap map = mapFromDump({u"G||||imm"_s,
+                                    u"G|clean||=v|"_s,
+                                    u"G|def|def|=v|dirty"_s,
+                                    u"G|glob||=v|dirty,glob"_s,
+                                    u"G|gone|||dirty,del"_s});
     QVERIFY(backend.writeFile("de", map, false));
     QVERIFY(!QFileInfo::exists(path));
     // No stray temporary or lock files either.
@@ -450,7 +452,7 @@ void OrvoConfigIniWriteTest::existingPermissionsKept()
         const QString path = newPath("permsrc");
         QVERIFY(writeFile(path, "[G]\nk=1\n"));
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
-        OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|k||=2|dirty")});
+        OrvoEntryMap map = mapFromDump({u"G||||"_s, u"G|k||=2|dirty"_s});
         B backend;
         backend.assignPath(path);
         QVERIFY(backend.writeFile("de", map, false));
@@ -467,74 +469,74 @@ void OrvoConfigIniWriteTest::merge_data()
     QTest::addColumn<QByteArray>("written"); // null: no file
     QTest::addColumn<QStringList>("after");
 
-    const QString G = QStringLiteral("G||||");
+    const QString G = u"G||||"_s;
     QTest::newRow("keeps keys another writer added")
-        << QByteArray("[G]\na=1\nb=2\n\n[H]\nc=3\n") << QStringList{G, QStringLiteral("G|a||=9|dirty")} << false
-        << QByteArray("[G]\na=9\nb=2\n\n[H]\nc=3\n") << QStringList{G, QStringLiteral("G|a||=9|")};
+        << QByteArray("[G]\na=1\nb=2\n\n[H]\nc=3\n") << QStringList{G, u"G|a||=9|dirty"_s} << false
+        << QByteArray("[G]\na=9\nb=2\n\n[H]\nc=3\n") << QStringList{G, u"G|a||=9|"_s};
     QTest::newRow("only dirty entries are written")
-        << QByteArray("[G]\na=disk\n") << QStringList{G, QStringLiteral("G|a||=memory|"), QStringLiteral("G|b||=memory|")} << false
-        << QByteArray("[G]\na=disk\n") << QStringList{G, QStringLiteral("G|a||=memory|"), QStringLiteral("G|b||=memory|")};
+        << QByteArray("[G]\na=disk\n") << QStringList{G, u"G|a||=memory|"_s, u"G|b||=memory|"_s} << false
+        << QByteArray("[G]\na=disk\n") << QStringList{G, u"G|a||=memory|"_s, u"G|b||=memory|"_s};
     QTest::newRow("deleted key with default becomes a deletion marker")
-        << QByteArray("[G]\nk=user\n") << QStringList{G, QStringLiteral("G|k|||dirty,del"), QStringLiteral("G|k|def|=sys|")} << false
-        << QByteArray("[G]\nk[$d]\n") << QStringList{G, QStringLiteral("G|k|||del"), QStringLiteral("G|k|def|=sys|")};
+        << QByteArray("[G]\nk=user\n") << QStringList{G, u"G|k|||dirty,del"_s, u"G|k|def|=sys|"_s} << false
+        << QByteArray("[G]\nk[$d]\n") << QStringList{G, u"G|k|||del"_s, u"G|k|def|=sys|"_s};
     QTest::newRow("deleted key without default is removed")
-        << QByteArray("[G]\nk=user\nother=1\n") << QStringList{G, QStringLiteral("G|k|||dirty,del")} << false << QByteArray("[G]\nother=1\n")
-        << QStringList{G, QStringLiteral("G|k|||del")};
+        << QByteArray("[G]\nk=user\nother=1\n") << QStringList{G, u"G|k|||dirty,del"_s} << false << QByteArray("[G]\nother=1\n")
+        << QStringList{G, u"G|k|||del"_s};
     QTest::newRow("deleted key shadowing a global one becomes a deletion marker")
-        << QByteArray("[G]\nk=user\n") << QStringList{G, QStringLiteral("G|k|||dirty,del,shadow")} << false << QByteArray("[G]\nk[$d]\n")
-        << QStringList{G, QStringLiteral("G|k|||del,shadow")};
+        << QByteArray("[G]\nk=user\n") << QStringList{G, u"G|k|||dirty,del,shadow"_s} << false << QByteArray("[G]\nk[$d]\n")
+        << QStringList{G, u"G|k|||del,shadow"_s};
     QTest::newRow("reverted key is removed")
-        << QByteArray("[G]\nk=user\nother=1\n") << QStringList{G, QStringLiteral("G|k||=sys|dirty,rev"), QStringLiteral("G|k|def|=sys|")} << false
-        << QByteArray("[G]\nother=1\n") << QStringList{G, QStringLiteral("G|k||=sys|rev"), QStringLiteral("G|k|def|=sys|")};
+        << QByteArray("[G]\nk=user\nother=1\n") << QStringList{G, u"G|k||=sys|dirty,rev"_s, u"G|k|def|=sys|"_s} << false
+        << QByteArray("[G]\nother=1\n") << QStringList{G, u"G|k||=sys|rev"_s, u"G|k|def|=sys|"_s};
     QTest::newRow("reverted key shadowing a global one becomes a deletion marker")
-        << QByteArray("[G]\nk=user\n") << QStringList{G, QStringLiteral("G|k|||dirty,rev,shadow")} << false << QByteArray("[G]\nk[$d]\n")
-        << QStringList{G, QStringLiteral("G|k|||del,rev,shadow")};
+        << QByteArray("[G]\nk=user\n") << QStringList{G, u"G|k|||dirty,rev,shadow"_s} << false << QByteArray("[G]\nk[$d]\n")
+        << QStringList{G, u"G|k|||del,rev,shadow"_s};
     QTest::newRow("global file takes only global entries")
-        << QByteArray("[G]\nk=old\n") << QStringList{G, QStringLiteral("G|k||=new|dirty,glob"), QStringLiteral("G|l||=own|dirty")} << true
-        << QByteArray("[G]\nk=new\n") << QStringList{G, QStringLiteral("G|k||=new|glob"), QStringLiteral("G|l||=own|dirty")};
+        << QByteArray("[G]\nk=old\n") << QStringList{G, u"G|k||=new|dirty,glob"_s, u"G|l||=own|dirty"_s} << true
+        << QByteArray("[G]\nk=new\n") << QStringList{G, u"G|k||=new|glob"_s, u"G|l||=own|dirty"_s};
     QTest::newRow("own file takes only non-global entries")
-        << QByteArray("[G]\nk=old\n") << QStringList{G, QStringLiteral("G|k||=new|dirty,glob"), QStringLiteral("G|l||=own|dirty")} << false
-        << QByteArray("[G]\nk=old\nl=own\n") << QStringList{G, QStringLiteral("G|k||=new|dirty,glob"), QStringLiteral("G|l||=own|")};
+        << QByteArray("[G]\nk=old\n") << QStringList{G, u"G|k||=new|dirty,glob"_s, u"G|l||=own|dirty"_s} << false
+        << QByteArray("[G]\nk=old\nl=own\n") << QStringList{G, u"G|k||=new|dirty,glob"_s, u"G|l||=own|"_s};
     QTest::newRow("default layer is never written")
-        << QByteArray("[G]\nk=disk\n") << QStringList{G, QStringLiteral("G|k|def|=sys|dirty")} << false << QByteArray("[G]\nk=disk\n")
-        << QStringList{G, QStringLiteral("G|k|def|=sys|dirty")};
+        << QByteArray("[G]\nk=disk\n") << QStringList{G, u"G|k|def|=sys|dirty"_s} << false << QByteArray("[G]\nk=disk\n")
+        << QStringList{G, u"G|k|def|=sys|dirty"_s};
     // A group lock comes from the file that declares it; a lock that another file of
     // the cascade put on the group is not copied into this one.
     QTest::newRow("lock from elsewhere is not copied")
-        << QByteArray("[G]\nk=1\n") << QStringList{QStringLiteral("G||||imm"), QStringLiteral("G|j||=2|dirty")} << false << QByteArray("[G]\nj=2\nk=1\n")
-        << QStringList{QStringLiteral("G||||imm"), QStringLiteral("G|j||=2|")};
+        << QByteArray("[G]\nk=1\n") << QStringList{u"G||||imm"_s, u"G|j||=2|dirty"_s} << false << QByteArray("[G]\nj=2\nk=1\n")
+        << QStringList{u"G||||imm"_s, u"G|j||=2|"_s};
     QTest::newRow("the file's own group lock stays")
-        << QByteArray("[G][$i]\nk=1\n[H]\nx=1\n") << QStringList{QStringLiteral("H||||"), QStringLiteral("H|y||=2|dirty")} << false
-        << QByteArray("[G][$i]\nk[$i]=1\n\n[H]\nx=1\ny=2\n") << QStringList{QStringLiteral("H||||"), QStringLiteral("H|y||=2|")};
-    QTest::newRow("localized entry") << QByteArray("[G]\nName=plain\n") << QStringList{G, QStringLiteral("G|Name|loc|=lokal|dirty")} << false
-                                     << QByteArray("[G]\nName[de]=lokal\nName=plain\n") << QStringList{G, QStringLiteral("G|Name|loc|=lokal|")};
+        << QByteArray("[G][$i]\nk=1\n[H]\nx=1\n") << QStringList{u"H||||"_s, u"H|y||=2|dirty"_s} << false
+        << QByteArray("[G][$i]\nk[$i]=1\n\n[H]\nx=1\ny=2\n") << QStringList{u"H||||"_s, u"H|y||=2|"_s};
+    QTest::newRow("localized entry") << QByteArray("[G]\nName=plain\n") << QStringList{G, u"G|Name|loc|=lokal|dirty"_s} << false
+                                     << QByteArray("[G]\nName[de]=lokal\nName=plain\n") << QStringList{G, u"G|Name|loc|=lokal|"_s};
     QTest::newRow("localized entry replaces the one on disk")
-        << QByteArray("[G]\nName[de]=alt\nName=plain\n") << QStringList{G, QStringLiteral("G|Name|loc|=neu|dirty")} << false
-        << QByteArray("[G]\nName[de]=neu\nName=plain\n") << QStringList{G, QStringLiteral("G|Name|loc|=neu|")};
+        << QByteArray("[G]\nName[de]=alt\nName=plain\n") << QStringList{G, u"G|Name|loc|=neu|dirty"_s} << false
+        << QByteArray("[G]\nName[de]=neu\nName=plain\n") << QStringList{G, u"G|Name|loc|=neu|"_s};
     QTest::newRow("values for other locales survive")
-        << QByteArray("[G]\nName=plain\nName[fr]=fran\xc3\xa7" "ais\nName[de_AT]=at\n") << QStringList{G, QStringLiteral("G|Name||=neu|dirty")} << false
-        << QByteArray("[G]\nName=neu\nName[de_AT]=at\nName[fr]=fran\xc3\xa7" "ais\n") << QStringList{G, QStringLiteral("G|Name||=neu|")};
+        << QByteArray("[G]\nName=plain\nName[fr]=fran\xc3\xa7" "ais\nName[de_AT]=at\n") << QStringList{G, u"G|Name||=neu|dirty"_s} << false
+        << QByteArray("[G]\nName=neu\nName[de_AT]=at\nName[fr]=fran\xc3\xa7" "ais\n") << QStringList{G, u"G|Name||=neu|"_s};
     QTest::newRow("deletion marker on disk survives")
-        << QByteArray("[G]\nk[$d]\na=1\n") << QStringList{G, QStringLiteral("G|a||=2|dirty")} << false << QByteArray("[G]\na=2\nk[$d]\n")
-        << QStringList{G, QStringLiteral("G|a||=2|")};
+        << QByteArray("[G]\nk[$d]\na=1\n") << QStringList{G, u"G|a||=2|dirty"_s} << false << QByteArray("[G]\na=2\nk[$d]\n")
+        << QStringList{G, u"G|a||=2|"_s};
     QTest::newRow("expansion and locks on disk survive")
-        << QByteArray("[G]\nq[$e]=$X\nr[$i]=1\n") << QStringList{G, QStringLiteral("G|p||=$HOME|dirty,exp")} << false
-        << QByteArray("[G]\np[$e]=$HOME\nq[$e]=$X\nr[$i]=1\n") << QStringList{G, QStringLiteral("G|p||=$HOME|exp")};
+        << QByteArray("[G]\nq[$e]=$X\nr[$i]=1\n") << QStringList{G, u"G|p||=$HOME|dirty,exp"_s} << false
+        << QByteArray("[G]\np[$e]=$HOME\nq[$e]=$X\nr[$i]=1\n") << QStringList{G, u"G|p||=$HOME|exp"_s};
     QTest::newRow("layout is rewritten in map order")
-        << QByteArray("# comment\n[B]\nb=1\n\n\n[A]\na=1\ntop=1\n") << QStringList{QStringLiteral("A||||"), QStringLiteral("A|a||=2|dirty")} << false
-        << QByteArray("[A]\na=2\ntop=1\n\n[B]\nb=1\n") << QStringList{QStringLiteral("A||||"), QStringLiteral("A|a||=2|")};
+        << QByteArray("# comment\n[B]\nb=1\n\n\n[A]\na=1\ntop=1\n") << QStringList{u"A||||"_s, u"A|a||=2|dirty"_s} << false
+        << QByteArray("[A]\na=2\ntop=1\n\n[B]\nb=1\n") << QStringList{u"A||||"_s, u"A|a||=2|"_s};
     QTest::newRow("new group in existing file")
-        << QByteArray("top=1\n[A]\na=1\n") << QStringList{QStringLiteral("B||||"), QStringLiteral("B|b||=2|dirty")} << false
-        << QByteArray("top=1\n\n[A]\na=1\n\n[B]\nb=2\n") << QStringList{QStringLiteral("B||||"), QStringLiteral("B|b||=2|")};
-    QTest::newRow("global file") << QByteArray("[G]\nk=1\n") << QStringList{G, QStringLiteral("G|m||=2|dirty,glob")} << true << QByteArray("[G]\nk=1\nm=2\n")
-                                 << QStringList{G, QStringLiteral("G|m||=2|glob")};
-    QTest::newRow("new file") << QByteArray() << QStringList{G, QStringLiteral("G|k||=v|dirty")} << false << QByteArray("[G]\nk=v\n")
-                              << QStringList{G, QStringLiteral("G|k||=v|")};
-    QTest::newRow("no file and nothing to write") << QByteArray() << QStringList{G, QStringLiteral("G|k||=v|")} << false << QByteArray()
-                                                  << QStringList{G, QStringLiteral("G|k||=v|")};
+        << QByteArray("top=1\n[A]\na=1\n") << QStringList{u"B||||"_s, u"B|b||=2|dirty"_s} << false
+        << QByteArray("top=1\n\n[A]\na=1\n\n[B]\nb=2\n") << QStringList{u"B||||"_s, u"B|b||=2|"_s};
+    QTest::newRow("global file") << QByteArray("[G]\nk=1\n") << QStringList{G, u"G|m||=2|dirty,glob"_s} << true << QByteArray("[G]\nk=1\nm=2\n")
+                                 << QStringList{G, u"G|m||=2|glob"_s};
+    QTest::newRow("new file") << QByteArray() << QStringList{G, u"G|k||=v|dirty"_s} << false << QByteArray("[G]\nk=v\n")
+                              << QStringList{G, u"G|k||=v|"_s};
+    QTest::newRow("no file and nothing to write") << QByteArray() << QStringList{G, u"G|k||=v|"_s} << false << QByteArray()
+                                                  << QStringList{G, u"G|k||=v|"_s};
     // An existing file is kept even when nothing is left in it.
-    QTest::newRow("existing file emptied") << QByteArray("[G]\nk=v\n") << QStringList{G, QStringLiteral("G|k|||dirty,rev")} << false << QByteArray("")
-                                           << QStringList{G, QStringLiteral("G|k|||rev")};
+    QTest::newRow("existing file emptied") << QByteArray("[G]\nk=v\n") << QStringList{G, u"G|k|||dirty,rev"_s} << false << QByteArray("")
+                                           << QStringList{G, u"G|k|||rev"_s};
 }
 
 void OrvoConfigIniWriteTest::merge()
@@ -569,14 +571,14 @@ void OrvoConfigIniWriteTest::otherLocaleLinesSurviveSave()
     // although de_AT reads only one of them.
     const QString path = newPath("localesrc");
     QVERIFY(writeFile(path, "[G]\nName[de]=lang\nName[de_AT]=at\nName[de_CH]=ch\nName=plain\nOther=1\n"));
-    OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|Other||=2|dirty")});
+    OrvoEntryMap map = mapFromDump({u"G||||"_s, u"G|Other||=2|dirty"_s});
     B backend;
     backend.assignPath(path);
     QVERIFY(backend.writeFile("de_AT", map, false));
     QCOMPARE(readFile(path), QByteArray("[G]\nName[de_AT]=at\nName=plain\nName[de]=lang\nName[de_CH]=ch\nOther=2\n"));
     const QStringList reread = dumpMap(parseFileAt(path, "de_AT", false));
     QCOMPARE(reread,
-             QStringList({QStringLiteral("G||||"), QStringLiteral("G|Name|loc|=at|cc"), QStringLiteral("G|Name||=plain|"), QStringLiteral("G|Other||=2|")}));
+             QStringList({u"G||||"_s, u"G|Name|loc|=at|cc"_s, u"G|Name||=plain|"_s, u"G|Other||=2|"_s}));
 }
 
 void OrvoConfigIniWriteTest::immutableFileNeverOverwritten()
@@ -586,7 +588,7 @@ void OrvoConfigIniWriteTest::immutableFileNeverOverwritten()
         const QString path = newPath("immutablerc");
         QVERIFY(writeFile(path, content));
         const FileStat before = statOf(path);
-        const QStringList entries = {QStringLiteral("G||||"), QStringLiteral("G|k||=new|dirty"), QStringLiteral("G|n||=new|dirty")};
+        const QStringList entries = {u"G||||"_s, u"G|k||=new|dirty"_s, u"G|n||=new|dirty"_s};
         OrvoEntryMap map = mapFromDump(entries);
         B backend;
         backend.assignPath(path);
@@ -602,14 +604,14 @@ void OrvoConfigIniWriteTest::unreadableFileNeverOverwritten()
 {
     // Root can read every file, but no one can read a directory as one.
     const QString path = newPath("dirrc");
-    QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
-    const QStringList entries = {QStringLiteral("G||||"), QStringLiteral("G|k||=new|dirty")};
+    QVERIFY(QDir().mkpath(path + u"/inside"_s));
+    const QStringList entries = {u"G||||"_s, u"G|k||=new|dirty"_s};
     OrvoEntryMap map = mapFromDump(entries);
     B backend;
     backend.assignPath(path);
     QVERIFY(!backend.writeFile("de", map, false));
     QVERIFY(QFileInfo(path).isDir());
-    QVERIFY(QFileInfo::exists(path + QStringLiteral("/inside")));
+    QVERIFY(QFileInfo::exists(path + u"/inside"_s));
     QCOMPARE(dumpMap(map), entries);
 }
 
@@ -618,8 +620,8 @@ void OrvoConfigIniWriteTest::failedWriteKeepsChanges()
     // The directory is missing, so no file can be created: the save fails with a
     // warning, and the changes must wait for the next save instead of being lost.
     const QString dir = newPath("missing-dir");
-    const QString path = dir + QStringLiteral("/sub/configrc");
-    const QStringList entries = {QStringLiteral("G||||"), QStringLiteral("G|gone|||dirty,del,shadow"), QStringLiteral("G|k||=v|dirty")};
+    const QString path = dir + u"/sub/configrc"_s;
+    const QStringList entries = {u"G||||"_s, u"G|gone|||dirty,del,shadow"_s, u"G|k||=v|dirty"_s};
     OrvoEntryMap map = mapFromDump(entries);
     B backend;
     backend.assignPath(path);
@@ -628,17 +630,17 @@ void OrvoConfigIniWriteTest::failedWriteKeepsChanges()
         QVERIFY(!backend.writeFile("de", map, false));
         const QStringList warnings = messages.warningTexts("ofw.config.core");
         QCOMPARE(warnings.size(), 1);
-        const QString expectedStart = QStringLiteral("Couldn't create a new file: \"") + backend.path() + QStringLiteral("\" . Error: \"");
+        const QString expectedStart = u"Couldn't create a new file: \""_s + backend.path() + u"\" . Error: \""_s;
         QVERIFY2(warnings.first().startsWith(expectedStart) && warnings.first().endsWith(QLatin1Char('"')), qPrintable(warnings.first()));
     }
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(dumpMap(map), entries);
 
     QVERIFY(backend.createDirectory());
-    QVERIFY(QFileInfo(dir + QStringLiteral("/sub")).isDir());
+    QVERIFY(QFileInfo(dir + u"/sub"_s).isDir());
     QVERIFY(backend.writeFile("de", map, false));
     QCOMPARE(readFile(path), QByteArray("[G]\ngone[$d]\nk=v\n"));
-    QCOMPARE(dumpMap(map), QStringList({QStringLiteral("G||||"), QStringLiteral("G|gone|||del,shadow"), QStringLiteral("G|k||=v|")}));
+    QCOMPARE(dumpMap(map), QStringList({u"G||||"_s, u"G|gone|||del,shadow"_s, u"G|k||=v|"_s}));
 }
 
 void OrvoConfigIniWriteTest::foreignOwnerRewrittenInPlace()
@@ -651,7 +653,7 @@ void OrvoConfigIniWriteTest::foreignOwnerRewrittenInPlace()
         QSKIP("Changing the owner of a file needs root");
     }
     const FileStat before = statOf(path);
-    OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|k||=2|dirty")});
+    OrvoEntryMap map = mapFromDump({u"G||||"_s, u"G|k||=2|dirty"_s});
     B backend;
     backend.assignPath(path);
     OrvoTest::MessageCollector messages;
@@ -664,7 +666,7 @@ void OrvoConfigIniWriteTest::foreignOwnerRewrittenInPlace()
     QCOMPARE(st.mode, 0640u);
 
     // Shorter content leaves nothing of the old content behind.
-    OrvoEntryMap removal = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|other|||dirty,del")});
+    OrvoEntryMap removal = mapFromDump({u"G||||"_s, u"G|other|||dirty,del"_s});
     QVERIFY(backend.writeFile("de", removal, false));
     QCOMPARE(readFile(path), QByteArray("[G]\nk=2\n"));
     QCOMPARE(statOf(path).inode, before.inode);
@@ -679,7 +681,7 @@ void OrvoConfigIniWriteTest::symlinkTargetReplaced()
     B backend;
     backend.assignPath(link);
     QCOMPARE(backend.path(), target);
-    OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|k||=2|dirty")});
+    OrvoEntryMap map = mapFromDump({u"G||||"_s, u"G|k||=2|dirty"_s});
     QVERIFY(backend.writeFile("de", map, false));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(readFile(target), QByteArray("[G]\nk=2\n"));
@@ -696,7 +698,7 @@ void OrvoConfigIniWriteTest::danglingSymlinkIsMissingFile()
     OrvoEntryMap read;
     QCOMPARE(backend.parseFile("de", read, B::AllowExpansion, false), B::ReadOk);
     QVERIFY(read.empty());
-    OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|k||=v|dirty")});
+    OrvoEntryMap map = mapFromDump({u"G||||"_s, u"G|k||=v|dirty"_s});
     QVERIFY(backend.writeFile("de", map, false));
     QCOMPARE(readFile(link), QByteArray("[G]\nk=v\n"));
 }
@@ -710,40 +712,40 @@ void OrvoConfigIniWriteTest::assignPathAndWritability()
 
     // A file that does not exist yet in an existing directory: the directory's
     // canonical path and the file name.
-    const QString sub = m_dir + QStringLiteral("/assign/sub");
+    const QString sub = m_dir + u"/assign/sub"_s;
     QVERIFY(QDir().mkpath(sub));
-    backend.assignPath(sub + QStringLiteral("/../newrc"));
-    QCOMPARE(backend.path(), m_dir + QStringLiteral("/assign/newrc"));
+    backend.assignPath(sub + u"/../newrc"_s);
+    QCOMPARE(backend.path(), m_dir + u"/assign/newrc"_s);
     QVERIFY(backend.canWrite());
     QCOMPARE(backend.accessLevel(), OrvoConfigBase::AccessReadWrite);
 
     // An empty path changes nothing.
     backend.assignPath(QString());
-    QCOMPARE(backend.path(), m_dir + QStringLiteral("/assign/newrc"));
+    QCOMPARE(backend.path(), m_dir + u"/assign/newrc"_s);
 
     // Missing directories: the path as given; it can be created below a writable
     // directory, however many levels are missing.
-    const QString oneLevel = m_dir + QStringLiteral("/assign/new/rc");
+    const QString oneLevel = m_dir + u"/assign/new/rc"_s;
     backend.assignPath(oneLevel);
     QCOMPARE(backend.path(), oneLevel);
     QVERIFY(backend.canWrite());
-    const QString deep = m_dir + QStringLiteral("/assign/x/y/z/rc");
+    const QString deep = m_dir + u"/assign/x/y/z/rc"_s;
     backend.assignPath(deep);
     QCOMPARE(backend.path(), deep);
     QVERIFY(backend.canWrite());
     QCOMPARE(backend.accessLevel(), OrvoConfigBase::AccessReadWrite);
     QVERIFY(backend.createDirectory());
-    QVERIFY(QFileInfo(m_dir + QStringLiteral("/assign/x/y/z")).isDir());
+    QVERIFY(QFileInfo(m_dir + u"/assign/x/y/z"_s).isDir());
 
     // The first existing "ancestor" is a regular file: nothing can be created there.
-    const QString file = m_dir + QStringLiteral("/assign/plainfile");
+    const QString file = m_dir + u"/assign/plainfile"_s;
     QVERIFY(writeFile(file, "x"));
-    backend.assignPath(file + QStringLiteral("/below/rc"));
+    backend.assignPath(file + u"/below/rc"_s);
     QVERIFY(!backend.canWrite());
     QCOMPARE(backend.accessLevel(), OrvoConfigBase::AccessReadOnly);
 
     // An existing file gets its canonical path.
-    backend.assignPath(sub + QStringLiteral("/../plainfile"));
+    backend.assignPath(sub + u"/../plainfile"_s);
     QCOMPARE(backend.path(), file);
     QVERIFY(backend.canWrite());
 }
@@ -751,8 +753,8 @@ void OrvoConfigIniWriteTest::assignPathAndWritability()
 void OrvoConfigIniWriteTest::unwritableMessage()
 {
     B backend;
-    backend.assignPath(m_dir + QStringLiteral("/messagerc"));
-    QCOMPARE(backend.unwritableMessage(), QStringLiteral("Configuration file \"%1/messagerc\" not writable.\n").arg(m_dir));
+    backend.assignPath(m_dir + u"/messagerc"_s);
+    QCOMPARE(backend.unwritableMessage(), u"Configuration file \"%1/messagerc\" not writable.\n"_s.arg(m_dir));
 }
 
 // ---------------------------------------------------------------------------------
@@ -760,12 +762,12 @@ void OrvoConfigIniWriteTest::unwritableMessage()
 
 void OrvoConfigIniWriteTest::lockFileNames()
 {
-    QCOMPARE(B::lockFileName(QStringLiteral("/some/dir/configrc")), QStringLiteral("/some/dir/configrc.lock"));
+    QCOMPARE(B::lockFileName(u"/some/dir/configrc"_s), u"/some/dir/configrc.lock"_s);
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     QVERIFY(cache.startsWith(m_home->root()));
-    QCOMPARE(B::lockFileName(QStringLiteral("content://com.example.documents/tree/docs/settingsrc")), cache + QStringLiteral("/settingsrc.lock"));
-    QCOMPARE(B::lockFileName(QStringLiteral("content://com.example.documents/document/primary%3AOrvo%2Fmy%20settingsrc")),
-             cache + QStringLiteral("/my settingsrc.lock"));
+    QCOMPARE(B::lockFileName(u"content://com.example.documents/tree/docs/settingsrc"_s), cache + u"/settingsrc.lock"_s);
+    QCOMPARE(B::lockFileName(u"content://com.example.documents/document/primary%3AOrvo%2Fmy%20settingsrc"_s),
+             cache + u"/my settingsrc.lock"_s);
 
     // Taking the lock creates the lock file next to the file, and letting it go removes it.
     const QString path = newPath("lockedrc");
@@ -774,10 +776,10 @@ void OrvoConfigIniWriteTest::lockFileNames()
     QVERIFY(!backend.holdsLock());
     QVERIFY(backend.acquireLock());
     QVERIFY(backend.holdsLock());
-    QVERIFY(QFileInfo::exists(path + QStringLiteral(".lock")));
+    QVERIFY(QFileInfo::exists(path + u".lock"_s));
     backend.releaseLock();
     QVERIFY(!backend.holdsLock());
-    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+    QVERIFY(!QFileInfo::exists(path + u".lock"_s));
     // The lock can be taken again.
     QVERIFY(backend.acquireLock());
     QVERIFY(backend.holdsLock());
@@ -795,7 +797,7 @@ void OrvoConfigIniWriteTest::lockMakesOtherProcessWait()
 
     QProcess holder;
     holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), path, markers});
+    holder.start(QCoreApplication::applicationFilePath(), {u"--hold-lock"_s, path, markers});
     QVERIFY(holder.waitForStarted());
     QByteArray output;
     while (!output.contains("locked") && holder.state() == QProcess::Running) {
@@ -803,13 +805,13 @@ void OrvoConfigIniWriteTest::lockMakesOtherProcessWait()
         output += holder.readAllStandardOutput();
     }
     QVERIFY2(output.contains("locked"), output.constData());
-    QVERIFY(QFileInfo::exists(markers + QStringLiteral("/locked")));
+    QVERIFY(QFileInfo::exists(markers + u"/locked"_s));
 
     // The other process holds the lock: taking it here waits until it lets go.
     B backend;
     backend.assignPath(path);
     QVERIFY(backend.acquireLock());
-    QVERIFY2(QFileInfo::exists(markers + QStringLiteral("/released")), "the lock was taken while another process held it");
+    QVERIFY2(QFileInfo::exists(markers + u"/released"_s), "the lock was taken while another process held it");
     backend.releaseLock();
     QVERIFY(holder.waitForFinished(30000));
     QCOMPARE(holder.exitStatus(), QProcess::NormalExit);
@@ -818,10 +820,10 @@ void OrvoConfigIniWriteTest::lockMakesOtherProcessWait()
 
 void OrvoConfigIniWriteTest::contentUrl()
 {
-    const QString url = QStringLiteral("content://org.example.provider/docs/appsettingsrc");
+    const QString url = u"content://org.example.provider/docs/appsettingsrc"_s;
     const QString local = OrvoContentUrl::localFile(url);
-    QVERIFY(local.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/content/")));
-    const QString cacheLock = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/appsettingsrc.lock");
+    QVERIFY(local.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/content/"_s));
+    const QString cacheLock = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u"/appsettingsrc.lock"_s;
 
     B backend;
     backend.assignPath(url);
@@ -829,8 +831,8 @@ void OrvoConfigIniWriteTest::contentUrl()
     QVERIFY(backend.createDirectory());
     QVERIFY(backend.acquireLock());
     QVERIFY(QFileInfo::exists(cacheLock));
-    QVERIFY(!QFileInfo::exists(local + QStringLiteral(".lock")));
-    OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|k||=v|dirty")});
+    QVERIFY(!QFileInfo::exists(local + u".lock"_s));
+    OrvoEntryMap map = mapFromDump({u"G||||"_s, u"G|k||=v|dirty"_s});
     QVERIFY(backend.writeFile("de", map, false));
     backend.releaseLock();
     QVERIFY(!QFileInfo::exists(cacheLock));
@@ -839,7 +841,7 @@ void OrvoConfigIniWriteTest::contentUrl()
 
     OrvoEntryMap reread;
     QCOMPARE(backend.parseFile("de", reread, B::AllowExpansion, false), B::ReadOk);
-    QCOMPARE(dumpMap(reread), QStringList({QStringLiteral("G||||"), QStringLiteral("G|k||=v|")}));
+    QCOMPARE(dumpMap(reread), QStringList({u"G||||"_s, u"G|k||=v|"_s}));
 }
 
 // ---------------------------------------------------------------------------------
@@ -849,7 +851,7 @@ void OrvoConfigIniWriteTest::roundTripFixtures_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QByteArray>("locale");
-    QDirIterator it(QStringLiteral(OFW_TEST_DATA_DIR "/ini"), QDir::Files);
+    QDirIterator it(u"" OFW_TEST_DATA_DIR "/ini"_s, QDir::Files);
     QStringList files;
     while (it.hasNext()) {
         files << it.next();
@@ -928,7 +930,7 @@ void OrvoConfigIniWriteTest::roundTripRandomMaps()
             }
             groups << segments.join(orvoGroupSeparator);
         }
-        groups << QStringLiteral("<default>");
+        groups << u"<default>"_s;
         for (int e = 0; e < 25; ++e) {
             const QString &group = groups.at(int(rng.bounded(qsizetype(groups.size()))));
             QByteArray key = randomBytes(8);
@@ -962,7 +964,7 @@ void OrvoConfigIniWriteTest::roundTripRandomMaps()
 
         QByteArray written;
         B::writeGroupedEntries(written, "de", map);
-        const QString path = m_dir + QStringLiteral("/random.ini");
+        const QString path = m_dir + u"/random.ini"_s;
         QVERIFY(writeFile(path, written));
         OrvoTest::MessageCollector messages;
         const OrvoEntryMap reread = parseFileAt(path, "de", true);
@@ -980,11 +982,11 @@ void OrvoConfigIniWriteTest::roundTripDeletionMarkers_data()
 {
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("deletion marker") << QStringList{QStringLiteral("G||||"), QStringLiteral("G|k|||del")};
-    QTest::newRow("locked deletion marker") << QStringList{QStringLiteral("G||||"), QStringLiteral("G|k|||imm,del")};
+    QTest::newRow("deletion marker") << QStringList{u"G||||"_s, u"G|k|||del"_s};
+    QTest::newRow("locked deletion marker") << QStringList{u"G||||"_s, u"G|k|||imm,del"_s};
     QTest::newRow("localized deletion marker")
-        << QStringList{QStringLiteral("G||||"), QStringLiteral("G|Name|loc||del"), QStringLiteral("G|Name||=plain|")};
-    QTest::newRow("locked localized deletion marker") << QStringList{QStringLiteral("G||||"), QStringLiteral("G|Name|loc||imm,del")};
+        << QStringList{u"G||||"_s, u"G|Name|loc||del"_s, u"G|Name||=plain|"_s};
+    QTest::newRow("locked localized deletion marker") << QStringList{u"G||||"_s, u"G|Name|loc||imm,del"_s};
 }
 
 void OrvoConfigIniWriteTest::roundTripDeletionMarkers()
@@ -1005,7 +1007,7 @@ void OrvoConfigIniWriteTest::emptyLockedGroupSurvivesSave()
     const QString path = newPath("lockedgrouprc");
     QVERIFY(writeFile(path, "[Empty][$i]\n\n[Other]\nk=v\n"));
     OrvoEntryMap map = parseFileAt(path, "de", false);
-    QVERIFY(map.put(QStringLiteral("Other"), "k", "w", OrvoEntryMap::SetDirty));
+    QVERIFY(map.put(u"Other"_s, "k", "w", OrvoEntryMap::SetDirty));
     B backend;
     backend.assignPath(path);
     QVERIFY(backend.writeFile("de", map, false));

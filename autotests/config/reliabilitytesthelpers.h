@@ -17,12 +17,14 @@
 
 #include "testfiles.h"
 
+using namespace Qt::StringLiterals;
+
 // Helpers of the reliability, fault and permission tests.
 namespace ReliabilityHelpers
 {
 inline QString helperProgram()
 {
-    return QStringLiteral(ORVO_RELIABILITY_HELPER);
+    return u"" ORVO_RELIABILITY_HELPER ""_s;
 }
 
 // A number from the environment (the soak script raises the counts), or the default.
