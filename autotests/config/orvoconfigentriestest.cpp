@@ -124,11 +124,15 @@ void OrvoConfigEntriesTest::lists_data()
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QByteArray>("line");
 
-    QTest::newRow("comma and backslash") << QStringList{u"a,b"_s, u"c\\d"_s} << QByteArray("a\\,b,c\\\\d")
-                                         << QByteArray("key=a\\\\,b,c\\\\\\\\d");
+    QTest::newRow("comma and backslash") << QStringList{u"a,b"_s, u"c\\d"_s} << QByteArray("a\\,b,c\\\\d") << QByteArray("key=a\\\\,b,c\\\\\\\\d");
     QTest::newRow("one element") << QStringList{u"x"_s} << QByteArray("x") << QByteArray("key=x");
-    QTest::newRow("leading U+FEFF") << QStringList{u"\uFEFFa"_s, u"b"_s} << QByteArray("\xef\xbb\xbf" "a,b")
-                                    << QByteArray("key=\xef\xbb\xbf" "a,b");
+    QTest::newRow("leading U+FEFF") << QStringList{u"\uFEFFa"_s, u"b"_s}
+                                    << QByteArray(
+                                           "\xef\xbb\xbf"
+                                           "a,b")
+                                    << QByteArray(
+                                           "key=\xef\xbb\xbf"
+                                           "a,b");
     QTest::newRow("empty list") << QStringList() << QByteArray("") << QByteArray("key=");
     QTest::newRow("one empty element") << QStringList{QString()} << QByteArray("\\0") << QByteArray("key=\\\\0");
     QTest::newRow("two empty elements") << QStringList{QString(), QString()} << QByteArray(",") << QByteArray("key=,");
@@ -343,11 +347,9 @@ void OrvoConfigEntriesTest::expandValue_data()
     QTest::newRow("parenthesis is not special") << u"$(echo hi)"_s << u"(echo hi)"_s;
     QTest::newRow("replacement is not expanded again") << u"$ORVO_TEST_DOLLAR"_s << u"$ORVO_TEST_VAR"_s;
     QTest::newRow("two variables") << u"$ORVO_TEST_VAR$ORVO_TEST_VAR"_s << u"valuevalue"_s;
-    QTest::newRow("dollars, braces and lone dollars mixed") << u"$$$$-${ORVO_TEST_VAR}$$${ORVO_TEST_VAR}$-$${}$"_s
-                                                            << u"$$-value$value-${}$"_s;
+    QTest::newRow("dollars, braces and lone dollars mixed") << u"$$$$-${ORVO_TEST_VAR}$$${ORVO_TEST_VAR}$-$${}$"_s << u"$$-value$value-${}$"_s;
     QTest::newRow("dollar after a dropped one") << u"$($ORVO_TEST_VAR"_s << u"(value"_s;
-    QTest::newRow("config home") << u"$QT_CONFIG_HOME/f"_s
-                                 << QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/f"_s;
+    QTest::newRow("config home") << u"$QT_CONFIG_HOME/f"_s << QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/f"_s;
     QTest::newRow("cache home") << u"${QT_CACHE_HOME}"_s << QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     QTest::newRow("data home") << u"$QT_DATA_HOME"_s << QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
@@ -447,8 +449,7 @@ void OrvoConfigEntriesTest::pathEntries_data()
     QTest::newRow("home") << d << QByteArray("key[$e]=$HOME") << d;
     QTest::newRow("sibling") << d + u"x"_s << QByteArray("key[$e]=") + QFile::encodeName(d) + "x" << d + u"x"_s;
     QTest::newRow("dollar") << d + u"/price$5"_s << QByteArray("key[$e]=$HOME/price$$5") << d + u"/price$5"_s;
-    QTest::newRow("file url") << u"file://"_s + d + u"/doc"_s << QByteArray("key[$e]=file:$HOME/doc")
-                              << u"file:"_s + d + u"/doc"_s;
+    QTest::newRow("file url") << u"file://"_s + d + u"/doc"_s << QByteArray("key[$e]=file:$HOME/doc") << u"file:"_s + d + u"/doc"_s;
     QTest::newRow("file url, encoded dollar") << u"file:///other/%24ORVO_TEST_VAR"_s << QByteArray("key[$e]=file:///other/$$ORVO_TEST_VAR")
                                               << u"file:///other/$ORVO_TEST_VAR"_s;
 }

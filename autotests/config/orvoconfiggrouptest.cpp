@@ -128,7 +128,8 @@ void OrvoConfigGroupTest::rootGroup()
 
     QVERIFY(config.sync());
     // Entries of the root group stand before any header.
-    QCOMPARE(readFile(configPath(u"rootgrouprc"_s)), QByteArrayLiteral("againKey=again\ntopKey=top\n\n[Top]\nkey=value\n\n[Top][Nested]\nkey=nested\n"));
+    QCOMPARE(readFile(configPath(u"rootgrouprc"_s)),
+             QByteArrayLiteral("againKey=again\ntopKey=top\n\n[Top]\nkey=value\n\n[Top][Nested]\nkey=nested\n"));
 }
 
 void OrvoConfigGroupTest::nestedGroupNames()
@@ -428,24 +429,23 @@ void OrvoConfigGroupTest::reparent_data()
     const QByteArray threeGroups = "[Old]\na=1\n\n[Old][Sub]\ns=2\n\n[Target]\nt=3\n";
     const QByteArray moved = "[Target]\nt=3\n\n[Target][Old]\na=1\n\n[Target][Old][Sub]\ns=2\n";
 
-    QTest::newRow("into another group") << threeGroups << QStringList{u"Old"_s} << QStringList{u"Target"_s} << normal
-                                        << moved;
+    QTest::newRow("into another group") << threeGroups << QStringList{u"Old"_s} << QStringList{u"Target"_s} << normal << moved;
     // Both halves of the move reach the file, also when the caller left out WriteToFile.
-    QTest::newRow("without WriteToFile") << threeGroups << QStringList{u"Old"_s} << QStringList{u"Target"_s}
-                                         << OrvoConfigBase::WriteConfigFlags() << moved;
+    QTest::newRow("without WriteToFile") << threeGroups << QStringList{u"Old"_s} << QStringList{u"Target"_s} << OrvoConfigBase::WriteConfigFlags()
+                                         << moved;
     QTest::newRow("out to the top level") << QByteArray("[Target][Old]\na=1\n\n[Target][Old][Sub]\ns=2\n\n[Target]\nt=3\n")
                                           << QStringList{u"Target"_s, u"Old"_s} << QStringList() << normal
                                           << QByteArray("[Old]\na=1\n\n[Old][Sub]\ns=2\n\n[Target]\nt=3\n");
     // Reparenting onto the place the group already has keeps its entries.
     QTest::newRow("onto its own place") << threeGroups << QStringList{u"Old"_s} << QStringList() << normal << threeGroups;
-    QTest::newRow("nested, onto its own place") << QByteArray("[A]\nx=1\n\n[A][B]\nb=2\n") << QStringList{u"A"_s, u"B"_s}
-                                                << QStringList{u"A"_s} << normal << QByteArray("[A]\nx=1\n\n[A][B]\nb=2\n");
+    QTest::newRow("nested, onto its own place") << QByteArray("[A]\nx=1\n\n[A][B]\nb=2\n") << QStringList{u"A"_s, u"B"_s} << QStringList{u"A"_s}
+                                                << normal << QByteArray("[A]\nx=1\n\n[A][B]\nb=2\n");
     // The new place lies inside the old group: deleting the old group must not take the copy.
-    QTest::newRow("into itself") << QByteArray("[A]\na=1\n\n[A][X]\nx=2\n") << QStringList{u"A"_s} << QStringList{u"A"_s}
-                                 << normal << QByteArray("[A][A]\na=1\n\n[A][A][X]\nx=2\n");
+    QTest::newRow("into itself") << QByteArray("[A]\na=1\n\n[A][X]\nx=2\n") << QStringList{u"A"_s} << QStringList{u"A"_s} << normal
+                                 << QByteArray("[A][A]\na=1\n\n[A][A][X]\nx=2\n");
     // The old group lies inside the new place: its subgroup B lands where the old group was.
-    QTest::newRow("out of itself") << QByteArray("[B]\ntop=0\n\n[B][B]\nb=1\n\n[B][B][B]\ndeep=2\n") << QStringList{u"B"_s, u"B"_s}
-                                   << QStringList() << normal << QByteArray("[B]\nb=1\ntop=0\n\n[B][B]\ndeep=2\n");
+    QTest::newRow("out of itself") << QByteArray("[B]\ntop=0\n\n[B][B]\nb=1\n\n[B][B][B]\ndeep=2\n") << QStringList{u"B"_s, u"B"_s} << QStringList()
+                                   << normal << QByteArray("[B]\nb=1\ntop=0\n\n[B][B]\ndeep=2\n");
 }
 
 void OrvoConfigGroupTest::reparent()

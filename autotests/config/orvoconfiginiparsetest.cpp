@@ -45,8 +45,7 @@ QString escapeWarn(int line, char byte)
 
 QString hexWarn(int line, int byte, const char *escape)
 {
-    return u"\"OrvoConfigIni: In file @FILE@, line %1:\" Invalid hex character  %2  in \\x<nn>-type escape sequence \" %3 \"."_s
-        .arg(line)
+    return u"\"OrvoConfigIni: In file @FILE@, line %1:\" Invalid hex character  %2  in \\x<nn>-type escape sequence \" %3 \"."_s.arg(line)
         .arg(byte)
         .arg(QLatin1String(escape));
 }
@@ -192,6 +191,8 @@ void OrvoConfigIniParseTest::parse_data()
         QTest::newRow(row) << QString() << text << locale << flags << merging << kiosk << result << entries << warnings;
     };
 
+    // The rows are laid out by hand: one call per case, its dump beneath.
+    // clang-format off
     // --- Fixtures
     fromFixture("basic.ini", "basic.ini", enUS, expansion, false, false, ok,
                 {u"<default>||||"_s,
@@ -548,6 +549,7 @@ void OrvoConfigIniParseTest::parse_data()
     fromText("carriage returns only", QByteArray("[G]\rk=v\r"), enUS, 0, false, false, ok, {}, {});
     fromText("vertical tab and form feed are not whitespace", QByteArray("\x0bk\x0c=v\n"), enUS, 0, false, false, ok,
              {u"<default>||||"_s, u"<default>|\\x0bk\\x0c||=v|"_s}, {});
+    // clang-format on
 }
 
 void OrvoConfigIniParseTest::parse()
@@ -649,11 +651,10 @@ void OrvoConfigIniParseTest::laterFiles_data()
                                                                        u"Locked|key|def|=locked|imm"_s,
                                                                        u"Locked|later||=changed|"_s,
                                                                        u"Locked|later|def|=changed|"_s};
-    QTest::newRow("locked key keeps first value") << QByteArray("[G]\nk[$i]=first\n") << expansion << QByteArray("[G]\nk=second\nnew=1\n") << expansion
-                                                  << false
-                                                  << QStringList{u"G||||"_s, u"G|k||=first|imm"_s, u"G|new||=1|"_s};
-    QTest::newRow("lock locks only what its own file set") << QByteArray("[G]\na=1\n") << expansion << QByteArray("[G][$i]\nb=2\n") << expansion << false
-                                                           << QStringList{u"G||||imm"_s, u"G|a||=1|"_s, u"G|b||=2|imm"_s};
+    QTest::newRow("locked key keeps first value") << QByteArray("[G]\nk[$i]=first\n") << expansion << QByteArray("[G]\nk=second\nnew=1\n")
+                                                  << expansion << false << QStringList{u"G||||"_s, u"G|k||=first|imm"_s, u"G|new||=1|"_s};
+    QTest::newRow("lock locks only what its own file set") << QByteArray("[G]\na=1\n") << expansion << QByteArray("[G][$i]\nb=2\n") << expansion
+                                                           << false << QStringList{u"G||||imm"_s, u"G|a||=1|"_s, u"G|b||=2|imm"_s};
     QTest::newRow("user's global file over system global file")
         << QByteArray("[G]\nk=sys\n") << uint(B::ReadAsGlobal | B::ReadAsDefaults) << QByteArray("[G]\nk=user\n") << uint(B::ReadAsGlobal) << false
         << QStringList{u"G||||"_s, u"G|k||=user|glob"_s, u"G|k|def|=sys|glob"_s};
@@ -805,18 +806,15 @@ void OrvoConfigIniParseTest::longLines_data()
 
     const qsizetype size = 20 * 1024 * 1024;
     QByteArray value = QByteArray("[G]\nk=") + QByteArray(size, 'x') + QByteArray("\nafter=1\n");
-    QTest::newRow("20 MB value") << value << QStringList{u"G||||"_s, u"G|after||=1|"_s, u"G|k||=<long>|"_s}
-                                 << QStringList();
-    QTest::newRow("20 MB of [") << (QByteArray(size, '[') + QByteArray("\nafter=1\n"))
-                                << QStringList{u"<default>||||"_s, u"<default>|after||=1|"_s}
+    QTest::newRow("20 MB value") << value << QStringList{u"G||||"_s, u"G|after||=1|"_s, u"G|k||=<long>|"_s} << QStringList();
+    QTest::newRow("20 MB of [") << (QByteArray(size, '[') + QByteArray("\nafter=1\n")) << QStringList{u"<default>||||"_s, u"<default>|after||=1|"_s}
                                 << QStringList{warn(1, "Invalid group header.")};
     QByteArray brackets("k");
     for (int i = 0; i < size / 3; ++i) {
         brackets.append("[$]", 3);
     }
     brackets.append("=v\n");
-    QTest::newRow("20 MB of option brackets") << brackets << QStringList{u"<default>||||"_s, u"<default>|k||=v|"_s}
-                                              << QStringList();
+    QTest::newRow("20 MB of option brackets") << brackets << QStringList{u"<default>||||"_s, u"<default>|k||=v|"_s} << QStringList();
     QByteArray locales("k");
     for (int i = 0; i < size / 4; ++i) {
         locales.append("[x]]", 4);

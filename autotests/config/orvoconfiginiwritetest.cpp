@@ -315,52 +315,43 @@ void OrvoConfigIniWriteTest::layout_data()
     QTest::newRow("empty map") << QStringList() << de << QByteArray();
     QTest::newRow("markers alone write nothing") << QStringList{u"G||||"_s, u"<default>||||"_s} << de << QByteArray();
     QTest::newRow("default group first, without header")
-        << QStringList{u"1st||||"_s,
-                       u"1st|k||=v|"_s,
-                       u"<default>||||"_s,
-                       u"<default>|top||=t|"_s,
-                       u"<default>|z||=z|"_s,
-                       u"A||||"_s,
-                       u"A|a||=1|"_s}
+        << QStringList{u"1st||||"_s, u"1st|k||=v|"_s, u"<default>||||"_s, u"<default>|top||=t|"_s, u"<default>|z||=z|"_s, u"A||||"_s, u"A|a||=1|"_s}
         << de << QByteArray("top=t\nz=z\n\n[1st]\nk=v\n\n[A]\na=1\n");
     QTest::newRow("no leading empty line without default group")
         << QStringList{u"A||||"_s, u"A|a||=1|"_s, u"B|b||=2|"_s} << de << QByteArray("[A]\na=1\n\n[B]\nb=2\n");
     QTest::newRow("nested groups") << QStringList{u"A|a||=1|"_s, u"A\\x1dB|b||=2|"_s, u"A\\x1dB\\x1dC|c||=3|"_s} << de
                                    << QByteArray("[A]\na=1\n\n[A][B]\nb=2\n\n[A][B][C]\nc=3\n");
-    QTest::newRow("locked group") << QStringList{u"G||||imm"_s, u"G|k||=v|"_s, u"H||||"_s, u"H|k||=v|"_s}
-                                  << de << QByteArray("[G][$i]\nk=v\n\n[H]\nk=v\n");
+    QTest::newRow("locked group") << QStringList{u"G||||imm"_s, u"G|k||=v|"_s, u"H||||"_s, u"H|k||=v|"_s} << de
+                                  << QByteArray("[G][$i]\nk=v\n\n[H]\nk=v\n");
     QTest::newRow("lock of another group does not carry over")
         << QStringList{u"G||||imm"_s, u"H|k||=v|"_s} << de << QByteArray("[G][$i]\n\n[H]\nk=v\n");
-    QTest::newRow("locked group without entries keeps its header")
-        << QStringList{u"G||||imm"_s} << de << QByteArray("[G][$i]\n");
+    QTest::newRow("locked group without entries keeps its header") << QStringList{u"G||||imm"_s} << de << QByteArray("[G][$i]\n");
     QTest::newRow("empty group name") << QStringList{u"||||"_s, u"|k||=v|"_s} << de << QByteArray("[]\nk=v\n");
     QTest::newRow("empty nested segment") << QStringList{u"A\\x1d|k||=v|"_s} << de << QByteArray("[A][]\nk=v\n");
     QTest::newRow("segment escapes") << QStringList{u"a]b\\x1d[c\\x1d x=y \\x1dt\\x09\\x5c|k||=v|"_s} << de
                                      << QByteArray("[a\\x5db][\\x5bc][ x=y ][t\\t\\\\]\nk=v\n");
     QTest::newRow("last segment $i") << QStringList{u"$i|k||=v|"_s} << de << QByteArray("[\\x24i]\nk=v\n");
-    QTest::newRow("last segment $i, locked") << QStringList{u"$i||||imm"_s, u"$i|k||=v|"_s} << de
-                                             << QByteArray("[\\x24i][$i]\nk=v\n");
+    QTest::newRow("last segment $i, locked") << QStringList{u"$i||||imm"_s, u"$i|k||=v|"_s} << de << QByteArray("[\\x24i][$i]\nk=v\n");
     QTest::newRow("nested last segment $ie") << QStringList{u"A\\x1d$ie|k||=v|"_s} << de << QByteArray("[A][\\x24ie]\nk=v\n");
     QTest::newRow("ten characters") << QStringList{u"$abcdefghi|k||=v|"_s} << de << QByteArray("[\\x24abcdefghi]\nk=v\n");
     QTest::newRow("eleven characters") << QStringList{u"$abcdefghij|k||=v|"_s} << de << QByteArray("[$abcdefghij]\nk=v\n");
-    QTest::newRow("not only lowercase") << QStringList{u"$Version|a||=1|"_s, u"$i1|b||=2|"_s} << de
-                                        << QByteArray("[$Version]\na=1\n\n[$i1]\nb=2\n");
+    QTest::newRow("not only lowercase") << QStringList{u"$Version|a||=1|"_s, u"$i1|b||=2|"_s} << de << QByteArray("[$Version]\na=1\n\n[$i1]\nb=2\n");
     QTest::newRow("$i not last") << QStringList{u"$i\\x1dB|k||=v|"_s} << de << QByteArray("[$i][B]\nk=v\n");
-    QTest::newRow("localized keys")
-        << QStringList{u"G|Name|loc|=x|"_s, u"G|Name||=y|"_s, u"G|Other|loc|=z|"_s} << QByteArray("pt_BR")
-        << QByteArray("[G]\nName[pt_BR]=x\nName=y\nOther[pt_BR]=z\n");
+    QTest::newRow("localized keys") << QStringList{u"G|Name|loc|=x|"_s, u"G|Name||=y|"_s, u"G|Other|loc|=z|"_s} << QByteArray("pt_BR")
+                                    << QByteArray("[G]\nName[pt_BR]=x\nName=y\nOther[pt_BR]=z\n");
     QTest::newRow("localized keys, locale C") << QStringList{u"G|Name|loc|=x|"_s, u"G|Name||=y|"_s} << QByteArray("C")
                                               << QByteArray("[G]\nName=x\nName=y\n");
     QTest::newRow("raw keys as stored") << QStringList{u"G|Name[fr]|loc,raw|=x|"_s, u"G|K\\x5cx41[it]|loc,raw|=y|imm"_s} << de
                                         << QByteArray("[G]\nK\\x41[it][$i]=y\nName[fr]=x\n");
-    QTest::newRow("options") << QStringList{u"G|a||=1|imm"_s, u"G|b||=$HOME|exp"_s, u"G|c||=2|imm,exp"_s,
+    QTest::newRow("options") << QStringList{u"G|a||=1|imm"_s,
+                                            u"G|b||=$HOME|exp"_s,
+                                            u"G|c||=2|imm,exp"_s,
                                             u"G|d||=3|dirty,glob,rev,cc,notify,shadow"_s}
                              << de << QByteArray("[G]\na[$i]=1\nb[$e]=$HOME\nc[$ie]=2\nd=3\n");
     QTest::newRow("deletion markers") << QStringList{u"G|a|||del"_s, u"G|b|||imm,del,exp"_s, u"G|c|loc||del"_s} << de
                                       << QByteArray("[G]\na[$d]\nb[$di]\nc[de][$d]\n");
-    QTest::newRow("key and value escapes")
-        << QStringList{u"G| k=[x] ||= v [w] = |"_s, u"G|e||=|"_s, u"G|n|||"_s, u"G|t||=a\\x09\\x0a\\x5c|"_s} << de
-        << QByteArray("[G]\n\\sk\\x3d\\x5bx\\x5d\\s=\\sv [w] =\\s\ne=\nn=\nt=a\\t\\n\\\\\n");
+    QTest::newRow("key and value escapes") << QStringList{u"G| k=[x] ||= v [w] = |"_s, u"G|e||=|"_s, u"G|n|||"_s, u"G|t||=a\\x09\\x0a\\x5c|"_s} << de
+                                           << QByteArray("[G]\n\\sk\\x3d\\x5bx\\x5d\\s=\\sv [w] =\\s\ne=\nn=\nt=a\\t\\n\\\\\n");
 }
 
 void OrvoConfigIniWriteTest::layout()
@@ -435,11 +426,7 @@ void OrvoConfigIniWriteTest::noEmptyNewFile()
     QVERIFY(!QFileInfo::exists(path));
 
     // Markers, clean entries, default-layer and global entries do not count either.
-    OrvoEntryMap map = mapFromDump({u"G||||imm"_s,
-                                    u"G|clean||=v|"_s,
-                                    u"G|def|def|=v|dirty"_s,
-                                    u"G|glob||=v|dirty,glob"_s,
-                                    u"G|gone|||dirty,del"_s});
+    OrvoEntryMap map = mapFromDump({u"G||||imm"_s, u"G|clean||=v|"_s, u"G|def|def|=v|dirty"_s, u"G|glob||=v|dirty,glob"_s, u"G|gone|||dirty,del"_s});
     QVERIFY(backend.writeFile("de", map, false));
     QVERIFY(!QFileInfo::exists(path));
     // No stray temporary or lock files either.
@@ -470,64 +457,60 @@ void OrvoConfigIniWriteTest::merge_data()
     QTest::addColumn<QStringList>("after");
 
     const QString G = u"G||||"_s;
-    QTest::newRow("keeps keys another writer added")
-        << QByteArray("[G]\na=1\nb=2\n\n[H]\nc=3\n") << QStringList{G, u"G|a||=9|dirty"_s} << false
-        << QByteArray("[G]\na=9\nb=2\n\n[H]\nc=3\n") << QStringList{G, u"G|a||=9|"_s};
-    QTest::newRow("only dirty entries are written")
-        << QByteArray("[G]\na=disk\n") << QStringList{G, u"G|a||=memory|"_s, u"G|b||=memory|"_s} << false
-        << QByteArray("[G]\na=disk\n") << QStringList{G, u"G|a||=memory|"_s, u"G|b||=memory|"_s};
+    QTest::newRow("keeps keys another writer added") << QByteArray("[G]\na=1\nb=2\n\n[H]\nc=3\n") << QStringList{G, u"G|a||=9|dirty"_s} << false
+                                                     << QByteArray("[G]\na=9\nb=2\n\n[H]\nc=3\n") << QStringList{G, u"G|a||=9|"_s};
+    QTest::newRow("only dirty entries are written") << QByteArray("[G]\na=disk\n") << QStringList{G, u"G|a||=memory|"_s, u"G|b||=memory|"_s} << false
+                                                    << QByteArray("[G]\na=disk\n") << QStringList{G, u"G|a||=memory|"_s, u"G|b||=memory|"_s};
     QTest::newRow("deleted key with default becomes a deletion marker")
-        << QByteArray("[G]\nk=user\n") << QStringList{G, u"G|k|||dirty,del"_s, u"G|k|def|=sys|"_s} << false
-        << QByteArray("[G]\nk[$d]\n") << QStringList{G, u"G|k|||del"_s, u"G|k|def|=sys|"_s};
-    QTest::newRow("deleted key without default is removed")
-        << QByteArray("[G]\nk=user\nother=1\n") << QStringList{G, u"G|k|||dirty,del"_s} << false << QByteArray("[G]\nother=1\n")
-        << QStringList{G, u"G|k|||del"_s};
+        << QByteArray("[G]\nk=user\n") << QStringList{G, u"G|k|||dirty,del"_s, u"G|k|def|=sys|"_s} << false << QByteArray("[G]\nk[$d]\n")
+        << QStringList{G, u"G|k|||del"_s, u"G|k|def|=sys|"_s};
+    QTest::newRow("deleted key without default is removed") << QByteArray("[G]\nk=user\nother=1\n") << QStringList{G, u"G|k|||dirty,del"_s} << false
+                                                            << QByteArray("[G]\nother=1\n") << QStringList{G, u"G|k|||del"_s};
     QTest::newRow("deleted key shadowing a global one becomes a deletion marker")
         << QByteArray("[G]\nk=user\n") << QStringList{G, u"G|k|||dirty,del,shadow"_s} << false << QByteArray("[G]\nk[$d]\n")
         << QStringList{G, u"G|k|||del,shadow"_s};
-    QTest::newRow("reverted key is removed")
-        << QByteArray("[G]\nk=user\nother=1\n") << QStringList{G, u"G|k||=sys|dirty,rev"_s, u"G|k|def|=sys|"_s} << false
-        << QByteArray("[G]\nother=1\n") << QStringList{G, u"G|k||=sys|rev"_s, u"G|k|def|=sys|"_s};
+    QTest::newRow("reverted key is removed") << QByteArray("[G]\nk=user\nother=1\n") << QStringList{G, u"G|k||=sys|dirty,rev"_s, u"G|k|def|=sys|"_s}
+                                             << false << QByteArray("[G]\nother=1\n") << QStringList{G, u"G|k||=sys|rev"_s, u"G|k|def|=sys|"_s};
     QTest::newRow("reverted key shadowing a global one becomes a deletion marker")
         << QByteArray("[G]\nk=user\n") << QStringList{G, u"G|k|||dirty,rev,shadow"_s} << false << QByteArray("[G]\nk[$d]\n")
         << QStringList{G, u"G|k|||del,rev,shadow"_s};
     QTest::newRow("global file takes only global entries")
-        << QByteArray("[G]\nk=old\n") << QStringList{G, u"G|k||=new|dirty,glob"_s, u"G|l||=own|dirty"_s} << true
-        << QByteArray("[G]\nk=new\n") << QStringList{G, u"G|k||=new|glob"_s, u"G|l||=own|dirty"_s};
+        << QByteArray("[G]\nk=old\n") << QStringList{G, u"G|k||=new|dirty,glob"_s, u"G|l||=own|dirty"_s} << true << QByteArray("[G]\nk=new\n")
+        << QStringList{G, u"G|k||=new|glob"_s, u"G|l||=own|dirty"_s};
     QTest::newRow("own file takes only non-global entries")
-        << QByteArray("[G]\nk=old\n") << QStringList{G, u"G|k||=new|dirty,glob"_s, u"G|l||=own|dirty"_s} << false
-        << QByteArray("[G]\nk=old\nl=own\n") << QStringList{G, u"G|k||=new|dirty,glob"_s, u"G|l||=own|"_s};
-    QTest::newRow("default layer is never written")
-        << QByteArray("[G]\nk=disk\n") << QStringList{G, u"G|k|def|=sys|dirty"_s} << false << QByteArray("[G]\nk=disk\n")
-        << QStringList{G, u"G|k|def|=sys|dirty"_s};
+        << QByteArray("[G]\nk=old\n") << QStringList{G, u"G|k||=new|dirty,glob"_s, u"G|l||=own|dirty"_s} << false << QByteArray("[G]\nk=old\nl=own\n")
+        << QStringList{G, u"G|k||=new|dirty,glob"_s, u"G|l||=own|"_s};
+    QTest::newRow("default layer is never written") << QByteArray("[G]\nk=disk\n") << QStringList{G, u"G|k|def|=sys|dirty"_s} << false
+                                                    << QByteArray("[G]\nk=disk\n") << QStringList{G, u"G|k|def|=sys|dirty"_s};
     // A group lock comes from the file that declares it; a lock that another file of
     // the cascade put on the group is not copied into this one.
-    QTest::newRow("lock from elsewhere is not copied")
-        << QByteArray("[G]\nk=1\n") << QStringList{u"G||||imm"_s, u"G|j||=2|dirty"_s} << false << QByteArray("[G]\nj=2\nk=1\n")
-        << QStringList{u"G||||imm"_s, u"G|j||=2|"_s};
-    QTest::newRow("the file's own group lock stays")
-        << QByteArray("[G][$i]\nk=1\n[H]\nx=1\n") << QStringList{u"H||||"_s, u"H|y||=2|dirty"_s} << false
-        << QByteArray("[G][$i]\nk[$i]=1\n\n[H]\nx=1\ny=2\n") << QStringList{u"H||||"_s, u"H|y||=2|"_s};
+    QTest::newRow("lock from elsewhere is not copied") << QByteArray("[G]\nk=1\n") << QStringList{u"G||||imm"_s, u"G|j||=2|dirty"_s} << false
+                                                       << QByteArray("[G]\nj=2\nk=1\n") << QStringList{u"G||||imm"_s, u"G|j||=2|"_s};
+    QTest::newRow("the file's own group lock stays") << QByteArray("[G][$i]\nk=1\n[H]\nx=1\n") << QStringList{u"H||||"_s, u"H|y||=2|dirty"_s} << false
+                                                     << QByteArray("[G][$i]\nk[$i]=1\n\n[H]\nx=1\ny=2\n") << QStringList{u"H||||"_s, u"H|y||=2|"_s};
     QTest::newRow("localized entry") << QByteArray("[G]\nName=plain\n") << QStringList{G, u"G|Name|loc|=lokal|dirty"_s} << false
                                      << QByteArray("[G]\nName[de]=lokal\nName=plain\n") << QStringList{G, u"G|Name|loc|=lokal|"_s};
     QTest::newRow("localized entry replaces the one on disk")
         << QByteArray("[G]\nName[de]=alt\nName=plain\n") << QStringList{G, u"G|Name|loc|=neu|dirty"_s} << false
         << QByteArray("[G]\nName[de]=neu\nName=plain\n") << QStringList{G, u"G|Name|loc|=neu|"_s};
-    QTest::newRow("values for other locales survive")
-        << QByteArray("[G]\nName=plain\nName[fr]=fran\xc3\xa7" "ais\nName[de_AT]=at\n") << QStringList{G, u"G|Name||=neu|dirty"_s} << false
-        << QByteArray("[G]\nName=neu\nName[de_AT]=at\nName[fr]=fran\xc3\xa7" "ais\n") << QStringList{G, u"G|Name||=neu|"_s};
-    QTest::newRow("deletion marker on disk survives")
-        << QByteArray("[G]\nk[$d]\na=1\n") << QStringList{G, u"G|a||=2|dirty"_s} << false << QByteArray("[G]\na=2\nk[$d]\n")
-        << QStringList{G, u"G|a||=2|"_s};
+    QTest::newRow("values for other locales survive") << QByteArray(
+        "[G]\nName=plain\nName[fr]=fran\xc3\xa7"
+        "ais\nName[de_AT]=at\n") << QStringList{G, u"G|Name||=neu|dirty"_s}
+                                                      << false
+                                                      << QByteArray(
+                                                             "[G]\nName=neu\nName[de_AT]=at\nName[fr]=fran\xc3\xa7"
+                                                             "ais\n")
+                                                      << QStringList{G, u"G|Name||=neu|"_s};
+    QTest::newRow("deletion marker on disk survives") << QByteArray("[G]\nk[$d]\na=1\n") << QStringList{G, u"G|a||=2|dirty"_s} << false
+                                                      << QByteArray("[G]\na=2\nk[$d]\n") << QStringList{G, u"G|a||=2|"_s};
     QTest::newRow("expansion and locks on disk survive")
         << QByteArray("[G]\nq[$e]=$X\nr[$i]=1\n") << QStringList{G, u"G|p||=$HOME|dirty,exp"_s} << false
         << QByteArray("[G]\np[$e]=$HOME\nq[$e]=$X\nr[$i]=1\n") << QStringList{G, u"G|p||=$HOME|exp"_s};
     QTest::newRow("layout is rewritten in map order")
         << QByteArray("# comment\n[B]\nb=1\n\n\n[A]\na=1\ntop=1\n") << QStringList{u"A||||"_s, u"A|a||=2|dirty"_s} << false
         << QByteArray("[A]\na=2\ntop=1\n\n[B]\nb=1\n") << QStringList{u"A||||"_s, u"A|a||=2|"_s};
-    QTest::newRow("new group in existing file")
-        << QByteArray("top=1\n[A]\na=1\n") << QStringList{u"B||||"_s, u"B|b||=2|dirty"_s} << false
-        << QByteArray("top=1\n\n[A]\na=1\n\n[B]\nb=2\n") << QStringList{u"B||||"_s, u"B|b||=2|"_s};
+    QTest::newRow("new group in existing file") << QByteArray("top=1\n[A]\na=1\n") << QStringList{u"B||||"_s, u"B|b||=2|dirty"_s} << false
+                                                << QByteArray("top=1\n\n[A]\na=1\n\n[B]\nb=2\n") << QStringList{u"B||||"_s, u"B|b||=2|"_s};
     QTest::newRow("global file") << QByteArray("[G]\nk=1\n") << QStringList{G, u"G|m||=2|dirty,glob"_s} << true << QByteArray("[G]\nk=1\nm=2\n")
                                  << QStringList{G, u"G|m||=2|glob"_s};
     QTest::newRow("new file") << QByteArray() << QStringList{G, u"G|k||=v|dirty"_s} << false << QByteArray("[G]\nk=v\n")
@@ -577,8 +560,7 @@ void OrvoConfigIniWriteTest::otherLocaleLinesSurviveSave()
     QVERIFY(backend.writeFile("de_AT", map, false));
     QCOMPARE(readFile(path), QByteArray("[G]\nName[de_AT]=at\nName=plain\nName[de]=lang\nName[de_CH]=ch\nOther=2\n"));
     const QStringList reread = dumpMap(parseFileAt(path, "de_AT", false));
-    QCOMPARE(reread,
-             QStringList({u"G||||"_s, u"G|Name|loc|=at|cc"_s, u"G|Name||=plain|"_s, u"G|Other||=2|"_s}));
+    QCOMPARE(reread, QStringList({u"G||||"_s, u"G|Name|loc|=at|cc"_s, u"G|Name||=plain|"_s, u"G|Other||=2|"_s}));
 }
 
 void OrvoConfigIniWriteTest::immutableFileNeverOverwritten()
@@ -766,8 +748,7 @@ void OrvoConfigIniWriteTest::lockFileNames()
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     QVERIFY(cache.startsWith(m_home->root()));
     QCOMPARE(B::lockFileName(u"content://com.example.documents/tree/docs/settingsrc"_s), cache + u"/settingsrc.lock"_s);
-    QCOMPARE(B::lockFileName(u"content://com.example.documents/document/primary%3AOrvo%2Fmy%20settingsrc"_s),
-             cache + u"/my settingsrc.lock"_s);
+    QCOMPARE(B::lockFileName(u"content://com.example.documents/document/primary%3AOrvo%2Fmy%20settingsrc"_s), cache + u"/my settingsrc.lock"_s);
 
     // Taking the lock creates the lock file next to the file, and letting it go removes it.
     const QString path = newPath("lockedrc");
@@ -984,8 +965,7 @@ void OrvoConfigIniWriteTest::roundTripDeletionMarkers_data()
 
     QTest::newRow("deletion marker") << QStringList{u"G||||"_s, u"G|k|||del"_s};
     QTest::newRow("locked deletion marker") << QStringList{u"G||||"_s, u"G|k|||imm,del"_s};
-    QTest::newRow("localized deletion marker")
-        << QStringList{u"G||||"_s, u"G|Name|loc||del"_s, u"G|Name||=plain|"_s};
+    QTest::newRow("localized deletion marker") << QStringList{u"G||||"_s, u"G|Name|loc||del"_s, u"G|Name||=plain|"_s};
     QTest::newRow("locked localized deletion marker") << QStringList{u"G||||"_s, u"G|Name|loc||imm,del"_s};
 }
 

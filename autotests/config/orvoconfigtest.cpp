@@ -184,8 +184,7 @@ void OrvoConfigTest::cascadeSingleFile()
     QCOMPARE(single.entryMap(u"G"_s), (QMap<QString, QString>{{u"user"_s, u"1"_s}}));
 
     OrvoConfig cascade(u"singlerc"_s, OrvoConfig::WithCascade);
-    QCOMPARE(cascade.entryMap(u"G"_s),
-             (QMap<QString, QString>{{u"system"_s, u"1"_s}, {u"user"_s, u"1"_s}}));
+    QCOMPARE(cascade.entryMap(u"G"_s), (QMap<QString, QString>{{u"system"_s, u"1"_s}, {u"user"_s, u"1"_s}}));
 
     // The constructor with a backend name opens a single file; the name is not used.
     OrvoConfig named(u"singlerc"_s, u"INI"_s);
@@ -193,8 +192,7 @@ void OrvoConfigTest::cascadeSingleFile()
     QCOMPARE(named.entryMap(u"G"_s), (QMap<QString, QString>{{u"user"_s, u"1"_s}}));
 
     OrvoConfig globals(u"singlerc"_s, OrvoConfig::WithGlobals);
-    QCOMPARE(globals.entryMap(u"G"_s),
-             (QMap<QString, QString>{{u"global"_s, u"1"_s}, {u"user"_s, u"1"_s}}));
+    QCOMPARE(globals.entryMap(u"G"_s), (QMap<QString, QString>{{u"global"_s, u"1"_s}, {u"user"_s, u"1"_s}}));
 }
 
 void OrvoConfigTest::defaultLayerAndRevert()

@@ -324,8 +324,8 @@ void OrvoConfigTypesTest::conversions_data()
                                                              << failed("2024,1,1,0,0,1e10", "QDateTime");
     QTest::newRow("date and time, huge year") << QByteArray("1e300,1,1,0,0,0") << QVariant(dateTime) << QVariant(dateTime)
                                               << failed("1e300,1,1,0,0,0", "QDateTime");
-    QTest::newRow("url, tolerant") << QByteArray("http://example.org/a b") << QVariant(QUrl())
-                                   << QVariant(QUrl(u"http://example.org/a%20b"_s)) << none;
+    QTest::newRow("url, tolerant") << QByteArray("http://example.org/a b") << QVariant(QUrl()) << QVariant(QUrl(u"http://example.org/a%20b"_s))
+                                   << none;
     QTest::newRow("uuid, not one") << QByteArray("nonsense") << QVariant(QUuid::createUuid()) << QVariant(QUuid()) << none;
     QTest::newRow("string, utf-8") << QByteArray("\xe2\x82\xac") << QVariant(QString()) << QVariant(u"\u20ac"_s) << none;
 }

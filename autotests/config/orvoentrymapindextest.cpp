@@ -23,8 +23,12 @@ constexpr OrvoEntryMap::LookupFlags LookupDefault = OrvoEntryMap::LookupDefault;
 
 const QStringList &groupNames()
 {
-    static const QStringList names{QString(), u"A"_s, u"B"_s, u"Group with a longer name"_s,
-                                   u"A"_s + orvoGroupSeparator + u"Sub"_s, u"Gr\u00fc\u00dfe"_s};
+    static const QStringList names{QString(),
+                                   u"A"_s,
+                                   u"B"_s,
+                                   u"Group with a longer name"_s,
+                                   u"A"_s + orvoGroupSeparator + u"Sub"_s,
+                                   u"Gr\u00fc\u00dfe"_s};
     return names;
 }
 

@@ -80,16 +80,13 @@ void OrvoEntryMapTest::initTestCase()
 {
     // The map touches no files; the home is set up anyway so nothing can reach the real one.
     m_home = new OrvoTestHome;
-    const OrvoEntryMap roundTrip = mapFromDump({u"G\\x1dH|k\\xc3\\xa9|loc,raw|=a\\x00b|dirty,glob,imm,exp,rev,cc,notify,shadow"_s,
-                                                u"G||||imm"_s,
-                                                u"G|k|def|=|"_s,
-                                                u"G|d|||del"_s});
+    const OrvoEntryMap roundTrip = mapFromDump(
+        {u"G\\x1dH|k\\xc3\\xa9|loc,raw|=a\\x00b|dirty,glob,imm,exp,rev,cc,notify,shadow"_s, u"G||||imm"_s, u"G|k|def|=|"_s, u"G|d|||del"_s});
     // The dump helper itself must be exact, or every comparison below means nothing.
-    QCOMPARE(dumpMap(roundTrip),
-             QStringList({u"G||||imm"_s,
-                          u"G|d|||del"_s,
-                          u"G|k|def|=|"_s,
-                          u"G\\x1dH|k\\xc3\\xa9|loc,raw|=a\\x00b|dirty,glob,imm,exp,rev,cc,notify,shadow"_s}));
+    QCOMPARE(
+        dumpMap(roundTrip),
+        QStringList(
+            {u"G||||imm"_s, u"G|d|||del"_s, u"G|k|def|=|"_s, u"G\\x1dH|k\\xc3\\xa9|loc,raw|=a\\x00b|dirty,glob,imm,exp,rev,cc,notify,shadow"_s}));
 }
 
 // ---------------------------------------------------------------------------------
@@ -353,8 +350,8 @@ void OrvoEntryMapTest::put_data()
     QTest::newRow("marker: lock again") << QStringList{lockedMarker} << G << QByteArray() << null << uint(M::SetImmutable) << false
                                         << QStringList{lockedMarker};
     QTest::newRow("marker: without lock clears it") << QStringList{lockedMarker} << G << QByteArray() << null << 0u << true << QStringList{marker};
-    QTest::newRow("marker: other groups untouched") << QStringList{u"H||||"_s} << G << QByteArray() << null << uint(M::SetImmutable) << true
-                                                    << QStringList{lockedMarker, u"H||||"_s};
+    QTest::newRow("marker: other groups untouched")
+        << QStringList{u"H||||"_s} << G << QByteArray() << null << uint(M::SetImmutable) << true << QStringList{lockedMarker, u"H||||"_s};
 
     // --- A new key
     QTest::newRow("new key creates a plain marker") << QStringList() << G << k << v << uint(M::SetImmutable | M::SetGlobal | M::SetDirty) << true
@@ -362,16 +359,13 @@ void OrvoEntryMapTest::put_data()
     QTest::newRow("new key keeps the marker") << QStringList{marker, u"G|a||=1|"_s} << G << k << v << 0u << true
                                               << QStringList{marker, u"G|a||=1|"_s, u"G|k||=v|"_s};
     QTest::newRow("new key into locked group refused")
-        << QStringList{lockedMarker, u"G|a||=1|"_s} << G << k << v << uint(M::SetDirty) << false
-        << QStringList{lockedMarker, u"G|a||=1|"_s};
+        << QStringList{lockedMarker, u"G|a||=1|"_s} << G << k << v << uint(M::SetDirty) << false << QStringList{lockedMarker, u"G|a||=1|"_s};
     QTest::newRow("new localized key into locked group refused") << QStringList{lockedMarker} << G << k << v << (L | D) << false
                                                                  << QStringList{lockedMarker};
     QTest::newRow("lock of another group does not apply")
-        << QStringList{u"H||||imm"_s} << G << k << v << 0u << true
-        << QStringList{marker, u"G|k||=v|"_s, u"H||||imm"_s};
-    QTest::newRow("nested group has its own marker")
-        << QStringList{lockedMarker} << nested({"G", "Sub"}) << k << v << 0u << true
-        << QStringList{lockedMarker, u"G\\x1dSub||||"_s, u"G\\x1dSub|k||=v|"_s};
+        << QStringList{u"H||||imm"_s} << G << k << v << 0u << true << QStringList{marker, u"G|k||=v|"_s, u"H||||imm"_s};
+    QTest::newRow("nested group has its own marker") << QStringList{lockedMarker} << nested({"G", "Sub"}) << k << v << 0u << true
+                                                     << QStringList{lockedMarker, u"G\\x1dSub||||"_s, u"G\\x1dSub|k||=v|"_s};
 
     // --- Option bits of a new entry
     struct Opt {
@@ -400,50 +394,41 @@ void OrvoEntryMapTest::put_data()
         QTest::addRow("new entry: %s", o.row) << QStringList{marker} << G << k << o.value << o.options << true
                                               << QStringList{marker, QString::fromLatin1(o.entry)};
     }
-    QTest::newRow("new entry: SetDefault also sets the normal entry")
-        << QStringList() << G << k << v << uint(D | M::SetGlobal | M::SetDirty) << true
-        << QStringList{marker, u"G|k||=v|dirty,glob"_s, u"G|k|def|=v|dirty,glob"_s};
+    QTest::newRow("new entry: SetDefault also sets the normal entry") << QStringList() << G << k << v << uint(D | M::SetGlobal | M::SetDirty) << true
+                                                                      << QStringList{marker, u"G|k||=v|dirty,glob"_s, u"G|k|def|=v|dirty,glob"_s};
     QTest::newRow("new entry: SetDefault overwrites the normal entry")
-        << QStringList{marker, u"G|k||=user|dirty,exp,notify"_s} << G << k << v << D << true
-        << QStringList{marker, u"G|k||=v|"_s, u"G|k|def|=v|"_s};
+        << QStringList{marker, u"G|k||=user|dirty,exp,notify"_s} << G << k << v << D << true << QStringList{marker, u"G|k||=v|"_s, u"G|k|def|=v|"_s};
     QTest::newRow("new entry: localized default also sets the localized normal entry")
         << QStringList{marker, u"G|k||=plain|"_s} << G << k << v << uint(L | D | M::SetCountryLocale) << true
         << QStringList{marker, u"G|k|loc|=v|cc"_s, u"G|k|loc,def|=v|cc"_s, u"G|k||=plain|"_s};
-    QTest::newRow("new entry: everything")
-        << QStringList() << G << k << v
-        << uint(M::SetDirty | M::SetGlobal | M::SetImmutable | M::SetExpand | M::SetRawKey | M::SetCountryLocale | M::SetNotify | L) << true
-        << QStringList{marker, u"G|k|loc,raw|=v|dirty,glob,imm,exp,cc,notify"_s};
+    QTest::newRow("new entry: everything") << QStringList() << G << k << v
+                                           << uint(M::SetDirty | M::SetGlobal | M::SetImmutable | M::SetExpand | M::SetRawKey | M::SetCountryLocale
+                                                   | M::SetNotify | L)
+                                           << true << QStringList{marker, u"G|k|loc,raw|=v|dirty,glob,imm,exp,cc,notify"_s};
     // A new unlocalized entry leaves the localized one alone: a file may list Name[de]
     // before Name, and both must survive reading.
     QTest::newRow("new plain entry keeps the localized one")
-        << QStringList{marker, u"G|k|loc|=de|"_s} << G << k << v << 0u << true
-        << QStringList{marker, u"G|k|loc|=de|"_s, u"G|k||=v|"_s};
+        << QStringList{marker, u"G|k|loc|=de|"_s} << G << k << v << 0u << true << QStringList{marker, u"G|k|loc|=de|"_s, u"G|k||=v|"_s};
 
     // --- An existing entry
-    QTest::newRow("immutable entry refused")
-        << QStringList{marker, u"G|k||=v|imm"_s} << G << k << QByteArray("w") << uint(M::SetDirty) << false
-        << QStringList{marker, u"G|k||=v|imm"_s};
-    QTest::newRow("locked key gets no unlocked localized variant")
-        << QStringList{marker, u"G|k||=v|imm"_s} << G << k << QByteArray("x") << uint(L | M::SetDirty) << false
-        << QStringList{marker, u"G|k||=v|imm"_s};
+    QTest::newRow("immutable entry refused") << QStringList{marker, u"G|k||=v|imm"_s} << G << k << QByteArray("w") << uint(M::SetDirty) << false
+                                             << QStringList{marker, u"G|k||=v|imm"_s};
+    QTest::newRow("locked key gets no unlocked localized variant") << QStringList{marker, u"G|k||=v|imm"_s} << G << k << QByteArray("x")
+                                                                   << uint(L | M::SetDirty) << false << QStringList{marker, u"G|k||=v|imm"_s};
     QTest::newRow("locked key gets a locked localized variant")
         << QStringList{marker, u"G|k||=v|imm"_s} << G << k << QByteArray("x") << uint(L | M::SetImmutable) << true
         << QStringList{marker, u"G|k|loc|=x|imm"_s, u"G|k||=v|imm"_s};
     QTest::newRow("plain write keeps a locked localized variant")
         << QStringList{marker, u"G|k|loc|=x|imm"_s, u"G|k||=v|"_s} << G << k << QByteArray("w") << 0u << true
         << QStringList{marker, u"G|k|loc|=x|imm"_s, u"G|k||=w|"_s};
-    QTest::newRow("immutable entry refuses deletion")
-        << QStringList{marker, u"G|k||=v|imm"_s} << G << k << null << uint(M::SetDeleted | M::SetDirty) << false
-        << QStringList{marker, u"G|k||=v|imm"_s};
+    QTest::newRow("immutable entry refuses deletion") << QStringList{marker, u"G|k||=v|imm"_s} << G << k << null << uint(M::SetDeleted | M::SetDirty)
+                                                      << false << QStringList{marker, u"G|k||=v|imm"_s};
     QTest::newRow("immutable localized entry refused")
-        << QStringList{marker, u"G|k|loc|=v|imm"_s} << G << k << QByteArray("w") << L << false
-        << QStringList{marker, u"G|k|loc|=v|imm"_s};
-    QTest::newRow("immutable default entry refused")
-        << QStringList{marker, u"G|k||=v|"_s, u"G|k|def|=v|imm"_s} << G << k << QByteArray("w") << D << false
-        << QStringList{marker, u"G|k||=v|"_s, u"G|k|def|=v|imm"_s};
+        << QStringList{marker, u"G|k|loc|=v|imm"_s} << G << k << QByteArray("w") << L << false << QStringList{marker, u"G|k|loc|=v|imm"_s};
+    QTest::newRow("immutable default entry refused") << QStringList{marker, u"G|k||=v|"_s, u"G|k|def|=v|imm"_s} << G << k << QByteArray("w") << D
+                                                     << false << QStringList{marker, u"G|k||=v|"_s, u"G|k|def|=v|imm"_s};
     QTest::newRow("existing entry in locked group can change")
-        << QStringList{lockedMarker, u"G|k||=v|"_s} << G << k << QByteArray("w") << 0u << true
-        << QStringList{lockedMarker, u"G|k||=w|"_s};
+        << QStringList{lockedMarker, u"G|k||=v|"_s} << G << k << QByteArray("w") << 0u << true << QStringList{lockedMarker, u"G|k||=w|"_s};
     QTest::newRow("dirty carries over") << QStringList{marker, u"G|k||=v|dirty"_s} << G << k << QByteArray("w") << 0u << true
                                         << QStringList{marker, u"G|k||=w|dirty"_s};
     QTest::newRow("notify carries over") << QStringList{marker, u"G|k||=v|notify"_s} << G << k << QByteArray("w") << 0u << true
@@ -455,50 +440,41 @@ void OrvoEntryMapTest::put_data()
     QTest::newRow("reverted is cleared") << QStringList{marker, u"G|k||=v|dirty,rev"_s} << G << k << QByteArray("w") << 0u << true
                                          << QStringList{marker, u"G|k||=w|dirty"_s};
     QTest::newRow("deletion marker stays deleted with a null value")
-        << QStringList{marker, u"G|k|||del"_s} << G << k << null << uint(M::SetGlobal) << true
-        << QStringList{marker, u"G|k|||glob,del"_s};
+        << QStringList{marker, u"G|k|||del"_s} << G << k << null << uint(M::SetGlobal) << true << QStringList{marker, u"G|k|||glob,del"_s};
     QTest::newRow("value clears deletion") << QStringList{marker, u"G|k|||dirty,del"_s} << G << k << v << uint(M::SetDeleted) << true
                                            << QStringList{marker, u"G|k||=v|dirty"_s};
     QTest::newRow("deleting an entry") << QStringList{marker, u"G|k||=v|"_s} << G << k << null << uint(M::SetDeleted | M::SetDirty) << true
                                        << QStringList{marker, u"G|k|||dirty,del"_s};
-    QTest::newRow("global is replaced, shadowing the global entry")
-        << QStringList{marker, u"G|k||=v|glob"_s} << G << k << QByteArray("w") << uint(M::SetDirty) << true
-        << QStringList{marker, u"G|k||=w|dirty,shadow"_s};
-    QTest::newRow("global write over global entry does not shadow")
-        << QStringList{marker, u"G|k||=v|glob"_s} << G << k << QByteArray("w") << uint(M::SetGlobal) << true
-        << QStringList{marker, u"G|k||=w|glob"_s};
-    QTest::newRow("shadowing carries over")
-        << QStringList{marker, u"G|k||=v|shadow"_s} << G << k << QByteArray("w") << uint(M::SetGlobal) << true
-        << QStringList{marker, u"G|k||=w|glob,shadow"_s};
-    QTest::newRow("default layer never shadows")
-        << QStringList{marker, u"G|k||=v|glob"_s, u"G|k|def|=v|glob"_s} << G << k << QByteArray("w") << D << true
-        << QStringList{marker, u"G|k||=w|"_s, u"G|k|def|=w|"_s};
+    QTest::newRow("global is replaced, shadowing the global entry") << QStringList{marker, u"G|k||=v|glob"_s} << G << k << QByteArray("w")
+                                                                    << uint(M::SetDirty) << true << QStringList{marker, u"G|k||=w|dirty,shadow"_s};
+    QTest::newRow("global write over global entry does not shadow") << QStringList{marker, u"G|k||=v|glob"_s} << G << k << QByteArray("w")
+                                                                    << uint(M::SetGlobal) << true << QStringList{marker, u"G|k||=w|glob"_s};
+    QTest::newRow("shadowing carries over") << QStringList{marker, u"G|k||=v|shadow"_s} << G << k << QByteArray("w") << uint(M::SetGlobal) << true
+                                            << QStringList{marker, u"G|k||=w|glob,shadow"_s};
+    QTest::newRow("default layer never shadows") << QStringList{marker, u"G|k||=v|glob"_s, u"G|k|def|=v|glob"_s} << G << k << QByteArray("w") << D
+                                                 << true << QStringList{marker, u"G|k||=w|"_s, u"G|k|def|=w|"_s};
 
     // --- Country locale
     QTest::newRow("country value not replaced by language value")
-        << QStringList{marker, u"G|k|loc|=at|cc"_s} << G << k << QByteArray("de") << L << false
-        << QStringList{marker, u"G|k|loc|=at|cc"_s};
+        << QStringList{marker, u"G|k|loc|=at|cc"_s} << G << k << QByteArray("de") << L << false << QStringList{marker, u"G|k|loc|=at|cc"_s};
     QTest::newRow("country value not replaced by language default")
         << QStringList{marker, u"G|k|loc|=at|cc"_s, u"G|k|loc,def|=at|cc"_s} << G << k << QByteArray("de") << (L | D) << false
         << QStringList{marker, u"G|k|loc|=at|cc"_s, u"G|k|loc,def|=at|cc"_s};
-    QTest::newRow("language value replaced by country value")
-        << QStringList{marker, u"G|k|loc|=de|"_s} << G << k << QByteArray("at") << uint(L | M::SetCountryLocale) << true
-        << QStringList{marker, u"G|k|loc|=at|cc"_s};
-    QTest::newRow("country value replaced by country value")
-        << QStringList{marker, u"G|k|loc|=at|cc"_s} << G << k << QByteArray("ch") << uint(L | M::SetCountryLocale) << true
-        << QStringList{marker, u"G|k|loc|=ch|cc"_s};
+    QTest::newRow("language value replaced by country value") << QStringList{marker, u"G|k|loc|=de|"_s} << G << k << QByteArray("at")
+                                                              << uint(L | M::SetCountryLocale) << true << QStringList{marker, u"G|k|loc|=at|cc"_s};
+    QTest::newRow("country value replaced by country value") << QStringList{marker, u"G|k|loc|=at|cc"_s} << G << k << QByteArray("ch")
+                                                             << uint(L | M::SetCountryLocale) << true << QStringList{marker, u"G|k|loc|=ch|cc"_s};
     QTest::newRow("plain write replaces country value")
-        << QStringList{marker, u"G|k|loc|=at|cc"_s, u"G|k||=v|"_s} << G << k << QByteArray("w") << 0u << true
-        << QStringList{marker, u"G|k||=w|"_s};
+        << QStringList{marker, u"G|k|loc|=at|cc"_s, u"G|k||=v|"_s} << G << k << QByteArray("w") << 0u << true << QStringList{marker, u"G|k||=w|"_s};
 
     // --- The change test and the localized variant
     QTest::newRow("same value and bits: unchanged, not dirty")
         << QStringList{marker, u"G|k||=v|glob"_s} << G << k << v << uint(M::SetGlobal | M::SetDirty | M::SetNotify) << false
         << QStringList{marker, u"G|k||=v|glob"_s};
-    QTest::newRow("null and empty value are equal") << QStringList{marker, u"G|k||=|"_s} << G << k << null << 0u << false
-                                                    << QStringList{marker, u"G|k||=|"_s};
-    QTest::newRow("empty and null value are equal") << QStringList{marker, u"G|k|||"_s} << G << k << QByteArray("") << 0u << false
-                                                    << QStringList{marker, u"G|k|||"_s};
+    QTest::newRow("null and empty value are equal")
+        << QStringList{marker, u"G|k||=|"_s} << G << k << null << 0u << false << QStringList{marker, u"G|k||=|"_s};
+    QTest::newRow("empty and null value are equal")
+        << QStringList{marker, u"G|k|||"_s} << G << k << QByteArray("") << 0u << false << QStringList{marker, u"G|k|||"_s};
     QTest::newRow("same length, other bytes") << QStringList{marker, u"G|k||=ab|"_s} << G << k << QByteArray("aB") << 0u << true
                                               << QStringList{marker, u"G|k||=aB|"_s};
     QTest::newRow("other length") << QStringList{marker, u"G|k||=ab|"_s} << G << k << QByteArray("ab\0", 3) << 0u << true
@@ -509,45 +485,30 @@ void OrvoEntryMapTest::put_data()
                                             << QStringList{marker, u"G|k||=v|imm"_s};
     QTest::newRow("only deleted differs") << QStringList{marker, u"G|k|||"_s} << G << k << null << uint(M::SetDeleted) << true
                                           << QStringList{marker, u"G|k|||del"_s};
-    QTest::newRow("dirty alone is no change")
-        << QStringList{marker, u"G|k||=v|"_s} << G << k << v << uint(M::SetDirty | M::SetCountryLocale) << false
-        << QStringList{marker, u"G|k||=v|"_s};
+    QTest::newRow("dirty alone is no change") << QStringList{marker, u"G|k||=v|"_s} << G << k << v << uint(M::SetDirty | M::SetCountryLocale) << false
+                                              << QStringList{marker, u"G|k||=v|"_s};
     QTest::newRow("plain write of other value removes localized variant")
-        << QStringList{marker, u"G|k|loc|=x|"_s, u"G|k|loc,def|=dx|"_s, u"G|k||=v|"_s} << G << k
-        << QByteArray("w") << 0u << true << QStringList{marker, u"G|k|loc,def|=dx|"_s, u"G|k||=w|"_s};
+        << QStringList{marker, u"G|k|loc|=x|"_s, u"G|k|loc,def|=dx|"_s, u"G|k||=v|"_s} << G << k << QByteArray("w") << 0u << true
+        << QStringList{marker, u"G|k|loc,def|=dx|"_s, u"G|k||=w|"_s};
     QTest::newRow("plain write of same value removes localized variant")
-        << QStringList{marker, u"G|k|loc|=x|"_s, u"G|k||=v|"_s} << G << k << v << 0u << true
-        << QStringList{marker, u"G|k||=v|"_s};
-    QTest::newRow("plain write of same value without localized variant")
-        << QStringList{marker, u"G|k|loc,def|=dx|"_s, u"G|k||=v|"_s} << G << k << v << 0u << false
-        << QStringList{marker, u"G|k|loc,def|=dx|"_s, u"G|k||=v|"_s};
-    QTest::newRow("localized write of same value")
-        << QStringList{marker, u"G|k|loc|=x|"_s, u"G|k||=v|"_s} << G << k << QByteArray("x") << L << false
-        << QStringList{marker, u"G|k|loc|=x|"_s, u"G|k||=v|"_s};
-    QTest::newRow("localized write keeps plain entry")
-        << QStringList{marker, u"G|k|loc|=x|"_s, u"G|k||=v|"_s} << G << k << QByteArray("y") << L << true
-        << QStringList{marker, u"G|k|loc|=y|"_s, u"G|k||=v|"_s};
+        << QStringList{marker, u"G|k|loc|=x|"_s, u"G|k||=v|"_s} << G << k << v << 0u << true << QStringList{marker, u"G|k||=v|"_s};
+    QTest::newRow("plain write of same value without localized variant") << QStringList{marker, u"G|k|loc,def|=dx|"_s, u"G|k||=v|"_s} << G << k << v
+                                                                         << 0u << false << QStringList{marker, u"G|k|loc,def|=dx|"_s, u"G|k||=v|"_s};
+    QTest::newRow("localized write of same value") << QStringList{marker, u"G|k|loc|=x|"_s, u"G|k||=v|"_s} << G << k << QByteArray("x") << L << false
+                                                   << QStringList{marker, u"G|k|loc|=x|"_s, u"G|k||=v|"_s};
+    QTest::newRow("localized write keeps plain entry") << QStringList{marker, u"G|k|loc|=x|"_s, u"G|k||=v|"_s} << G << k << QByteArray("y") << L
+                                                       << true << QStringList{marker, u"G|k|loc|=y|"_s, u"G|k||=v|"_s};
 
     // --- Default layer over existing entries
     QTest::newRow("default write sets normal and removes localized ones")
-        << QStringList{marker,
-                       u"G|k|loc|=lx|"_s,
-                       u"G|k|loc,def|=ldx|"_s,
-                       u"G|k||=user|dirty"_s,
-                       u"G|k|def|=old|glob"_s}
-        << G << k << v << D << true << QStringList{marker, u"G|k||=v|"_s, u"G|k|def|=v|"_s};
-    QTest::newRow("unchanged default leaves the user's value")
-        << QStringList{marker, u"G|k||=user|dirty"_s, u"G|k|def|=v|"_s} << G << k << v << D << false
-        << QStringList{marker, u"G|k||=user|dirty"_s, u"G|k|def|=v|"_s};
-    QTest::newRow("unchanged default removes localized ones")
-        << QStringList{marker,
-                       u"G|k|loc,def|=ldx|"_s,
-                       u"G|k||=user|"_s,
-                       u"G|k|def|=v|"_s}
-        << G << k << v << D << true << QStringList{marker, u"G|k||=user|"_s, u"G|k|def|=v|"_s};
+        << QStringList{marker, u"G|k|loc|=lx|"_s, u"G|k|loc,def|=ldx|"_s, u"G|k||=user|dirty"_s, u"G|k|def|=old|glob"_s} << G << k << v << D << true
+        << QStringList{marker, u"G|k||=v|"_s, u"G|k|def|=v|"_s};
+    QTest::newRow("unchanged default leaves the user's value") << QStringList{marker, u"G|k||=user|dirty"_s, u"G|k|def|=v|"_s} << G << k << v << D
+                                                               << false << QStringList{marker, u"G|k||=user|dirty"_s, u"G|k|def|=v|"_s};
+    QTest::newRow("unchanged default removes localized ones") << QStringList{marker, u"G|k|loc,def|=ldx|"_s, u"G|k||=user|"_s, u"G|k|def|=v|"_s} << G
+                                                              << k << v << D << true << QStringList{marker, u"G|k||=user|"_s, u"G|k|def|=v|"_s};
     QTest::newRow("localized default write keeps plain ones")
-        << QStringList{marker, u"G|k|loc|=lx|"_s, u"G|k|loc,def|=ldx|"_s, u"G|k||=p|"_s, u"G|k|def|=pd|"_s}
-        << G << k << v << (L | D) << true
+        << QStringList{marker, u"G|k|loc|=lx|"_s, u"G|k|loc,def|=ldx|"_s, u"G|k||=p|"_s, u"G|k|def|=pd|"_s} << G << k << v << (L | D) << true
         << QStringList{marker, u"G|k|loc|=v|"_s, u"G|k|loc,def|=v|"_s, u"G|k||=p|"_s, u"G|k|def|=pd|"_s};
 }
 
@@ -669,22 +630,18 @@ void OrvoEntryMapTest::restore_data()
     const uint LL = OrvoEntryMap::LookupLocalized;
     const uint notify = OrvoEntryMap::SetNotify;
 
-    QTest::newRow("nothing to restore") << QStringList{marker, u"G|other||=v|"_s} << 0u << 0u << false
-                                        << QStringList{marker, u"G|other||=v|"_s};
-    QTest::newRow("default layer is not looked at without flag") << QStringList{u"G|k|def|=v|"_s} << 0u << 0u << false
-                                                                 << QStringList{u"G|k|def|=v|"_s};
+    QTest::newRow("nothing to restore") << QStringList{marker, u"G|other||=v|"_s} << 0u << 0u << false << QStringList{marker, u"G|other||=v|"_s};
+    QTest::newRow("default layer is not looked at without flag")
+        << QStringList{u"G|k|def|=v|"_s} << 0u << 0u << false << QStringList{u"G|k|def|=v|"_s};
     QTest::newRow("without default: null value, bits kept")
-        << QStringList{marker, u"G|k||=v|glob,exp,shadow"_s} << 0u << 0u << true
-        << QStringList{marker, u"G|k|||dirty,glob,exp,rev,shadow"_s};
+        << QStringList{marker, u"G|k||=v|glob,exp,shadow"_s} << 0u << 0u << true << QStringList{marker, u"G|k|||dirty,glob,exp,rev,shadow"_s};
     QTest::newRow("without default, with notify") << QStringList{marker, u"G|k||=v|"_s} << notify << 0u << true
                                                   << QStringList{marker, u"G|k|||dirty,rev,notify"_s};
-    QTest::newRow("locked entry is not reverted")
-        << QStringList{marker, u"G|k||=v|imm"_s, u"G|k|def|=sys|"_s} << notify << 0u << false
-        << QStringList{marker, u"G|k||=v|imm"_s, u"G|k|def|=sys|"_s};
+    QTest::newRow("locked entry is not reverted") << QStringList{marker, u"G|k||=v|imm"_s, u"G|k|def|=sys|"_s} << notify << 0u << false
+                                                  << QStringList{marker, u"G|k||=v|imm"_s, u"G|k|def|=sys|"_s};
     QTest::newRow("already reverted") << QStringList{marker, u"G|k|||dirty,rev"_s} << notify << 0u << false
                                       << QStringList{marker, u"G|k|||dirty,rev"_s};
-    QTest::newRow("deletion marker") << QStringList{marker, u"G|k|||del"_s} << 0u << 0u << true
-                                     << QStringList{marker, u"G|k|||dirty,del,rev"_s};
+    QTest::newRow("deletion marker") << QStringList{marker, u"G|k|||del"_s} << 0u << 0u << true << QStringList{marker, u"G|k|||dirty,del,rev"_s};
     // The entry takes the default's value and bits but stays in its own file: a value
     // of the application's file reverted to a global default is removed from that file.
     QTest::newRow("with default: its value and bits")
@@ -693,20 +650,13 @@ void OrvoEntryMapTest::restore_data()
     QTest::newRow("global entry with default keeps its global mark")
         << QStringList{marker, u"G|k||=user|glob"_s, u"G|k|def|=sys|glob"_s} << 0u << 0u << true
         << QStringList{marker, u"G|k||=sys|dirty,glob,rev"_s, u"G|k|def|=sys|glob"_s};
-    QTest::newRow("with default, with notify")
-        << QStringList{marker, u"G|k||=user|"_s, u"G|k|def|=sys|"_s} << notify << 0u << true
-        << QStringList{marker, u"G|k||=sys|dirty,rev,notify"_s, u"G|k|def|=sys|"_s};
-    QTest::newRow("with deleted default")
-        << QStringList{marker, u"G|k||=user|dirty"_s, u"G|k|def||del"_s} << 0u << 0u << true
-        << QStringList{marker, u"G|k|||dirty,del,rev"_s, u"G|k|def||del"_s};
+    QTest::newRow("with default, with notify") << QStringList{marker, u"G|k||=user|"_s, u"G|k|def|=sys|"_s} << notify << 0u << true
+                                               << QStringList{marker, u"G|k||=sys|dirty,rev,notify"_s, u"G|k|def|=sys|"_s};
+    QTest::newRow("with deleted default") << QStringList{marker, u"G|k||=user|dirty"_s, u"G|k|def||del"_s} << 0u << 0u << true
+                                          << QStringList{marker, u"G|k|||dirty,del,rev"_s, u"G|k|def||del"_s};
     QTest::newRow("localized restores from localized default")
-        << QStringList{marker, u"G|k|loc|=lu|"_s, u"G|k|loc,def|=ld|"_s, u"G|k||=u|"_s, u"G|k|def|=d|"_s}
-        << 0u << LL << true
-        << QStringList{marker,
-                       u"G|k|loc|=ld|dirty,rev"_s,
-                       u"G|k|loc,def|=ld|"_s,
-                       u"G|k||=u|"_s,
-                       u"G|k|def|=d|"_s};
+        << QStringList{marker, u"G|k|loc|=lu|"_s, u"G|k|loc,def|=ld|"_s, u"G|k||=u|"_s, u"G|k|def|=d|"_s} << 0u << LL << true
+        << QStringList{marker, u"G|k|loc|=ld|dirty,rev"_s, u"G|k|loc,def|=ld|"_s, u"G|k||=u|"_s, u"G|k|def|=d|"_s};
     QTest::newRow("localized lookup falls back to plain entry")
         << QStringList{marker, u"G|k|loc,def|=ld|"_s, u"G|k||=u|"_s, u"G|k|def|=d|"_s} << 0u << LL << true
         << QStringList{marker, u"G|k|loc,def|=ld|"_s, u"G|k||=d|dirty,rev"_s, u"G|k|def|=d|"_s};
@@ -755,13 +705,10 @@ void OrvoEntryMapTest::stringOf_data()
     QTest::newRow("empty value") << QStringList{u"G|k||=|exp"_s} << 0u << QString(QLatin1String("")) << 1;
     QTest::newRow("plain") << QStringList{u"G|k||=v|"_s} << 0u << u"v"_s << 0;
     QTest::newRow("expand bit") << QStringList{u"G|k||=$HOME|exp"_s} << 0u << u"$HOME"_s << 1;
-    QTest::newRow("UTF-8") << QStringList{u"G|k||=\\xc3\\xa9\\xf0\\x9f\\x98\\x80|"_s} << 0u << QString::fromUtf8("\xc3\xa9\xf0\x9f\x98\x80")
-                           << 0;
+    QTest::newRow("UTF-8") << QStringList{u"G|k||=\\xc3\\xa9\\xf0\\x9f\\x98\\x80|"_s} << 0u << QString::fromUtf8("\xc3\xa9\xf0\x9f\x98\x80") << 0;
     QTest::newRow("whole value past a zero byte") << QStringList{u"G|k||=a\\x00b|"_s} << 0u << QString::fromUtf8("a\0b", 3) << 0;
-    QTest::newRow("localized") << QStringList{u"G|k|loc|=l|exp"_s, u"G|k||=p|"_s} << uint(OrvoEntryMap::LookupLocalized)
-                               << u"l"_s << 1;
-    QTest::newRow("default layer") << QStringList{u"G|k||=p|"_s, u"G|k|def|=d|"_s} << uint(OrvoEntryMap::LookupDefault)
-                                   << u"d"_s << 0;
+    QTest::newRow("localized") << QStringList{u"G|k|loc|=l|exp"_s, u"G|k||=p|"_s} << uint(OrvoEntryMap::LookupLocalized) << u"l"_s << 1;
+    QTest::newRow("default layer") << QStringList{u"G|k||=p|"_s, u"G|k|def|=d|"_s} << uint(OrvoEntryMap::LookupDefault) << u"d"_s << 0;
 }
 
 void OrvoEntryMapTest::stringOf()
@@ -804,9 +751,7 @@ void OrvoEntryMapTest::groupQueries()
     QVERIFY(map.put(u"NullValue"_s, "n", QByteArray(), 0));
     QVERIFY(map.put(u"a"_s, "lower", "1", 0));
 
-    QCOMPARE(sorted(map.groupList()),
-             QStringList({u"A"_s, u"AB"_s, u"Defaults"_s, u"NullValue"_s, u"Parent"_s,
-                          u"a"_s}));
+    QCOMPARE(sorted(map.groupList()), QStringList({u"A"_s, u"AB"_s, u"Defaults"_s, u"NullValue"_s, u"Parent"_s, u"a"_s}));
     // No duplicates even though A has three nested groups.
     QCOMPARE(map.groupList().size(), 6);
 
@@ -862,8 +807,7 @@ void OrvoEntryMapTest::groupQueriesOfNestedAndSimilarNames()
     QCOMPARE(map.childGroupNames(u"A"_s), QStringList{u"B"_s});
     QVERIFY(map.groupHasLiveEntries(u"A"_s));
     QCOMPARE(map.groupAndSubgroupNames(u"A"_s), QStringList{nested({"A", "B"})});
-    QCOMPARE(sorted(map.groupList()),
-             sorted({u"A"_s, u"AB"_s, u"A"_s + QChar(0x1C), u"A"_s + QChar(0x1E)}));
+    QCOMPARE(sorted(map.groupList()), sorted({u"A"_s, u"AB"_s, u"A"_s + QChar(0x1C), u"A"_s + QChar(0x1E)}));
 
     // Once the nested entry is deleted, A no longer exists.
     QVERIFY(map.put(nested({"A", "B"}), "k", QByteArray(), OrvoEntryMap::SetDeleted));
@@ -905,8 +849,7 @@ void OrvoEntryMapTest::liveKeysAndKeyNames()
     });
 
     // Raw keys of live entries, default layer included, in byte order.
-    QCOMPARE(map.liveKeysOf(u"K"_s),
-             QList<QByteArray>({"a", "b", "l", "m", "n", "z", "\xc3\xa9", "\xef\xbf\xbf", "\xf0\x90\x80\x80"}));
+    QCOMPARE(map.liveKeysOf(u"K"_s), QList<QByteArray>({"a", "b", "l", "m", "n", "z", "\xc3\xa9", "\xef\xbf\xbf", "\xf0\x90\x80\x80"}));
     QCOMPARE(map.liveKeysOf(u"K"_s + sep + u"Sub"_s), QList<QByteArray>{"sub"});
     QCOMPARE(map.liveKeysOf(u"NoMarker"_s), QList<QByteArray>());
     QCOMPARE(map.liveKeysOf(u"Missing"_s), QList<QByteArray>());
@@ -914,13 +857,7 @@ void OrvoEntryMapTest::liveKeysAndKeyNames()
     // Neither default layer nor deleted, decoded, sorted by UTF-16 code units: U+10000
     // (a surrogate pair) comes before U+FFFF although its UTF-8 bytes sort after.
     QCOMPARE(map.keyNames(u"K"_s),
-             QStringList({u"b"_s,
-                          u"l"_s,
-                          u"m"_s,
-                          u"n"_s,
-                          QString(QChar(0xE9)),
-                          QString::fromUtf8("\xf0\x90\x80\x80"),
-                          QString(QChar(0xFFFF))}));
+             QStringList({u"b"_s, u"l"_s, u"m"_s, u"n"_s, QString(QChar(0xE9)), QString::fromUtf8("\xf0\x90\x80\x80"), QString(QChar(0xFFFF))}));
     QCOMPARE(map.keyNames(u"KA"_s), QStringList{u"ka"_s});
     QCOMPARE(map.keyNames(u"NoMarker"_s), QStringList());
     QCOMPARE(map.keyNames(u"Missing"_s), QStringList());

@@ -88,8 +88,7 @@ QString lockedValues(const OrvoConfig &config)
 {
     const OrvoConfigGroup locked = config.group(u"Locked"_s);
     const OrvoConfigGroup sub = locked.group(u"Sub"_s);
-    return locked.readEntry("key", u"-"_s) + QLatin1Char('|') + locked.readEntry("other", u"-"_s) + QLatin1Char('|')
-        + sub.readEntry("key", u"-"_s);
+    return locked.readEntry("key", u"-"_s) + QLatin1Char('|') + locked.readEntry("other", u"-"_s) + QLatin1Char('|') + sub.readEntry("key", u"-"_s);
 }
 
 const QString systemValues = u"system|system|system"_s;
@@ -255,14 +254,14 @@ void OrvoLockdownTest::localizedVariantsOfLockedKeys_data()
     QTest::addColumn<bool>("writePlain"); // an unlocalized writeEntry and revertToDefault too
     QTest::addColumn<QString>("expected"); // what "key" reads as for the locale de
 
-    QTest::newRow("user's translation of an entry-locked key") << QByteArray("[Locked]\nkey[$i]=system\n") << QByteArray("[Locked]\nkey[de]=user\n")
-                                                              << false << u"system"_s;
-    QTest::newRow("user's translation in a locked group") << QByteArray("[Locked][$i]\nkey=system\n") << QByteArray("[Locked]\nkey[de]=user\n") << false
-                                                          << u"system"_s;
-    QTest::newRow("locked translation, user's plain value") << QByteArray("[Locked]\nkey=system\nkey[de][$i]=systemde\n")
-                                                            << QByteArray("[Locked]\nkey=user\n") << true << u"systemde"_s;
-    QTest::newRow("translation inside a locked group") << QByteArray("[Locked][$i]\nkey=system\nkey[de]=systemde\n") << QByteArray("[Locked]\nkey[de]=user\n")
-                                                       << true << u"systemde"_s;
+    QTest::newRow("user's translation of an entry-locked key")
+        << QByteArray("[Locked]\nkey[$i]=system\n") << QByteArray("[Locked]\nkey[de]=user\n") << false << u"system"_s;
+    QTest::newRow("user's translation in a locked group")
+        << QByteArray("[Locked][$i]\nkey=system\n") << QByteArray("[Locked]\nkey[de]=user\n") << false << u"system"_s;
+    QTest::newRow("locked translation, user's plain value")
+        << QByteArray("[Locked]\nkey=system\nkey[de][$i]=systemde\n") << QByteArray("[Locked]\nkey=user\n") << true << u"systemde"_s;
+    QTest::newRow("translation inside a locked group")
+        << QByteArray("[Locked][$i]\nkey=system\nkey[de]=systemde\n") << QByteArray("[Locked]\nkey[de]=user\n") << true << u"systemde"_s;
     QTest::newRow("locked key with a locked translation") << QByteArray("[Locked]\nkey[$i]=system\nkey[de][$i]=systemde\n")
                                                           << QByteArray("[Locked]\nkey=user\nkey[de]=user\n") << true << u"systemde"_s;
 }

@@ -66,8 +66,8 @@ void OrvoMainConfigTest::initTestCase()
     m_libexec = m_home->root() + u"/libexec"_s;
     m_updateLog = m_home->root() + u"/update.log"_s;
     QVERIFY(writeScript(m_libexec + u"/ofw6/orvoconf_update"_s,
-                        QByteArrayLiteral("printf '%s\\0' \"$@\" >> '") + QFile::encodeName(m_updateLog)
-                            + QByteArrayLiteral("'\nprintf '\\n' >> '") + QFile::encodeName(m_updateLog)
+                        QByteArrayLiteral("printf '%s\\0' \"$@\" >> '") + QFile::encodeName(m_updateLog) + QByteArrayLiteral("'\nprintf '\\n' >> '")
+                            + QFile::encodeName(m_updateLog)
                             + QByteArrayLiteral("'\nprintf '\\n[Updated]\\nDone=yes\\n' >> \"$ORVO_TEST_UPDATE_TARGET\"\nexit 3\n")));
     orvoSetLibexecDirForTesting(m_libexec);
     QCOMPARE(orvoConfigUpdateProgram(), m_libexec + u"/ofw6/orvoconf_update"_s);
@@ -102,13 +102,10 @@ void OrvoMainConfigTest::mainConfigName_data()
     QTest::newRow("application name") << QStringList() << QString() << u"notesrc"_s;
     QTest::newRow("set name") << QStringList() << u"chosenrc"_s << u"chosenrc"_s;
     QTest::newRow("--config") << QStringList{u"--config"_s, u"other"_s} << QString() << u"other"_s;
-    QTest::newRow("--config wins over set name") << QStringList{u"--config"_s, u"other"_s} << u"chosenrc"_s
-                                                 << u"other"_s;
+    QTest::newRow("--config wins over set name") << QStringList{u"--config"_s, u"other"_s} << u"chosenrc"_s << u"other"_s;
     QTest::newRow("--config without value") << QStringList{u"--config"_s} << QString() << u"notesrc"_s;
-    QTest::newRow("--config without value, set name") << QStringList{u"--config"_s} << u"chosenrc"_s
-                                                      << u"chosenrc"_s;
-    QTest::newRow("first --config counts") << QStringList{u"-x"_s, u"--config"_s, u"first"_s, u"--config"_s, u"second"_s}
-                                           << QString() << u"first"_s;
+    QTest::newRow("--config without value, set name") << QStringList{u"--config"_s} << u"chosenrc"_s << u"chosenrc"_s;
+    QTest::newRow("first --config counts") << QStringList{u"-x"_s, u"--config"_s, u"first"_s, u"--config"_s, u"second"_s} << QString() << u"first"_s;
     QTest::newRow("other option") << QStringList{u"--configure"_s, u"x"_s} << QString() << u"notesrc"_s;
 }
 

@@ -121,7 +121,8 @@ void OrvoReliabilityTest::concurrentProcesses()
         const QByteArray result = writer.readLine(240000);
         QVERIFY2(writer.finish(), qPrintable(u"writer %1 did not finish"_s.arg(id)));
         if (writer.process().exitStatus() != QProcess::NormalExit || writer.process().exitCode() != 0) {
-            failures.append(u"writer %1: %2\n%3"_s.arg(id).arg(QString::fromUtf8(result), QString::fromUtf8(writer.process().readAllStandardError())));
+            failures.append(
+                u"writer %1: %2\n%3"_s.arg(id).arg(QString::fromUtf8(result), QString::fromUtf8(writer.process().readAllStandardError())));
         }
     }
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));

@@ -189,15 +189,16 @@ void OrvoRoundTripTest::bytes()
             if (got != it.value()) {
                 if (++mismatches <= 5) {
                     // Concatenated, not arg(): the percent-encoded texts contain "%".
-                    report.append(QLatin1String(stage) + u": group \""_s + QString::fromLatin1(printable(it.key().first.toUtf8()))
-                                  + u"\" key "_s + QString::fromLatin1(printable(it.key().second)) + u": wrote "_s
-                                  + QString::fromLatin1(printable(it.value())) + u" ("_s + QString::number(it.value().size())
-                                  + u" bytes), read "_s + QString::fromLatin1(printable(got)) + u" ("_s + QString::number(got.size())
-                                  + u" bytes)"_s);
+                    report.append(QLatin1String(stage) + u": group \""_s + QString::fromLatin1(printable(it.key().first.toUtf8())) + u"\" key "_s
+                                  + QString::fromLatin1(printable(it.key().second)) + u": wrote "_s + QString::fromLatin1(printable(it.value()))
+                                  + u" ("_s + QString::number(it.value().size()) + u" bytes), read "_s + QString::fromLatin1(printable(got)) + u" ("_s
+                                  + QString::number(got.size()) + u" bytes)"_s);
                 }
             }
         }
-        QVERIFY2(mismatches == 0, qPrintable(u"seed %1, %2 of %3 entries differ:\n"_s.arg(seed).arg(mismatches).arg(expected.size()) + report.join(QLatin1Char('\n'))));
+        QVERIFY2(mismatches == 0,
+                 qPrintable(u"seed %1, %2 of %3 entries differ:\n"_s.arg(seed).arg(mismatches).arg(expected.size())
+                            + report.join(QLatin1Char('\n'))));
     };
 
     {
@@ -266,7 +267,9 @@ void OrvoRoundTripTest::strings()
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         const QString got = group.readEntry(it.key().constData(), u"<missing>"_s);
         QVERIFY2(got == it.value(),
-                 qPrintable(u"seed %1 key %2: wrote \"%3\", read \"%4\""_s.arg(seed).arg(QString::fromLatin1(printable(it.key())), it.value().left(40), got.left(40))));
+                 qPrintable(u"seed %1 key %2: wrote \"%3\", read \"%4\""_s.arg(seed).arg(QString::fromLatin1(printable(it.key())),
+                                                                                         it.value().left(40),
+                                                                                         got.left(40))));
     }
 }
 

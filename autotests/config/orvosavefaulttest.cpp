@@ -242,7 +242,8 @@ void OrvoSaveFaultTest::failingSave()
     } else if (fault != ReadOnlyDirectoryNewFile) {
         const QByteArray after = readFile(file);
         QVERIFY2(after == before,
-                 qPrintable(u"the file changed from %1 to %2 bytes: %3"_s.arg(before.size()).arg(after.size()).arg(QString::fromUtf8(after.left(80)))));
+                 qPrintable(
+                     u"the file changed from %1 to %2 bytes: %3"_s.arg(before.size()).arg(after.size()).arg(QString::fromUtf8(after.left(80)))));
     }
 
     // Once the cause is gone, the next sync() saves what was pending.

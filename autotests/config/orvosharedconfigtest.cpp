@@ -105,8 +105,7 @@ void OrvoSharedConfigTest::reopenAfterReleaseRereads()
 
     QVERIFY(writeFile(path, "[G]\nkey=two\n"));
     // Still held: the same object with what it read before.
-    QCOMPARE(OrvoSharedConfig::openConfig(u"rereadrc"_s, OrvoConfig::SingleFile)->group(u"G"_s).readEntry("key", QString()),
-             u"one"_s);
+    QCOMPARE(OrvoSharedConfig::openConfig(u"rereadrc"_s, OrvoConfig::SingleFile)->group(u"G"_s).readEntry("key", QString()), u"one"_s);
 
     config.reset();
     config = OrvoSharedConfig::openConfig(u"rereadrc"_s, OrvoConfig::SingleFile);
@@ -167,8 +166,7 @@ void OrvoSharedConfigTest::groupKeepsConfigAlive()
     // The config is alive through the group: the cache still hands it out.
     QCOMPARE(group.readEntry("key", QString()), u"memory"_s);
     QCOMPARE(group.config()->name(), u"alivecfgrc"_s);
-    QCOMPARE(OrvoSharedConfig::openConfig(u"alivecfgrc"_s, OrvoConfig::SingleFile)->group(u"G"_s).readEntry("key", QString()),
-             u"memory"_s);
+    QCOMPARE(OrvoSharedConfig::openConfig(u"alivecfgrc"_s, OrvoConfig::SingleFile)->group(u"G"_s).readEntry("key", QString()), u"memory"_s);
 
     group = OrvoConfigGroup();
     // Released: a new object without the in-memory value.
@@ -296,7 +294,8 @@ void OrvoSharedConfigTest::unwritableWarning_data()
 
     const QByteArray plain = "[G]\nk=1\n";
     QTest::newRow("unwritable") << plain << true << QString() << u"warnapp"_s << true;
-    QTest::newRow("warn_unwritable_config true") << QByteArray("[General]\nwarn_unwritable_config=true\n") << true << QString() << u"warnapp"_s << true;
+    QTest::newRow("warn_unwritable_config true") << QByteArray("[General]\nwarn_unwritable_config=true\n") << true << QString() << u"warnapp"_s
+                                                 << true;
     QTest::newRow("writable") << plain << false << QString() << u"warnapp"_s << false;
     QTest::newRow("ORVO_HOME_READONLY") << plain << true << u"1"_s << u"warnapp"_s << false;
     QTest::newRow("orvodialog itself") << plain << true << QString() << u"orvodialog"_s << false;

@@ -101,16 +101,21 @@ inline WriterResult runWriter(const OrvoSharedConfig::Ptr &config, int id, int r
             const QByteArray got = own.readEntry(it.key().constData(), QByteArray());
             if (got != it.value()) {
                 ++result.lostKeys;
-                result.problems.append(u"%1: %2/%3 is \"%4\", saved \"%5\""_s
-                                           .arg(QLatin1String(when), writerGroup(id), QString::fromUtf8(it.key()), QString::fromUtf8(got), QString::fromUtf8(it.value())));
+                result.problems.append(u"%1: %2/%3 is \"%4\", saved \"%5\""_s.arg(QLatin1String(when),
+                                                                                  writerGroup(id),
+                                                                                  QString::fromUtf8(it.key()),
+                                                                                  QString::fromUtf8(got),
+                                                                                  QString::fromUtf8(it.value())));
             }
         }
         for (auto it = savedCommon.cbegin(); it != savedCommon.cend(); ++it) {
             const QByteArray got = common.readEntry(it.key().constData(), QByteArray());
             if (got != it.value()) {
                 ++result.lostKeys;
-                result.problems.append(u"%1: Common/%2 is \"%3\", saved \"%4\""_s
-                                           .arg(QLatin1String(when), QString::fromUtf8(it.key()), QString::fromUtf8(got), QString::fromUtf8(it.value())));
+                result.problems.append(u"%1: Common/%2 is \"%3\", saved \"%4\""_s.arg(QLatin1String(when),
+                                                                                      QString::fromUtf8(it.key()),
+                                                                                      QString::fromUtf8(got),
+                                                                                      QString::fromUtf8(it.value())));
             }
         }
         const bool hasDoomed = own.hasKey("doomed");
@@ -185,7 +190,8 @@ inline int lostKeysOfWriter(const OrvoConfig &config, int id, int rounds, QStrin
         const QByteArray got = group.readEntry(key.constData(), QByteArray());
         if (got != value) {
             ++lost;
-            problems->append(u"%1/%2 is \"%3\", expected \"%4\""_s.arg(group.name(), QString::fromUtf8(key), QString::fromUtf8(got), QString::fromUtf8(value)));
+            problems->append(
+                u"%1/%2 is \"%3\", expected \"%4\""_s.arg(group.name(), QString::fromUtf8(key), QString::fromUtf8(got), QString::fromUtf8(value)));
         }
     };
     for (int j = 0; j < ownKeys; ++j) {

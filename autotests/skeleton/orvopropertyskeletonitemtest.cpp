@@ -373,10 +373,7 @@ void OrvoPropertySkeletonItemTest::signallingVirtualTarget()
 {
     NotifiedDerived target;
     int value = 0;
-    OrvoConfigCompilerSignallingItem item(new OrvoCoreConfigSkeleton::ItemInt(u"G"_s, u"k"_s, value, 1),
-                                          &target,
-                                          notifyFunction(),
-                                          5);
+    OrvoConfigCompilerSignallingItem item(new OrvoCoreConfigSkeleton::ItemInt(u"G"_s, u"k"_s, value, 1), &target, notifyFunction(), 5);
     item.setProperty(2);
     QCOMPARE(target.ids, QList<unsigned long long>{1005});
 }

@@ -672,8 +672,7 @@ void OrvoSkeletonItemsTest::urls()
     QVERIFY(config->sync());
     QCOMPARE(storedValue(u"G"_s, "url"), u"file:///home/user/a b.txt"_s);
     OrvoConfig check(userPath(m_lastName), OrvoConfig::SingleFile);
-    QCOMPARE(check.group(u"G"_s).readEntry("urls", QStringList()),
-             (QStringList{u"https://example.org/a,b?x=1"_s, u"ftp://host/dir/"_s}));
+    QCOMPARE(check.group(u"G"_s).readEntry("urls", QStringList()), (QStringList{u"https://example.org/a,b?x=1"_s, u"ftp://host/dir/"_s}));
 
     auto again = std::make_unique<OrvoConfig>(m_lastName, OrvoConfig::WithCascade);
     QUrl urlBack;

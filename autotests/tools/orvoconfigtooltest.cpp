@@ -183,11 +183,9 @@ void OrvoConfigToolTest::helpListsEveryCommandAndOption()
     const Result result = run({u"--help"_s});
     QCOMPARE(result.exitCode, 0);
     const QStringList words{
-        u"get"_s,        u"set"_s,          u"delete"_s,      u"revert"_s,     u"groups"_s,
-        u"keys"_s,       u"dump"_s,         u"--file"_s,      u"--group"_s,    u"--key"_s,
-        u"--value"_s,    u"--default"_s,    u"--type"_s,      u"--locale"_s,   u"--global"_s,
-        u"--localized"_s, u"--notify"_s,    u"--json"_s,      u"--help"_s,     u"--version"_s,
-        u"xdglist"_s,    u"datetime"_s,
+        u"get"_s,      u"set"_s,    u"delete"_s,  u"revert"_s,    u"groups"_s,  u"keys"_s,     u"dump"_s,     u"--file"_s,
+        u"--group"_s,  u"--key"_s,  u"--value"_s, u"--default"_s, u"--type"_s,  u"--locale"_s, u"--global"_s, u"--localized"_s,
+        u"--notify"_s, u"--json"_s, u"--help"_s,  u"--version"_s, u"xdglist"_s, u"datetime"_s,
     };
     for (const QString &word : words) {
         QVERIFY2(result.out.contains(QRegularExpression(u"(^|\\W)%1\\b"_s.arg(QRegularExpression::escape(word)))), qPrintable(word));
@@ -229,15 +227,11 @@ void OrvoConfigToolTest::usageErrors_data()
     row("bool", {u"set"_s, file, key, u"--type=bool"_s, u"--value=maybe"_s}, u"\"maybe\" is not a valid bool"_s);
     row("double", {u"set"_s, file, key, u"--type=double"_s, u"--value=1,5"_s}, u"\"1,5\" is not a valid double"_s);
     row("double infinite", {u"set"_s, file, key, u"--type=double"_s, u"--value=inf"_s}, u"\"inf\" is not a valid double"_s);
-    row("point with three numbers",
-        {u"set"_s, file, key, u"--type=point"_s, u"--value=1,2,3"_s},
-        u"\"1,2,3\" is not a valid point"_s);
+    row("point with three numbers", {u"set"_s, file, key, u"--type=point"_s, u"--value=1,2,3"_s}, u"\"1,2,3\" is not a valid point"_s);
     row("negative size", {u"set"_s, file, key, u"--type=size"_s, u"--value=-1,5"_s}, u"\"-1,5\" is not a valid size"_s);
     row("empty rect", {u"set"_s, file, key, u"--type=rect"_s, u"--value=0,0,0,10"_s}, u"\"0,0,0,10\" is not a valid rect"_s);
     row("datetime", {u"set"_s, file, key, u"--type=datetime"_s, u"--value=yesterday"_s}, u"\"yesterday\" is not a valid datetime"_s);
-    row("default of the wrong type",
-        {u"get"_s, file, key, u"--type=int"_s, u"--default=seven"_s},
-        u"--default: \"seven\" is not a valid int"_s);
+    row("default of the wrong type", {u"get"_s, file, key, u"--type=int"_s, u"--default=seven"_s}, u"--default: \"seven\" is not a valid int"_s);
     row("value twice", {u"set"_s, file, key, u"--value=a"_s, u"--value=b"_s}, u"--value given more than once"_s);
     row("key twice", {u"get"_s, file, key, u"--key=L"_s}, u"--key given more than once"_s);
     row("empty group", {u"get"_s, file, key, u"--group="_s}, u"--group needs a group name"_s);
@@ -276,45 +270,36 @@ void OrvoConfigToolTest::typedValues_data()
     QTest::addColumn<QJsonValue>("json");
 
     const QString home = homeDir();
-    QTest::newRow("string") << u"string"_s << QStringList{u" two  words "_s} << QByteArrayLiteral("Key=\\stwo  words\\s")
-                            << u" two  words \n"_s << QJsonValue(u" two  words "_s);
-    QTest::newRow("string with a dollar") << u"string"_s << QStringList{u"$HOME"_s} << QByteArrayLiteral("Key=$HOME")
-                                          << u"$HOME\n"_s << QJsonValue(u"$HOME"_s);
-    QTest::newRow("bool yes") << u"bool"_s << QStringList{u"Yes"_s} << QByteArrayLiteral("Key=true") << u"true\n"_s
-                              << QJsonValue(true);
-    QTest::newRow("bool off") << u"bool"_s << QStringList{u"off"_s} << QByteArrayLiteral("Key=false") << u"false\n"_s
-                              << QJsonValue(false);
-    QTest::newRow("negative int") << u"int"_s << QStringList{u"-42"_s} << QByteArrayLiteral("Key=-42") << u"-42\n"_s
-                                  << QJsonValue(-42);
+    QTest::newRow("string") << u"string"_s << QStringList{u" two  words "_s} << QByteArrayLiteral("Key=\\stwo  words\\s") << u" two  words \n"_s
+                            << QJsonValue(u" two  words "_s);
+    QTest::newRow("string with a dollar") << u"string"_s << QStringList{u"$HOME"_s} << QByteArrayLiteral("Key=$HOME") << u"$HOME\n"_s
+                                          << QJsonValue(u"$HOME"_s);
+    QTest::newRow("bool yes") << u"bool"_s << QStringList{u"Yes"_s} << QByteArrayLiteral("Key=true") << u"true\n"_s << QJsonValue(true);
+    QTest::newRow("bool off") << u"bool"_s << QStringList{u"off"_s} << QByteArrayLiteral("Key=false") << u"false\n"_s << QJsonValue(false);
+    QTest::newRow("negative int") << u"int"_s << QStringList{u"-42"_s} << QByteArrayLiteral("Key=-42") << u"-42\n"_s << QJsonValue(-42);
     QTest::newRow("64-bit int") << u"int"_s << QStringList{u"9007199254740993"_s} << QByteArrayLiteral("Key=9007199254740993")
                                 << u"9007199254740993\n"_s << QJsonValue(qint64(9007199254740993LL));
-    QTest::newRow("double") << u"double"_s << QStringList{u"0.1"_s} << QByteArrayLiteral("Key=0.1") << u"0.1\n"_s
-                            << QJsonValue(0.1);
-    QTest::newRow("path under home") << u"path"_s << QStringList{home + u"/docs/$x"_s}
-                                     << QByteArrayLiteral("Key[$e]=$HOME/docs/$$x") << home + u"/docs/$x\n"_s
-                                     << QJsonValue(home + u"/docs/$x"_s);
-    QTest::newRow("path elsewhere") << u"path"_s << QStringList{u"/opt/app"_s} << QByteArrayLiteral("Key[$e]=/opt/app")
-                                    << u"/opt/app\n"_s << QJsonValue(u"/opt/app"_s);
-    QTest::newRow("list") << u"list"_s << QStringList{u"a,b"_s, u"c"_s, QString()}
-                          << QByteArrayLiteral("Key=a\\\\,b,c,") << u"a,b\nc\n\n"_s
+    QTest::newRow("double") << u"double"_s << QStringList{u"0.1"_s} << QByteArrayLiteral("Key=0.1") << u"0.1\n"_s << QJsonValue(0.1);
+    QTest::newRow("path under home") << u"path"_s << QStringList{home + u"/docs/$x"_s} << QByteArrayLiteral("Key[$e]=$HOME/docs/$$x")
+                                     << home + u"/docs/$x\n"_s << QJsonValue(home + u"/docs/$x"_s);
+    QTest::newRow("path elsewhere") << u"path"_s << QStringList{u"/opt/app"_s} << QByteArrayLiteral("Key[$e]=/opt/app") << u"/opt/app\n"_s
+                                    << QJsonValue(u"/opt/app"_s);
+    QTest::newRow("list") << u"list"_s << QStringList{u"a,b"_s, u"c"_s, QString()} << QByteArrayLiteral("Key=a\\\\,b,c,") << u"a,b\nc\n\n"_s
                           << QJsonValue(QJsonArray{u"a,b"_s, u"c"_s, QString()});
     QTest::newRow("list of one empty element") << u"list"_s << QStringList{QString()} << QByteArrayLiteral("Key=\\\\0") << u"\n"_s
                                                << QJsonValue(QJsonArray{QString()});
-    QTest::newRow("xdglist") << u"xdglist"_s << QStringList{u"a;b"_s, u"c"_s} << QByteArrayLiteral("Key=a\\\\;b;c;")
-                             << u"a;b\nc\n"_s << QJsonValue(QJsonArray{u"a;b"_s, u"c"_s});
+    QTest::newRow("xdglist") << u"xdglist"_s << QStringList{u"a;b"_s, u"c"_s} << QByteArrayLiteral("Key=a\\\\;b;c;") << u"a;b\nc\n"_s
+                             << QJsonValue(QJsonArray{u"a;b"_s, u"c"_s});
     QTest::newRow("point") << u"point"_s << QStringList{u"-3, 4"_s} << QByteArrayLiteral("Key=-3,4") << u"-3,4\n"_s
                            << QJsonValue(QJsonObject{{u"x"_s, -3}, {u"y"_s, 4}});
     QTest::newRow("size") << u"size"_s << QStringList{u"800,600"_s} << QByteArrayLiteral("Key=800,600") << u"800,600\n"_s
                           << QJsonValue(QJsonObject{{u"width"_s, 800}, {u"height"_s, 600}});
-    QTest::newRow("rect") << u"rect"_s << QStringList{u"10,20,300,200"_s} << QByteArrayLiteral("Key=10,20,300,200")
-                          << u"10,20,300,200\n"_s
+    QTest::newRow("rect") << u"rect"_s << QStringList{u"10,20,300,200"_s} << QByteArrayLiteral("Key=10,20,300,200") << u"10,20,300,200\n"_s
                           << QJsonValue(QJsonObject{{u"x"_s, 10}, {u"y"_s, 20}, {u"width"_s, 300}, {u"height"_s, 200}});
-    QTest::newRow("datetime") << u"datetime"_s << QStringList{u"2024-02-29T13:45:30.250"_s}
-                              << QByteArrayLiteral("Key=2024,2,29,13,45,30.25") << u"2024-02-29T13:45:30.250\n"_s
-                              << QJsonValue(u"2024-02-29T13:45:30.250"_s);
-    QTest::newRow("datetime whole seconds") << u"datetime"_s << QStringList{u"1999-12-31T23:59:00"_s}
-                                            << QByteArrayLiteral("Key=1999,12,31,23,59,0") << u"1999-12-31T23:59:00\n"_s
-                                            << QJsonValue(u"1999-12-31T23:59:00"_s);
+    QTest::newRow("datetime") << u"datetime"_s << QStringList{u"2024-02-29T13:45:30.250"_s} << QByteArrayLiteral("Key=2024,2,29,13,45,30.25")
+                              << u"2024-02-29T13:45:30.250\n"_s << QJsonValue(u"2024-02-29T13:45:30.250"_s);
+    QTest::newRow("datetime whole seconds") << u"datetime"_s << QStringList{u"1999-12-31T23:59:00"_s} << QByteArrayLiteral("Key=1999,12,31,23,59,0")
+                                            << u"1999-12-31T23:59:00\n"_s << QJsonValue(u"1999-12-31T23:59:00"_s);
 }
 
 void OrvoConfigToolTest::typedValues()
@@ -363,8 +348,7 @@ void OrvoConfigToolTest::missingKey_data()
     QTest::newRow("empty default") << QStringList{u"--default="_s} << 0 << u"\n"_s;
     QTest::newRow("int default") << QStringList{u"--type=int"_s, u"--default=7"_s} << 0 << u"7\n"_s;
     QTest::newRow("bool default") << QStringList{u"--type=bool"_s, u"--default=no"_s} << 0 << u"false\n"_s;
-    QTest::newRow("list default") << QStringList{u"--type=list"_s, u"--default=a"_s, u"--default=b"_s} << 0
-                                  << u"a\nb\n"_s;
+    QTest::newRow("list default") << QStringList{u"--type=list"_s, u"--default=a"_s, u"--default=b"_s} << 0 << u"a\nb\n"_s;
     // As for applications, a path default is expanded too.
     QTest::newRow("path default") << QStringList{u"--type=path"_s, u"--default=$HOME/x"_s} << 0 << homeDir() + u"/x\n"_s;
 }
@@ -449,8 +433,7 @@ void OrvoConfigToolTest::cascade()
     QCOMPARE(result.out, u"General\nLower\nTree\n"_s);
 
     result = run({u"groups"_s, u"--file=apprc"_s, u"--json"_s});
-    QCOMPARE(QJsonDocument::fromJson(result.out.toUtf8()).array(),
-             (QJsonArray{u"General"_s, u"Lower"_s, u"Tree"_s}));
+    QCOMPARE(QJsonDocument::fromJson(result.out.toUtf8()).array(), (QJsonArray{u"General"_s, u"Lower"_s, u"Tree"_s}));
 
     result = run({u"keys"_s, u"--file=apprc"_s, u"--group=Tree"_s, u"--group=Branch"_s, u"--json"_s});
     QCOMPARE(QJsonDocument::fromJson(result.out.toUtf8()).array(), (QJsonArray{u"Leaf"_s}));
@@ -509,8 +492,7 @@ void OrvoConfigToolTest::sameValueLeavesFileAlone()
     // Saving rewrites the file (comments go); writing what is already there saves nothing.
     const QByteArray content = QByteArrayLiteral("# written by hand\n[General]\nTheme=dark\n");
     writeFile(userDir() + u"/apprc"_s, content);
-    const Result result =
-        run({u"set"_s, u"--file=apprc"_s, u"--group=General"_s, u"--key=Theme"_s, u"--value=dark"_s});
+    const Result result = run({u"set"_s, u"--file=apprc"_s, u"--group=General"_s, u"--key=Theme"_s, u"--value=dark"_s});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(readFile(userDir() + u"/apprc"_s), content);
 }
@@ -527,33 +509,25 @@ void OrvoConfigToolTest::refusedWritesChangeNothing_data()
                                       << u"the entry \"Server\" in [General] is locked"_s;
     QTest::newRow("set locked entry, same value") << lockedEntry << QStringList{u"set"_s, u"--value=https://intranet"_s} + server
                                                   << u"the entry \"Server\" in [General] is locked"_s;
-    QTest::newRow("set locked entry localized") << lockedEntry
-                                                << QStringList{u"set"_s, u"--localized"_s, u"--locale=de"_s, u"--value=x"_s} + server
+    QTest::newRow("set locked entry localized") << lockedEntry << QStringList{u"set"_s, u"--localized"_s, u"--locale=de"_s, u"--value=x"_s} + server
                                                 << u"is locked"_s;
-    QTest::newRow("set locked entry globally") << lockedEntry << QStringList{u"set"_s, u"--global"_s, u"--value=x"_s} + server
-                                               << u"is locked"_s;
+    QTest::newRow("set locked entry globally") << lockedEntry << QStringList{u"set"_s, u"--global"_s, u"--value=x"_s} + server << u"is locked"_s;
     QTest::newRow("delete locked entry") << lockedEntry << QStringList{u"delete"_s} + server << u"is locked"_s;
     QTest::newRow("revert locked entry") << lockedEntry << QStringList{u"revert"_s} + server << u"is locked"_s;
     QTest::newRow("delete group with a locked entry") << lockedEntry << QStringList{u"delete"_s, u"--group=General"_s}
                                                       << u"the entry \"Server\" in [General] is locked, so the group [General] cannot be deleted"_s;
 
     const QByteArray lockedGroup = QByteArrayLiteral("[Locked][$i]\nA=1\n\n[Locked][Open]\nB=2\n");
-    QTest::newRow("new key in locked group") << lockedGroup
-                                             << QStringList{u"set"_s, u"--group=Locked"_s, u"--key=New"_s, u"--value=x"_s}
+    QTest::newRow("new key in locked group") << lockedGroup << QStringList{u"set"_s, u"--group=Locked"_s, u"--key=New"_s, u"--value=x"_s}
                                              << u"the group [Locked] is locked"_s;
-    QTest::newRow("new subgroup of locked group")
-        << lockedGroup
-        << QStringList{u"set"_s, u"--group=Locked"_s, u"--group=Sub"_s, u"--key=New"_s, u"--value=x"_s}
-        << u"the group [Locked][Sub] is locked"_s;
-    QTest::newRow("delete locked group") << lockedGroup << QStringList{u"delete"_s, u"--group=Locked"_s}
-                                         << u"the group [Locked] is locked"_s;
+    QTest::newRow("new subgroup of locked group") << lockedGroup
+                                                  << QStringList{u"set"_s, u"--group=Locked"_s, u"--group=Sub"_s, u"--key=New"_s, u"--value=x"_s}
+                                                  << u"the group [Locked][Sub] is locked"_s;
+    QTest::newRow("delete locked group") << lockedGroup << QStringList{u"delete"_s, u"--group=Locked"_s} << u"the group [Locked] is locked"_s;
 
     const QByteArray immutable = QByteArrayLiteral("[$i]\n[General]\nTheme=light\n");
-    QTest::newRow("immutable file") << immutable
-                                    << QStringList{u"set"_s, u"--group=General"_s, u"--key=Other"_s, u"--value=x"_s}
-                                    << u"immutable"_s;
-    QTest::newRow("delete in immutable file") << immutable << QStringList{u"delete"_s, u"--group=General"_s, u"--key=Mine"_s}
-                                              << u"immutable"_s;
+    QTest::newRow("immutable file") << immutable << QStringList{u"set"_s, u"--group=General"_s, u"--key=Other"_s, u"--value=x"_s} << u"immutable"_s;
+    QTest::newRow("delete in immutable file") << immutable << QStringList{u"delete"_s, u"--group=General"_s, u"--key=Mine"_s} << u"immutable"_s;
 }
 
 void OrvoConfigToolTest::refusedWritesChangeNothing()
@@ -628,8 +602,7 @@ void OrvoConfigToolTest::fileNotWritableForTheUser()
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, u"light\n"_s);
 
-    result = run({u"set"_s, u"--file=apprc"_s, u"--group=General"_s, u"--key=Theme"_s, u"--value=dark"_s},
-                 asOtherUser);
+    result = run({u"set"_s, u"--file=apprc"_s, u"--group=General"_s, u"--key=Theme"_s, u"--value=dark"_s}, asOtherUser);
     QCOMPARE(result.exitCode, 3);
     QVERIFY2(result.err.contains(QLatin1Char('"') + path + QLatin1Char('"')) && result.err.contains(u"not writable"_s), qPrintable(result.err));
     QCOMPARE(snapshot(m_home->root()), before);
@@ -670,8 +643,8 @@ void OrvoConfigToolTest::countryLocaleWrite()
     // the file, the tool never reports a write that did not happen.
     const QByteArray content = QByteArrayLiteral("[Desktop]\nName=plain\nName[de_AT]=old\n");
     writeFile(userDir() + u"/apprc"_s, content);
-    const Result result = run({u"set"_s, u"--file=apprc"_s, u"--group=Desktop"_s, u"--key=Name"_s,
-                               u"--localized"_s, u"--locale=de_AT"_s, u"--value=new"_s});
+    const Result result =
+        run({u"set"_s, u"--file=apprc"_s, u"--group=Desktop"_s, u"--key=Name"_s, u"--localized"_s, u"--locale=de_AT"_s, u"--value=new"_s});
     if (result.exitCode == 0) {
         QVERIFY(readFile(userDir() + u"/apprc"_s).contains("Name[de_AT]=new\n"));
     } else {
@@ -686,8 +659,7 @@ void OrvoConfigToolTest::nestedGroups()
     const QStringList where{u"--file=apprc"_s, u"--group=Window"_s, u"--group=Main"_s};
     Result result = run(QStringList{u"set"_s, u"--key=Size"_s, u"--type=size"_s, u"--value=800,600"_s} + where);
     QCOMPARE(result.exitCode, 0);
-    result = run(QStringList{u"set"_s, u"--key=Title"_s, u"--value=Main window"_s}
-                 + QStringList{u"--file=apprc"_s, u"--group=Window"_s});
+    result = run(QStringList{u"set"_s, u"--key=Title"_s, u"--value=Main window"_s} + QStringList{u"--file=apprc"_s, u"--group=Window"_s});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(readFile(userDir() + u"/apprc"_s), QByteArrayLiteral("[Window]\nTitle=Main window\n\n[Window][Main]\nSize=800,600\n"));
 
@@ -798,8 +770,7 @@ void OrvoConfigToolTest::globalWrites()
     const QString globals = userDir() + u"/orvoglobals"_s;
 
     // --global sends the entry to the user's global file, which every config reads.
-    Result result = run({u"set"_s, u"--file=apprc"_s, u"--global"_s, u"--group=Locale"_s,
-                         u"--key=Country"_s, u"--value=at"_s});
+    Result result = run({u"set"_s, u"--file=apprc"_s, u"--global"_s, u"--group=Locale"_s, u"--key=Country"_s, u"--value=at"_s});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(readFile(globals), QByteArrayLiteral("[Locale]\nCountry=at\n"));
     QVERIFY(!QFile::exists(userDir() + u"/apprc"_s));
@@ -839,13 +810,11 @@ void OrvoConfigToolTest::globalFileNamedByItsRealPath()
     const QString file = u"--file="_s + globals;
 
     for (const QStringList &extra : {QStringList(), QStringList{u"--global"_s}}) {
-        const Result refused =
-            run(QStringList{u"set"_s, file, u"--group=G"_s, u"--key=Locked"_s, u"--value=2"_s} + extra);
+        const Result refused = run(QStringList{u"set"_s, file, u"--group=G"_s, u"--key=Locked"_s, u"--value=2"_s} + extra);
         QCOMPARE(refused.exitCode, 3);
         QCOMPARE(refused.err, u"orvoconfig: cannot write \"%1\": the entry \"Locked\" in [G] is locked\n"_s.arg(globals));
     }
-    Result result =
-        run({u"set"_s, file, u"--global"_s, u"--group=G"_s, u"--key=New"_s, u"--value=1"_s});
+    Result result = run({u"set"_s, file, u"--global"_s, u"--group=G"_s, u"--key=New"_s, u"--value=1"_s});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(readFile(globals), QByteArrayLiteral("[G]\nLocked[$i]=1\nNew=1\n"));
 
@@ -859,27 +828,27 @@ void OrvoConfigToolTest::globalFileNamedByItsRealPath()
 void OrvoConfigToolTest::dumpMarksLockedDefaultAndExpandedValues()
 {
     writeFile(systemDir() + u"/apprc"_s,
-              QByteArrayLiteral("Top=level\n\n[General]\nServer[$i]=https://intranet\nTheme=light\nCache[$e]=$HOME/.cache/app\n\n[Locked][$i]\nA=1\n"));
+              QByteArrayLiteral(
+                  "Top=level\n\n[General]\nServer[$i]=https://intranet\nTheme=light\nCache[$e]=$HOME/.cache/app\n\n[Locked][$i]\nA=1\n"));
     writeFile(userDir() + u"/apprc"_s, QByteArrayLiteral("[General]\nTheme=dark\nLines=a\\nb\n\n[General][Window]\nSize=800,600\n"));
 
     const Result result = run({u"dump"_s, u"--file=apprc"_s});
     QCOMPARE(result.exitCode, 0);
-    const QString expected = 
-                                 u"# %1/apprc\n"
-                                 "Top=level    # default\n"
-                                 "\n"
-                                 "[General]\n"
-                                 "Cache=%2/.cache/app    # default, expanded from \"$HOME/.cache/app\"\n"
-                                 "Lines=a\\nb\n"
-                                 "Server=https://intranet    # locked, default\n"
-                                 "Theme=dark\n"
-                                 "\n"
-                                 "[General][Window]\n"
-                                 "Size=800,600\n"
-                                 "\n"
-                                 "[Locked][$i]\n"
-                                 "A=1    # locked, default\n"_s
-                                 .arg(userDir(), homeDir());
+    const QString expected =
+        u"# %1/apprc\n"
+        "Top=level    # default\n"
+        "\n"
+        "[General]\n"
+        "Cache=%2/.cache/app    # default, expanded from \"$HOME/.cache/app\"\n"
+        "Lines=a\\nb\n"
+        "Server=https://intranet    # locked, default\n"
+        "Theme=dark\n"
+        "\n"
+        "[General][Window]\n"
+        "Size=800,600\n"
+        "\n"
+        "[Locked][$i]\n"
+        "A=1    # locked, default\n"_s.arg(userDir(), homeDir());
     QCOMPARE(result.out, expected);
 
     // Restricted to one group and its subgroups.
@@ -924,8 +893,7 @@ void OrvoConfigToolTest::dumpJson()
 void OrvoConfigToolTest::dumpEscapesAsTheFileDoes()
 {
     // Keys and values that need escapes: dump shows each line as the saved file holds it.
-    const Result result = run({u"set"_s, u"--file=escrc"_s, u"--group=G"_s, u"--key= a=b"_s,
-                               QString(u"--value=x"_s + QChar(0x7f) + u"\ty "_s)});
+    const Result result = run({u"set"_s, u"--file=escrc"_s, u"--group=G"_s, u"--key= a=b"_s, QString(u"--value=x"_s + QChar(0x7f) + u"\ty "_s)});
     QCOMPARE(result.exitCode, 0);
     const QByteArray line = QByteArrayLiteral("\\sa\\x3db=x\\x7f\\ty\\s");
     QCOMPARE(readFile(userDir() + u"/escrc"_s), QByteArrayLiteral("[G]\n") + line + '\n');

@@ -375,7 +375,8 @@ private:
         if ((rule.commands & commandBit(command)) || (deletesKey && (rule.commands & s_deleteOfAKey))) {
             return QString();
         }
-        return QStringLiteral("%1 cannot be used with %2 (only with %3)").arg(optionText(option), commandName(command), QString::fromLatin1(rule.commandsText));
+        return QStringLiteral("%1 cannot be used with %2 (only with %3)")
+            .arg(optionText(option), commandName(command), QString::fromLatin1(rule.commandsText));
     }
 
     // Parses the texts of option (when given) for --type into target.
@@ -535,7 +536,13 @@ int Tool::parse(const QStringList &arguments, Options *options)
     OptionChecks checks(line, *options);
     using Step = QString (OptionChecks::*)();
     const Step steps[] = {
-        &OptionChecks::command, &OptionChecks::singleValues, &OptionChecks::names, &OptionChecks::key, &OptionChecks::type, &OptionChecks::values, &OptionChecks::switches,
+        &OptionChecks::command,
+        &OptionChecks::singleValues,
+        &OptionChecks::names,
+        &OptionChecks::key,
+        &OptionChecks::type,
+        &OptionChecks::values,
+        &OptionChecks::switches,
     };
     for (const Step step : steps) {
         if (const QString error = (checks.*step)(); !error.isEmpty()) {
@@ -922,7 +929,8 @@ QString dumpLine(const DumpEntry &entry)
     if (entry.value != entry.raw) {
         marks << QStringLiteral("expanded from %1").arg(quoted(OrvoToolSupport::escapedText(entry.raw, TextKind::Value)));
     }
-    QString line = OrvoToolSupport::escapedText(entry.key, TextKind::Key) + QLatin1Char('=') + OrvoToolSupport::escapedText(entry.value, TextKind::Value);
+    QString line =
+        OrvoToolSupport::escapedText(entry.key, TextKind::Key) + QLatin1Char('=') + OrvoToolSupport::escapedText(entry.value, TextKind::Value);
     if (!marks.isEmpty()) {
         line += QLatin1String("    # ") + marks.join(QLatin1String(", "));
     }
