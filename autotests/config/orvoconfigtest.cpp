@@ -103,6 +103,9 @@ private:
         return m_globalTime;
     }
     void removeGlobalFiles();
+    // A home <name>-real reached through the symbolic link <name>, with its config
+    // directory made; the environment of a child whose HOME is the link.
+    QProcessEnvironment linkedHome(const QString &name, QString *configHome) const;
 
     std::unique_ptr<OrvoTestHome> m_home;
     QDateTime m_globalTime;
@@ -808,21 +811,30 @@ void OrvoConfigTest::globalFileLockedForReadOnlyConfig()
     QCOMPARE(readFile(own), QByteArray("[G]\nown=1\n"));
 }
 
+QProcessEnvironment OrvoConfigTest::linkedHome(const QString &name, QString *configHome) const
+{
+    const QString realHome = m_home->root() + QLatin1Char('/') + name + u"-real"_s;
+    const QString link = m_home->root() + QLatin1Char('/') + name;
+    *configHome = realHome + u"/.qttest/config"_s;
+    if (!QDir().mkpath(*configHome) || !QFile::link(realHome, link)) {
+        return QProcessEnvironment();
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, link);
+    return env;
+}
+
 void OrvoConfigTest::globalFileOpenedThroughALink()
 {
     // The home is reached through a symbolic link, and the global file is opened by its
     // real path: it is still the user's global file, and saving it does not wait for a
     // lock it holds itself.
-    const QString realHome = m_home->root() + u"/linkedhome-real"_s;
-    const QString linkedHome = m_home->root() + u"/linkedhome"_s;
-    const QString configHome = realHome + u"/.qttest/config"_s;
-    QVERIFY(QDir().mkpath(configHome));
-    QVERIFY(QFile::link(realHome, linkedHome));
+    QString configHome;
+    const QProcessEnvironment env = linkedHome(u"linkedhome"_s, &configHome);
+    QVERIFY(!env.isEmpty());
     const QString globals = QFileInfo(configHome + u"/orvoglobals"_s).absoluteFilePath();
     QVERIFY(writeFile(globals, "[G]\nearlier=1\n"));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"HOME"_s, linkedHome);
     const ChildResult child = runChild({u"global-via-link"_s, globals}, env);
     QVERIFY2(child.finished, child.err.constData());
     QVERIFY2(child.exitCode == 0, QByteArray(QByteArray::number(child.exitCode) + ' ' + child.err).constData());
@@ -834,16 +846,12 @@ void OrvoConfigTest::globalFileEntriesAreItsOwnThroughALink()
     // The home is reached through a symbolic link and the global file is opened by its
     // name: its entries are its own, not defaults, so deleting one removes it instead of
     // leaving a deletion marker in the file.
-    const QString realHome = m_home->root() + u"/ownlinkedhome-real"_s;
-    const QString linkedHome = m_home->root() + u"/ownlinkedhome"_s;
-    const QString configHome = realHome + u"/.qttest/config"_s;
-    QVERIFY(QDir().mkpath(configHome));
-    QVERIFY(QFile::link(realHome, linkedHome));
+    QString configHome;
+    const QProcessEnvironment env = linkedHome(u"ownlinkedhome"_s, &configHome);
+    QVERIFY(!env.isEmpty());
     const QString globals = configHome + u"/orvoglobals"_s;
     QVERIFY(writeFile(globals, "[G]\nkept=1\nold=1\n"));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"HOME"_s, linkedHome);
     const ChildResult child = runChild({u"global-own-entries"_s}, env);
     QVERIFY2(child.finished, child.err.constData());
     QVERIFY2(child.exitCode == 0, QByteArray(QByteArray::number(child.exitCode) + ' ' + child.err).constData());
