@@ -96,8 +96,9 @@ int main(int argc, char **argv)
                                         "    function retint() { settings.Tint = \"#102030\" }\n"
                                         "}\n"),
                       QUrl(QStringLiteral("qrc:/page.qml")));
-    const std::unique_ptr<QObject> page(component.isReady() ? component.createWithInitialProperties({{QStringLiteral("settings"), QVariant::fromValue<QObject *>(&settings)}})
-                                                            : nullptr);
+    const std::unique_ptr<QObject> page(
+        component.isReady() ? component.createWithInitialProperties({{QStringLiteral("settings"), QVariant::fromValue<QObject *>(&settings)}})
+                            : nullptr);
     if (!page) {
         std::fprintf(stderr, "the QML page did not load: %s\n", qPrintable(component.errorString()));
         return 1;

@@ -69,7 +69,9 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("A QML settings page bound to a settings skeleton."));
     parser.addHelpOption();
     const QCommandLineOption importPathOption(QStringLiteral("import-path"), QStringLiteral("Adds a QML import path."), QStringLiteral("dir"));
-    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("Saves the drawn window to file and quits."), QStringLiteral("file"));
+    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
+                                              QStringLiteral("Saves the drawn window to file and quits."),
+                                              QStringLiteral("file"));
     parser.addOptions({importPathOption, screenshotOption});
     parser.process(app);
 

@@ -17,7 +17,9 @@
  *
  * The group name is taken once, when the component is complete.
  */
-class OrvoWindowStateSaverQuick : public QObject, public QQmlParserStatus
+class OrvoWindowStateSaverQuick
+    : public QObject
+    , public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)

@@ -40,7 +40,8 @@ void OrvoQmlSettingsExampleTest::screenshotShowsTheSettings_data()
 
     QTest::newRow("defaults") << QByteArray() << QColor(0x2e, 0x86, 0xde);
     QTest::newRow("stored colour, terminal refused")
-        << QByteArray("[Appearance]\nuserName=Ada Lovelace\naccentColor=192,57,43\n\n[ORVO Action Restrictions]\nshell_access=false\n") << QColor(192, 57, 43);
+        << QByteArray("[Appearance]\nuserName=Ada Lovelace\naccentColor=192,57,43\n\n[ORVO Action Restrictions]\nshell_access=false\n")
+        << QColor(192, 57, 43);
 }
 
 void OrvoQmlSettingsExampleTest::screenshotShowsTheSettings()

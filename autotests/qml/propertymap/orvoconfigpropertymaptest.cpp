@@ -150,8 +150,16 @@ void OrvoConfigPropertyMapTest::keysAndDefaults()
 
     QStringList keys = map.keys();
     keys.sort();
-    const QStringList expected{u"a"_s, u"aDefault"_s, u"b"_s, u"bDefault"_s, u"locked"_s, u"lockedDefault"_s,
-                               u"realKey"_s, u"realKeyDefault"_s, u"words"_s, u"wordsDefault"_s};
+    const QStringList expected{u"a"_s,
+                               u"aDefault"_s,
+                               u"b"_s,
+                               u"bDefault"_s,
+                               u"locked"_s,
+                               u"lockedDefault"_s,
+                               u"realKey"_s,
+                               u"realKeyDefault"_s,
+                               u"words"_s,
+                               u"wordsDefault"_s};
     QCOMPARE(keys, expected);
     QCOMPARE(map.value(u"a"_s), QVariant(1));
     QCOMPARE(map.value(u"aDefault"_s), QVariant(0));
