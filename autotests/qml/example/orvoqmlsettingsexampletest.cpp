@@ -1,6 +1,6 @@
 // Runs the qmlsettings example on the offscreen platform with Qt Quick's software
 // renderer, against the installed module, and checks its screenshot.
-#include "orvoconfigtesthelpers.h"
+#include "testfiles.h"
 #include "testhome.h"
 
 #include <QColor>
@@ -12,7 +12,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using OrvoTestHelpers::writeFile;
+using OrvoTestFiles::writeFile;
 
 class OrvoQmlSettingsExampleTest : public QObject
 {

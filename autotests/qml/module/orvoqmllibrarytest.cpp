@@ -1,7 +1,7 @@
 // Tests of the module in an application that links the QML library: the library
 // registers the module and its embedded qmldir when it is loaded, and the engine then
 // needs neither an import path nor the plug-in.
-#include "orvoconfigtesthelpers.h"
+#include "testfiles.h"
 #include "qmltesthelpers.h"
 #include "testhome.h"
 
@@ -15,7 +15,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using OrvoTestHelpers::readFile;
+using OrvoTestFiles::readFile;
 
 namespace
 {

@@ -1,6 +1,6 @@
 // Tests of the installed QML module org.orvo.config, loaded by a QML engine through its
 // qmldir and plug-in in a process that does not link the QML library.
-#include "orvoconfigtesthelpers.h"
+#include "testfiles.h"
 #include "qmltesthelpers.h"
 #include "testhome.h"
 
@@ -19,8 +19,8 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using OrvoTestHelpers::readFile;
-using OrvoTestHelpers::writeFile;
+using OrvoTestFiles::readFile;
+using OrvoTestFiles::writeFile;
 using QmlTestHelpers::isAnyLoaded;
 using QmlTestHelpers::isLoaded;
 using QmlTestHelpers::loadedObjects;

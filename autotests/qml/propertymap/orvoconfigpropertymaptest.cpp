@@ -1,6 +1,6 @@
 // Tests of the property map: a skeleton's items as QML properties, changes from QML,
 // writing back and reloading, notification marks, JavaScript values, a lost skeleton.
-#include "orvoconfigtesthelpers.h"
+#include "testfiles.h"
 #include "testhome.h"
 
 #include "orvoconfig.h"
@@ -18,8 +18,8 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using OrvoTestHelpers::readFile;
-using OrvoTestHelpers::writeFile;
+using OrvoTestFiles::readFile;
+using OrvoTestFiles::writeFile;
 
 namespace
 {
