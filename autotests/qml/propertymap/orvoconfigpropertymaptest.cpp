@@ -4,6 +4,7 @@
 #include "testhome.h"
 
 #include "orvoconfig.h"
+#include "orvoconfigcompilersignallingitem.h"
 #include "orvoconfig_p.h"
 #include "orvoconfigpropertymap.h"
 #include "orvocoreconfigskeleton.h"
@@ -62,6 +63,33 @@ protected:
     }
 };
 
+/*
+ * Settings that save themselves as soon as a value changes, as an application does
+ * that has no Save button: the item tells the skeleton through a signalling item.
+ */
+class AutoSavingSettings : public OrvoCoreConfigSkeleton
+{
+public:
+    AutoSavingSettings()
+        : OrvoCoreConfigSkeleton(OrvoSharedConfig::openConfig(configName, OrvoConfig::WithCascade))
+    {
+        setCurrentGroup(u"General"_s);
+        auto *inner = new OrvoCoreConfigSkeleton::ItemInt(currentGroup(), u"a"_s, a, 0);
+        addItem(new OrvoConfigCompilerSignallingItem(inner, this, static_cast<OrvoConfigCompilerSignallingItem::NotifyFunction>(&AutoSavingSettings::changed), 0),
+                u"a"_s);
+        addItemString(u"b"_s, b, u"bee"_s);
+    }
+
+    int a = 0;
+    QString b;
+
+private:
+    void changed(unsigned long long)
+    {
+        save();
+    }
+};
+
 // Lets the test call the conversion QQmlPropertyMap applies to values from QML.
 class ExposedMap : public OrvoConfigPropertyMap
 {
@@ -96,6 +124,7 @@ private Q_SLOTS:
     void writeConfigSavesAndReloadsWithSignals();
     void writeConfigWithoutChangesSavesNothing();
     void reloadAfterSkeletonSave();
+    void noReloadWhileAChangeFromQmlIsPassedOn();
     void notifyMarksWrites_data();
     void notifyMarksWrites();
     void javaScriptValuesAreStoredAsVariants();
@@ -256,6 +285,32 @@ void OrvoConfigPropertyMapTest::reloadAfterSkeletonSave()
     QCOMPARE(page->property("shownA"), QVariant(9));
     QCOMPARE(valueChanged.count(), settings.items().size());
     QCOMPARE(valueChanged.at(0), (QList<QVariant>{u"a"_s, 9}));
+}
+
+void OrvoConfigPropertyMapTest::noReloadWhileAChangeFromQmlIsPassedOn()
+{
+    AutoSavingSettings settings;
+    OrvoConfigPropertyMap map(&settings, nullptr);
+    const std::unique_ptr<QObject> page = createPage(&map);
+    QVERIFY(page);
+    QSignalSpy valueChanged(&map, &QQmlPropertyMap::valueChanged);
+    QSignalSpy configChanged(&settings, &OrvoCoreConfigSkeleton::configChanged);
+
+    QVERIFY(QMetaObject::invokeMethod(page.get(), "assign", Q_ARG(QVariant, u"a"_s), Q_ARG(QVariant, 5)));
+
+    // The item saved the skeleton while its change was being passed on: the map does not
+    // reload in the middle of that (which would announce and pass on every item again).
+    QCOMPARE(configChanged.count(), 1);
+    QCOMPARE(readFile(userFile()), QByteArray("[General]\na=5\n"));
+    QCOMPARE(valueChanged.count(), 1);
+    QCOMPARE(valueChanged.at(0), (QList<QVariant>{u"a"_s, 5}));
+    QCOMPARE(map.value(u"a"_s), QVariant(5));
+
+    // A save outside of such a change reloads as usual.
+    settings.b = u"other"_s;
+    QVERIFY(settings.save());
+    QCOMPARE(map.value(u"b"_s), QVariant(u"other"_s));
+    QCOMPARE(valueChanged.count(), 1 + settings.items().size());
 }
 
 void OrvoConfigPropertyMapTest::notifyMarksWrites_data()
