@@ -75,7 +75,10 @@ public:
     {
         setCurrentGroup(u"General"_s);
         auto *inner = new OrvoCoreConfigSkeleton::ItemInt(currentGroup(), u"a"_s, a, 0);
-        addItem(new OrvoConfigCompilerSignallingItem(inner, this, static_cast<OrvoConfigCompilerSignallingItem::NotifyFunction>(&AutoSavingSettings::changed), 0),
+        addItem(new OrvoConfigCompilerSignallingItem(inner,
+                                                     this,
+                                                     static_cast<OrvoConfigCompilerSignallingItem::NotifyFunction>(&AutoSavingSettings::changed),
+                                                     0),
                 u"a"_s);
         addItemString(u"b"_s, b, u"bee"_s);
     }
