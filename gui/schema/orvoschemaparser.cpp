@@ -153,11 +153,15 @@ bool OrvoSchemaParser::parse(QIODevice *xml)
 {
     SchemaReader state(m_handler);
     QXmlStreamReader reader(xml);
+    QXmlStreamReader::TokenType previous = QXmlStreamReader::NoToken;
     while (!reader.atEnd()) {
-        // The reader has looked at the first character of the next token already, so its
-        // position before the token is the column of that character, counted from 1.
-        const OrvoSchemaLocation location{reader.lineNumber(), reader.columnNumber()};
-        switch (reader.readNext()) {
+        // Where the next token starts. Text ends where a "<" is seen, so after text the
+        // reader has read the tag's first character already and its position is that
+        // character's column counted from 1; after markup it stands just before it.
+        const bool afterText = previous == QXmlStreamReader::Characters || previous == QXmlStreamReader::EntityReference;
+        const OrvoSchemaLocation location{reader.lineNumber(), reader.columnNumber() + (afterText ? 0 : 1)};
+        previous = reader.readNext();
+        switch (previous) {
         case QXmlStreamReader::StartElement:
             state.startElement(reader.name(), reader.attributes(), location);
             break;

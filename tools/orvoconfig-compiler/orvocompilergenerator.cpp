@@ -307,8 +307,17 @@ QStringList OrvoCompilerGenerator::itemLines(const OrvoCompilerSetting &s) const
     }
     const QString name = OrvoCppNames::stringExpression(s.name);
     if (m_input.options.changeSignals) {
-        lines << u"    addItem(new OrvoConfigCompilerSignallingItem(%1, this, notify, static_cast<unsigned long long>(ItemId::%2)), %3);"_s.arg(s.itemMember, s.id,
-                                                                                                                                     name);
+        const QString notifier = s.getter + u"Notifier"_s;
+        lines << u"    auto *%1 = new OrvoConfigCompilerSignallingItem(%2, this, notify, static_cast<unsigned long long>(ItemId::%3));"_s.arg(notifier, s.itemMember,
+                                                                                                                                    s.id);
+        // The skeleton lists the wrapper: user interfaces find the texts on it.
+        if (!s.label.isEmpty()) {
+            lines << u"    %1->setLabel(%2->label());"_s.arg(notifier, s.itemMember);
+        }
+        if (!s.whatsThis.isEmpty()) {
+            lines << u"    %1->setWhatsThis(%2->whatsThis());"_s.arg(notifier, s.itemMember);
+        }
+        lines << u"    addItem(%1, %2);"_s.arg(notifier, name);
     } else {
         lines << u"    addItem(%1, %2);"_s.arg(s.itemMember, name);
     }

@@ -30,50 +30,66 @@ void AllTypesSettings::createItems()
 
     m_greetingItem = new OrvoCoreConfigSkeleton::ItemString(currentGroup(), QStringLiteral("Greeting"), m_greeting, QStringLiteral("Hello, \"world\" \\ \?"));
     m_greetingItem->setLabel(tr("Greeting"));
-    addItem(new OrvoConfigCompilerSignallingItem(m_greetingItem, this, notify, static_cast<unsigned long long>(ItemId::Greeting)), QStringLiteral("Greeting"));
+    auto *greetingNotifier = new OrvoConfigCompilerSignallingItem(m_greetingItem, this, notify, static_cast<unsigned long long>(ItemId::Greeting));
+    greetingNotifier->setLabel(m_greetingItem->label());
+    addItem(greetingNotifier, QStringLiteral("Greeting"));
 
     setCurrentGroup(QStringLiteral("General"));
     m_secretItem = new OrvoCoreConfigSkeleton::ItemPassword(currentGroup(), QStringLiteral("Secret"), m_secret, QStringLiteral("s3cret"));
-    addItem(new OrvoConfigCompilerSignallingItem(m_secretItem, this, notify, static_cast<unsigned long long>(ItemId::Secret)), QStringLiteral("Secret"));
+    auto *secretNotifier = new OrvoConfigCompilerSignallingItem(m_secretItem, this, notify, static_cast<unsigned long long>(ItemId::Secret));
+    addItem(secretNotifier, QStringLiteral("Secret"));
 
     m_folderItem = new OrvoCoreConfigSkeleton::ItemPath(currentGroup(), QStringLiteral("Folder"), m_folder, QStringLiteral("/tmp/orvo"));
-    addItem(new OrvoConfigCompilerSignallingItem(m_folderItem, this, notify, static_cast<unsigned long long>(ItemId::Folder)), QStringLiteral("Folder"));
+    auto *folderNotifier = new OrvoConfigCompilerSignallingItem(m_folderItem, this, notify, static_cast<unsigned long long>(ItemId::Folder));
+    addItem(folderNotifier, QStringLiteral("Folder"));
 
     m_homePageItem = new OrvoCoreConfigSkeleton::ItemUrl(currentGroup(), QStringLiteral("HomePage"), m_homePage, QUrl::fromUserInput(QStringLiteral("https://example.org/start")));
-    addItem(new OrvoConfigCompilerSignallingItem(m_homePageItem, this, notify, static_cast<unsigned long long>(ItemId::HomePage)), QStringLiteral("HomePage"));
+    auto *homePageNotifier = new OrvoConfigCompilerSignallingItem(m_homePageItem, this, notify, static_cast<unsigned long long>(ItemId::HomePage));
+    addItem(homePageNotifier, QStringLiteral("HomePage"));
 
     m_tagsItem = new OrvoCoreConfigSkeleton::ItemStringList(currentGroup(), QStringLiteral("Tags"), m_tags, QStringList{QStringLiteral("red"), QStringLiteral("gr\u00fcn"), QStringLiteral("blue")});
-    addItem(new OrvoConfigCompilerSignallingItem(m_tagsItem, this, notify, static_cast<unsigned long long>(ItemId::Tags)), QStringLiteral("Tags"));
+    auto *tagsNotifier = new OrvoConfigCompilerSignallingItem(m_tagsItem, this, notify, static_cast<unsigned long long>(ItemId::Tags));
+    addItem(tagsNotifier, QStringLiteral("Tags"));
 
     m_columnsItem = new OrvoCoreConfigSkeleton::ItemIntList(currentGroup(), QStringLiteral("Columns"), m_columns, QList<int>{1, -2, 30});
-    addItem(new OrvoConfigCompilerSignallingItem(m_columnsItem, this, notify, static_cast<unsigned long long>(ItemId::Columns)), QStringLiteral("Columns"));
+    auto *columnsNotifier = new OrvoConfigCompilerSignallingItem(m_columnsItem, this, notify, static_cast<unsigned long long>(ItemId::Columns));
+    addItem(columnsNotifier, QStringLiteral("Columns"));
 
     m_enabledItem = new OrvoCoreConfigSkeleton::ItemBool(currentGroup(), QStringLiteral("Enabled"), m_enabled, true);
     m_enabledItem->setLabel(tr("Enabled"));
     m_enabledItem->setWhatsThis(tr("Turns the feature on: \"yes\" means on."));
-    addItem(new OrvoConfigCompilerSignallingItem(m_enabledItem, this, notify, static_cast<unsigned long long>(ItemId::Enabled)), QStringLiteral("Enabled"));
+    auto *enabledNotifier = new OrvoConfigCompilerSignallingItem(m_enabledItem, this, notify, static_cast<unsigned long long>(ItemId::Enabled));
+    enabledNotifier->setLabel(m_enabledItem->label());
+    enabledNotifier->setWhatsThis(m_enabledItem->whatsThis());
+    addItem(enabledNotifier, QStringLiteral("Enabled"));
 
     m_widthItem = new OrvoCoreConfigSkeleton::ItemInt(currentGroup(), QStringLiteral("width-px"), m_width, 640);
     m_widthItem->setMinValue(100);
     m_widthItem->setMaxValue(4000);
     m_widthItem->setLabel(tr("Width in pixels"));
-    addItem(new OrvoConfigCompilerSignallingItem(m_widthItem, this, notify, static_cast<unsigned long long>(ItemId::Width)), QStringLiteral("Width"));
+    auto *widthNotifier = new OrvoConfigCompilerSignallingItem(m_widthItem, this, notify, static_cast<unsigned long long>(ItemId::Width));
+    widthNotifier->setLabel(m_widthItem->label());
+    addItem(widthNotifier, QStringLiteral("Width"));
 
     m_retriesItem = new OrvoCoreConfigSkeleton::ItemUInt(currentGroup(), QStringLiteral("Retries"), m_retries, 3u);
     m_retriesItem->setMaxValue(10u);
-    addItem(new OrvoConfigCompilerSignallingItem(m_retriesItem, this, notify, static_cast<unsigned long long>(ItemId::Retries)), QStringLiteral("Retries"));
+    auto *retriesNotifier = new OrvoConfigCompilerSignallingItem(m_retriesItem, this, notify, static_cast<unsigned long long>(ItemId::Retries));
+    addItem(retriesNotifier, QStringLiteral("Retries"));
 
     m_offsetItem = new OrvoCoreConfigSkeleton::ItemLongLong(currentGroup(), QStringLiteral("Offset"), m_offset, -5000000000LL);
     m_offsetItem->setMaxValue(0LL);
-    addItem(new OrvoConfigCompilerSignallingItem(m_offsetItem, this, notify, static_cast<unsigned long long>(ItemId::Offset)), QStringLiteral("Offset"));
+    auto *offsetNotifier = new OrvoConfigCompilerSignallingItem(m_offsetItem, this, notify, static_cast<unsigned long long>(ItemId::Offset));
+    addItem(offsetNotifier, QStringLiteral("Offset"));
 
     m_budgetItem = new OrvoCoreConfigSkeleton::ItemULongLong(currentGroup(), QStringLiteral("Budget"), m_budget, 18446744073709551615ULL);
-    addItem(new OrvoConfigCompilerSignallingItem(m_budgetItem, this, notify, static_cast<unsigned long long>(ItemId::Budget)), QStringLiteral("Budget"));
+    auto *budgetNotifier = new OrvoConfigCompilerSignallingItem(m_budgetItem, this, notify, static_cast<unsigned long long>(ItemId::Budget));
+    addItem(budgetNotifier, QStringLiteral("Budget"));
 
     m_ratioItem = new OrvoCoreConfigSkeleton::ItemDouble(currentGroup(), QStringLiteral("Ratio"), m_ratio, 0.1);
     m_ratioItem->setMinValue(0.0);
     m_ratioItem->setMaxValue(1.0);
-    addItem(new OrvoConfigCompilerSignallingItem(m_ratioItem, this, notify, static_cast<unsigned long long>(ItemId::Ratio)), QStringLiteral("Ratio"));
+    auto *ratioNotifier = new OrvoConfigCompilerSignallingItem(m_ratioItem, this, notify, static_cast<unsigned long long>(ItemId::Ratio));
+    addItem(ratioNotifier, QStringLiteral("Ratio"));
 
     setCurrentGroup(QStringLiteral("Look"));
     QList<OrvoCoreConfigSkeleton::ItemEnum::Choice> modeChoices;
@@ -82,38 +98,51 @@ void AllTypesSettings::createItems()
     modeChoices.append({QStringLiteral("High"), tr("Best"), QString(), tr("Slow but pretty"), QString()});
     m_modeItem = new OrvoCoreConfigSkeleton::ItemEnum(currentGroup(), QStringLiteral("Mode"), m_mode, modeChoices, static_cast<int>(Mode::Medium));
     m_modeItem->setLabel(tr("Mode"));
-    addItem(new OrvoConfigCompilerSignallingItem(m_modeItem, this, notify, static_cast<unsigned long long>(ItemId::Mode)), QStringLiteral("Mode"));
+    auto *modeNotifier = new OrvoConfigCompilerSignallingItem(m_modeItem, this, notify, static_cast<unsigned long long>(ItemId::Mode));
+    modeNotifier->setLabel(m_modeItem->label());
+    addItem(modeNotifier, QStringLiteral("Mode"));
 
     m_areaItem = new OrvoCoreConfigSkeleton::ItemRect(currentGroup(), QStringLiteral("Area"), m_area, QRect(QPoint(10, 20), QPoint(110, 220)));
-    addItem(new OrvoConfigCompilerSignallingItem(m_areaItem, this, notify, static_cast<unsigned long long>(ItemId::Area)), QStringLiteral("Area"));
+    auto *areaNotifier = new OrvoConfigCompilerSignallingItem(m_areaItem, this, notify, static_cast<unsigned long long>(ItemId::Area));
+    addItem(areaNotifier, QStringLiteral("Area"));
 
     m_areaFItem = new OrvoCoreConfigSkeleton::ItemRectF(currentGroup(), QStringLiteral("AreaF"), m_areaF, QRectF(0.5, 1.5, 9.75, 18.5));
-    addItem(new OrvoConfigCompilerSignallingItem(m_areaFItem, this, notify, static_cast<unsigned long long>(ItemId::AreaF)), QStringLiteral("AreaF"));
+    auto *areaFNotifier = new OrvoConfigCompilerSignallingItem(m_areaFItem, this, notify, static_cast<unsigned long long>(ItemId::AreaF));
+    addItem(areaFNotifier, QStringLiteral("AreaF"));
 
     m_originItem = new OrvoCoreConfigSkeleton::ItemPoint(currentGroup(), QStringLiteral("Origin"), m_origin, QPoint(-3, 4));
-    addItem(new OrvoConfigCompilerSignallingItem(m_originItem, this, notify, static_cast<unsigned long long>(ItemId::Origin)), QStringLiteral("Origin"));
+    auto *originNotifier = new OrvoConfigCompilerSignallingItem(m_originItem, this, notify, static_cast<unsigned long long>(ItemId::Origin));
+    addItem(originNotifier, QStringLiteral("Origin"));
 
     m_originFItem = new OrvoCoreConfigSkeleton::ItemPointF(currentGroup(), QStringLiteral("OriginF"), m_originF, QPointF(1.5, -2.25));
-    addItem(new OrvoConfigCompilerSignallingItem(m_originFItem, this, notify, static_cast<unsigned long long>(ItemId::OriginF)), QStringLiteral("OriginF"));
+    auto *originFNotifier = new OrvoConfigCompilerSignallingItem(m_originFItem, this, notify, static_cast<unsigned long long>(ItemId::OriginF));
+    addItem(originFNotifier, QStringLiteral("OriginF"));
 
     m_extentItem = new OrvoCoreConfigSkeleton::ItemSize(currentGroup(), QStringLiteral("Extent"), m_extent, QSize(800, 600));
-    addItem(new OrvoConfigCompilerSignallingItem(m_extentItem, this, notify, static_cast<unsigned long long>(ItemId::Extent)), QStringLiteral("Extent"));
+    auto *extentNotifier = new OrvoConfigCompilerSignallingItem(m_extentItem, this, notify, static_cast<unsigned long long>(ItemId::Extent));
+    addItem(extentNotifier, QStringLiteral("Extent"));
 
     m_extentFItem = new OrvoCoreConfigSkeleton::ItemSizeF(currentGroup(), QStringLiteral("ExtentF"), m_extentF, QSizeF(2.5, 3.0));
-    addItem(new OrvoConfigCompilerSignallingItem(m_extentFItem, this, notify, static_cast<unsigned long long>(ItemId::ExtentF)), QStringLiteral("ExtentF"));
+    auto *extentFNotifier = new OrvoConfigCompilerSignallingItem(m_extentFItem, this, notify, static_cast<unsigned long long>(ItemId::ExtentF));
+    addItem(extentFNotifier, QStringLiteral("ExtentF"));
 
     m_sinceItem = new OrvoCoreConfigSkeleton::ItemDateTime(currentGroup(), QStringLiteral("Since"), m_since, QDateTime::fromString(QStringLiteral("Thu Dec 24 12:30:00 2026"), Qt::TextDate));
-    addItem(new OrvoConfigCompilerSignallingItem(m_sinceItem, this, notify, static_cast<unsigned long long>(ItemId::Since)), QStringLiteral("Since"));
+    auto *sinceNotifier = new OrvoConfigCompilerSignallingItem(m_sinceItem, this, notify, static_cast<unsigned long long>(ItemId::Since));
+    addItem(sinceNotifier, QStringLiteral("Since"));
 
     m_backgroundItem = new OrvoConfigSkeleton::ItemColor(currentGroup(), QStringLiteral("Background"), m_background, QColor::fromString(QStringLiteral("#80204060")));
-    addItem(new OrvoConfigCompilerSignallingItem(m_backgroundItem, this, notify, static_cast<unsigned long long>(ItemId::Background)), QStringLiteral("Background"));
+    auto *backgroundNotifier = new OrvoConfigCompilerSignallingItem(m_backgroundItem, this, notify, static_cast<unsigned long long>(ItemId::Background));
+    addItem(backgroundNotifier, QStringLiteral("Background"));
 
     m_bodyFontItem = new OrvoConfigSkeleton::ItemFont(currentGroup(), QStringLiteral("BodyFont"), m_bodyFont, QFont(QStringLiteral("Sans Serif"), -1, -1, false));
-    addItem(new OrvoConfigCompilerSignallingItem(m_bodyFontItem, this, notify, static_cast<unsigned long long>(ItemId::BodyFont)), QStringLiteral("BodyFont"));
+    auto *bodyFontNotifier = new OrvoConfigCompilerSignallingItem(m_bodyFontItem, this, notify, static_cast<unsigned long long>(ItemId::BodyFont));
+    addItem(bodyFontNotifier, QStringLiteral("BodyFont"));
 
     m_captionItem = new OrvoCoreConfigSkeleton::ItemString(currentGroup(), QStringLiteral("Caption"), m_caption, QStringLiteral("Caf\u00e9 \u2615 \U0001d11e"));
     m_captionItem->setLabel(tr("Caption \342\200\224 in \342\200\234quotes\342\200\235"));
-    addItem(new OrvoConfigCompilerSignallingItem(m_captionItem, this, notify, static_cast<unsigned long long>(ItemId::Caption)), QStringLiteral("Caption"));
+    auto *captionNotifier = new OrvoConfigCompilerSignallingItem(m_captionItem, this, notify, static_cast<unsigned long long>(ItemId::Caption));
+    captionNotifier->setLabel(m_captionItem->label());
+    addItem(captionNotifier, QStringLiteral("Caption"));
 }
 
 void AllTypesSettings::setGreeting(const QString &value)
