@@ -170,7 +170,11 @@ void OrvoConfigCompilerTest::schemaErrors_data()
     QTest::newRow("keyword") << entries("    <entry name=\"Delete\" type=\"Bool\"/>\n") << validOptions
                              << u"3:5: error: the name \"Delete\" gives the accessor delete, which is a C++ keyword"_s;
     QTest::newRow("hides a skeleton member") << entries("    <entry name=\"Config\" type=\"String\"/>\n") << validOptions
-                                             << u"3:5: error: duplicate name: the entry \"Config\" needs the member config, which the class itself has already"_s;
+                                             << u"3:5: error: the entry \"Config\" needs the name config, which the class has for itself already"_s;
+    QTest::newRow("enum hides a Qt type") << entries("    <entry name=\"QColor\" type=\"Enum\"><choice name=\"Red\"/></entry>\n") << validOptions
+                                          << u"3:5: error: the entry \"QColor\" needs the name QColor, which the class has for itself already"_s;
+    QTest::newRow("hides the class") << entries("    <entry name=\"Settings\" type=\"Enum\"><choice name=\"A\"/></entry>\n")
+                                     << validOptions << u"3:5: error: the entry \"Settings\" needs the name Settings, which the class has for itself already"_s;
     QTest::newRow("gui type on the core skeleton") << entries("    <entry name=\"C\" type=\"Font\"/>\n") << validOptions
                                                    << u"3:5: error: the font entry \"C\" needs BaseClass=OrvoConfigSkeleton in the options"_s;
     QTest::newRow("enum without choices") << entries("    <entry name=\"E\" type=\"Enum\"/>\n") << validOptions

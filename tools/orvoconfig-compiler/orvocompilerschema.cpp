@@ -81,9 +81,12 @@ const QSet<QString> &reservedNames()
         u"tr"_s, u"qt_metacall"_s, u"qt_metacast"_s, u"d_ptr"_s, u"staticQtMetaObject"_s,
         // The generated class's own
         u"self"_s, u"instance"_s, u"createItems"_s, u"itemChanged"_s, u"ItemId"_s,
-        // Names the generated code spells unqualified
+        // Types the generated code spells unqualified, which an enum of the same name
+        // would hide inside the class
         u"OrvoConfigSkeleton"_s, u"OrvoCoreConfigSkeleton"_s, u"OrvoConfigCompilerSignallingItem"_s,
-        u"OrvoSharedConfig"_s, u"OrvoConfigSkeletonItem"_s,
+        u"OrvoSharedConfig"_s, u"OrvoConfigSkeletonItem"_s, u"QObject"_s, u"QString"_s, u"QStringList"_s, u"QList"_s,
+        u"QUrl"_s, u"QColor"_s, u"QFont"_s, u"QRect"_s, u"QRectF"_s, u"QPoint"_s, u"QPointF"_s, u"QSize"_s, u"QSizeF"_s,
+        u"QDateTime"_s, u"QVariant"_s, u"Qt"_s,
     };
     return names;
 }
@@ -182,9 +185,9 @@ OrvoCompilerSchema::OrvoCompilerSchema(const OrvoCompilerOptions &options, OrvoC
     , m_diagnostics(diagnostics)
 {
     for (const QString &name : reservedNames()) {
-        m_identifiers.insert(name, u"the class itself"_s);
+        m_identifiers.insert(name, QString());
     }
-    m_identifiers.insert(options.className, u"the class itself"_s);
+    m_identifiers.insert(options.className, QString());
 }
 
 bool OrvoCompilerSchema::read(const QString &fileName)
@@ -342,7 +345,11 @@ bool OrvoCompilerSchema::claim(const QString &identifier, const QString &owner, 
         m_identifiers.insert(identifier, u"the entry "_s + quoted(owner));
         return true;
     }
-    error(location, u"duplicate name: the entry %1 needs the member %2, which %3 has already"_s.arg(quoted(owner), identifier, *taken));
+    if (taken->isEmpty()) {
+        error(location, u"the entry %1 needs the name %2, which the class has for itself already"_s.arg(quoted(owner), identifier));
+    } else {
+        error(location, u"duplicate name: the entry %1 needs the member %2, which %3 has already"_s.arg(quoted(owner), identifier, *taken));
+    }
     return false;
 }
 

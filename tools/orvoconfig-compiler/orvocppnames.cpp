@@ -128,6 +128,9 @@ QString stringExpression(const QString &text)
             const char32_t code = QChar::surrogateToUcs4(c, text.at(i + 1).unicode());
             literal += u"\\U"_s + QString::number(uint(code), 16).rightJustified(8, u'0');
             ++i;
+        } else if (QChar::isSurrogate(c)) {
+            // A surrogate has no character name of its own; valid text never has a lone one.
+            literal += u"\\ufffd"_s;
         } else {
             literal += u"\\u"_s + QString::number(uint(c), 16).rightJustified(4, u'0');
         }
