@@ -24,15 +24,14 @@ QString tr(const QString &text)
 QStringList boundLines(const OrvoCompilerSetting &setting)
 {
     QStringList lines;
-    const QString type = setting.type->schemaType;
-    const bool isUnsigned = type == "uint"_L1 || type == "ulonglong"_L1;
+    const OrvoCompilerType::Number number = setting.type->number;
     // Nothing is below an unsigned 0; a compiler would say so.
-    if (!setting.minValue.isEmpty() && !(isUnsigned && setting.minValue.startsWith(u"0"_s))) {
+    if (!setting.minValue.isEmpty() && !(number == OrvoCompilerType::Unsigned && setting.minValue.startsWith(u"0"_s))) {
         lines << u"    if (value < %1) {"_s.arg(setting.minValue) << u"        value = %1;"_s.arg(setting.minValue) << u"    }"_s;
     }
     if (!setting.maxValue.isEmpty()) {
         // As a read does: a NaN becomes the maximum.
-        const QString test = type == "double"_L1 ? u"!(value < %1)"_s : u"value > %1"_s;
+        const QString test = number == OrvoCompilerType::Floating ? u"!(value < %1)"_s : u"value > %1"_s;
         lines << u"    if ("_s + test.arg(setting.maxValue) + u") {"_s << u"        value = %1;"_s.arg(setting.maxValue) << u"    }"_s;
     }
     return lines;

@@ -17,44 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-using Type = OrvoCompilerType;
-
-// The schema types, as the loader knows them.
-const OrvoCompilerType types[] = {
-    {"string"_L1, "QString"_L1, "OrvoCoreConfigSkeleton::ItemString"_L1, "QString"_L1, Type::ByReference, Type::Plain},
-    {"password"_L1, "QString"_L1, "OrvoCoreConfigSkeleton::ItemPassword"_L1, "QString"_L1, Type::ByReference, Type::Plain},
-    {"path"_L1, "QString"_L1, "OrvoCoreConfigSkeleton::ItemPath"_L1, "QString"_L1, Type::ByReference, Type::Plain},
-    {"url"_L1, "QUrl"_L1, "OrvoCoreConfigSkeleton::ItemUrl"_L1, "QUrl"_L1, Type::ByReference, Type::Plain},
-    {"stringlist"_L1, "QStringList"_L1, "OrvoCoreConfigSkeleton::ItemStringList"_L1, "QStringList"_L1, Type::ByReference, Type::Plain},
-    {"intlist"_L1, "QList<int>"_L1, "OrvoCoreConfigSkeleton::ItemIntList"_L1, "QList"_L1, Type::ByReference, Type::Plain},
-    {"bool"_L1, "bool"_L1, "OrvoCoreConfigSkeleton::ItemBool"_L1, {}, Type::ByValue, Type::Plain},
-    {"int"_L1, "int"_L1, "OrvoCoreConfigSkeleton::ItemInt"_L1, {}, Type::ByValue, Type::Bounded},
-    {"uint"_L1, "unsigned int"_L1, "OrvoCoreConfigSkeleton::ItemUInt"_L1, {}, Type::ByValue, Type::Bounded},
-    {"longlong"_L1, "long long"_L1, "OrvoCoreConfigSkeleton::ItemLongLong"_L1, {}, Type::ByValue, Type::Bounded},
-    {"ulonglong"_L1, "unsigned long long"_L1, "OrvoCoreConfigSkeleton::ItemULongLong"_L1, {}, Type::ByValue, Type::Bounded},
-    {"double"_L1, "double"_L1, "OrvoCoreConfigSkeleton::ItemDouble"_L1, {}, Type::ByValue, Type::Bounded},
-    {"enum"_L1, "int"_L1, "OrvoCoreConfigSkeleton::ItemEnum"_L1, {}, Type::ByValue, Type::Enum},
-    {"rect"_L1, "QRect"_L1, "OrvoCoreConfigSkeleton::ItemRect"_L1, "QRect"_L1, Type::ByReference, Type::Plain},
-    {"rectf"_L1, "QRectF"_L1, "OrvoCoreConfigSkeleton::ItemRectF"_L1, "QRectF"_L1, Type::ByReference, Type::Plain},
-    {"point"_L1, "QPoint"_L1, "OrvoCoreConfigSkeleton::ItemPoint"_L1, "QPoint"_L1, Type::ByReference, Type::Plain},
-    {"pointf"_L1, "QPointF"_L1, "OrvoCoreConfigSkeleton::ItemPointF"_L1, "QPointF"_L1, Type::ByReference, Type::Plain},
-    {"size"_L1, "QSize"_L1, "OrvoCoreConfigSkeleton::ItemSize"_L1, "QSize"_L1, Type::ByReference, Type::Plain},
-    {"sizef"_L1, "QSizeF"_L1, "OrvoCoreConfigSkeleton::ItemSizeF"_L1, "QSizeF"_L1, Type::ByReference, Type::Plain},
-    {"datetime"_L1, "QDateTime"_L1, "OrvoCoreConfigSkeleton::ItemDateTime"_L1, "QDateTime"_L1, Type::ByReference, Type::Plain},
-    {"color"_L1, "QColor"_L1, "OrvoConfigSkeleton::ItemColor"_L1, "QColor"_L1, Type::ByReference, Type::GuiOnly},
-    {"font"_L1, "QFont"_L1, "OrvoConfigSkeleton::ItemFont"_L1, "QFont"_L1, Type::ByReference, Type::GuiOnly},
-};
-
-const OrvoCompilerType *typeNamed(const QString &name)
-{
-    for (const OrvoCompilerType &type : types) {
-        if (name == type.schemaType) {
-            return &type;
-        }
-    }
-    return nullptr;
-}
-
 // Members of the skeletons and of QObject that a setting must not hide, and the names
 // the generated class uses for itself.
 const QSet<QString> &reservedNames()
@@ -134,14 +96,14 @@ QString intLiteral(int value)
 
 // Whether the default a read starts from already lies within the bounds (an empty text
 // is 0), so that the default is what the schema says and not a bound.
-bool defaultWithinBounds(const OrvoSchemaEntry &entry, bool isUnsigned, bool isDouble)
+bool defaultWithinBounds(const OrvoSchemaEntry &entry, OrvoCompilerType::Number number)
 {
     const QString &text = entry.defaultText;
-    if (isDouble) {
+    if (number == OrvoCompilerType::Floating) {
         const double value = text.toDouble();
         return !(entry.hasMin && value < entry.min) && !(entry.hasMax && value > entry.max);
     }
-    if (isUnsigned) {
+    if (number == OrvoCompilerType::Unsigned) {
         // The bounds are not negative here.
         const qulonglong value = text.toULongLong();
         return !(entry.hasMin && value < qulonglong(entry.min)) && !(entry.hasMax && value > qulonglong(entry.max));
@@ -164,6 +126,182 @@ QString pairExpression(QLatin1StringView type, const Pair &pair, bool isNull, Fo
 QString conversion(const QString &text, QLatin1StringView type, const QString &call)
 {
     return text.isEmpty() ? type + u"()"_s : call;
+}
+
+// The defaults of every type but enum, from the text of their default element.
+QString stringDefault(const QString &text, bool *ok)
+{
+    *ok = true;
+    return OrvoCppNames::stringExpression(text);
+}
+
+QString urlDefault(const QString &text, bool *ok)
+{
+    OrvoSchemaValues::url(text, ok);
+    return conversion(text, "QUrl"_L1, u"QUrl::fromUserInput(%1)"_s.arg(OrvoCppNames::stringExpression(text)));
+}
+
+QString stringListDefault(const QString &text, bool *ok)
+{
+    *ok = true;
+    QStringList parts;
+    for (const QString &part : OrvoSchemaValues::stringList(text)) {
+        parts.append(OrvoCppNames::stringExpression(part));
+    }
+    return parts.isEmpty() ? u"QStringList()"_s : u"QStringList{"_s + parts.join(u", "_s) + u'}';
+}
+
+QString intListDefault(const QString &text, bool *ok)
+{
+    QStringList parts;
+    for (int value : OrvoSchemaValues::intList(text, ok)) {
+        parts.append(intLiteral(value));
+    }
+    return parts.isEmpty() ? u"QList<int>()"_s : u"QList<int>{"_s + parts.join(u", "_s) + u'}';
+}
+
+QString boolDefault(const QString &text, bool *ok)
+{
+    return OrvoSchemaValues::boolean(text, ok) ? u"true"_s : u"false"_s;
+}
+
+// An empty text is the fallback 0, which QString's conversions report as a failure.
+template<typename Number>
+Number numberFrom(const QString &text, Number (QString::*convert)(bool *, int) const, bool *ok)
+{
+    const Number value = (text.*convert)(ok, 10);
+    *ok = *ok || text.isEmpty();
+    return value;
+}
+
+QString intDefault(const QString &text, bool *ok)
+{
+    return intLiteral(numberFrom(text, &QString::toInt, ok));
+}
+
+QString uintDefault(const QString &text, bool *ok)
+{
+    return QString::number(numberFrom(text, &QString::toUInt, ok)) + u'u';
+}
+
+QString longLongDefault(const QString &text, bool *ok)
+{
+    return signedLiteral(numberFrom(text, &QString::toLongLong, ok), std::numeric_limits<qlonglong>::min(), "LL"_L1);
+}
+
+QString uLongLongDefault(const QString &text, bool *ok)
+{
+    return QString::number(numberFrom(text, &QString::toULongLong, ok)) + u"ULL"_s;
+}
+
+QString doubleDefault(const QString &text, bool *ok)
+{
+    const double value = text.toDouble(ok);
+    *ok = *ok || text.isEmpty();
+    return doubleLiteral(value);
+}
+
+QString rectDefault(const QString &text, bool *ok)
+{
+    const QRect r = OrvoSchemaValues::rect(text, ok);
+    if (text.isEmpty()) {
+        return u"QRect()"_s;
+    }
+    return u"QRect(QPoint(%1, %2), QPoint(%3, %4))"_s.arg(intLiteral(r.left()), intLiteral(r.top()), intLiteral(r.right()), intLiteral(r.bottom()));
+}
+
+QString rectFDefault(const QString &text, bool *ok)
+{
+    const QRectF r = OrvoSchemaValues::rectF(text, ok);
+    if (text.isEmpty()) {
+        return u"QRectF()"_s;
+    }
+    // A QRectF keeps its corner and its size: those four give the same value back.
+    return u"QRectF(%1, %2, %3, %4)"_s.arg(doubleLiteral(r.x()), doubleLiteral(r.y()), doubleLiteral(r.width()), doubleLiteral(r.height()));
+}
+
+QString pointDefault(const QString &text, bool *ok)
+{
+    const QPoint p = OrvoSchemaValues::point(text, ok);
+    return pairExpression("QPoint"_L1, std::pair(p.x(), p.y()), text.isEmpty(), intLiteral);
+}
+
+QString pointFDefault(const QString &text, bool *ok)
+{
+    const QPointF p = OrvoSchemaValues::pointF(text, ok);
+    return pairExpression("QPointF"_L1, std::pair(p.x(), p.y()), text.isEmpty(), doubleLiteral);
+}
+
+QString sizeDefault(const QString &text, bool *ok)
+{
+    const QSize s = OrvoSchemaValues::size(text, ok);
+    return pairExpression("QSize"_L1, std::pair(s.width(), s.height()), text.isEmpty(), intLiteral);
+}
+
+QString sizeFDefault(const QString &text, bool *ok)
+{
+    const QSizeF s = OrvoSchemaValues::sizeF(text, ok);
+    return pairExpression("QSizeF"_L1, std::pair(s.width(), s.height()), text.isEmpty(), doubleLiteral);
+}
+
+QString dateTimeDefault(const QString &text, bool *ok)
+{
+    OrvoSchemaValues::dateTime(text, ok);
+    return conversion(text, "QDateTime"_L1, u"QDateTime::fromString(%1, Qt::TextDate)"_s.arg(OrvoCppNames::stringExpression(text)));
+}
+
+QString colorDefault(const QString &text, bool *ok)
+{
+    OrvoSchemaValues::color(text, ok);
+    return conversion(text, "QColor"_L1, u"QColor::fromString(%1)"_s.arg(OrvoCppNames::stringExpression(text)));
+}
+
+QString fontDefault(const QString &text, bool *ok)
+{
+    // Any text is a family.
+    *ok = true;
+    return u"QFont(%1, -1, -1, false)"_s.arg(OrvoCppNames::stringExpression(text));
+}
+
+using Type = OrvoCompilerType;
+
+// The schema types, as the loader knows them.
+const OrvoCompilerType types[] = {
+    {"string"_L1, "QString"_L1, "OrvoCoreConfigSkeleton::ItemString"_L1, "QString"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, stringDefault},
+    {"password"_L1, "QString"_L1, "OrvoCoreConfigSkeleton::ItemPassword"_L1, "QString"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, stringDefault},
+    {"path"_L1, "QString"_L1, "OrvoCoreConfigSkeleton::ItemPath"_L1, "QString"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, stringDefault},
+    {"url"_L1, "QUrl"_L1, "OrvoCoreConfigSkeleton::ItemUrl"_L1, "QUrl"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, urlDefault},
+    {"stringlist"_L1, "QStringList"_L1, "OrvoCoreConfigSkeleton::ItemStringList"_L1, "QStringList"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {},
+     stringListDefault},
+    {"intlist"_L1, "QList<int>"_L1, "OrvoCoreConfigSkeleton::ItemIntList"_L1, "QList"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, intListDefault},
+    {"bool"_L1, "bool"_L1, "OrvoCoreConfigSkeleton::ItemBool"_L1, {}, Type::ByValue, Type::Plain, Type::NotANumber, {}, boolDefault},
+    {"int"_L1, "int"_L1, "OrvoCoreConfigSkeleton::ItemInt"_L1, {}, Type::ByValue, Type::Bounded, Type::Signed, {}, intDefault},
+    {"uint"_L1, "unsigned int"_L1, "OrvoCoreConfigSkeleton::ItemUInt"_L1, {}, Type::ByValue, Type::Bounded, Type::Unsigned, "u"_L1, uintDefault},
+    {"longlong"_L1, "long long"_L1, "OrvoCoreConfigSkeleton::ItemLongLong"_L1, {}, Type::ByValue, Type::Bounded, Type::Signed, "LL"_L1, longLongDefault},
+    {"ulonglong"_L1, "unsigned long long"_L1, "OrvoCoreConfigSkeleton::ItemULongLong"_L1, {}, Type::ByValue, Type::Bounded, Type::Unsigned, "ULL"_L1,
+     uLongLongDefault},
+    {"double"_L1, "double"_L1, "OrvoCoreConfigSkeleton::ItemDouble"_L1, {}, Type::ByValue, Type::Bounded, Type::Floating, {}, doubleDefault},
+    {"enum"_L1, "int"_L1, "OrvoCoreConfigSkeleton::ItemEnum"_L1, {}, Type::ByValue, Type::Enum, Type::NotANumber, {}, nullptr},
+    {"rect"_L1, "QRect"_L1, "OrvoCoreConfigSkeleton::ItemRect"_L1, "QRect"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, rectDefault},
+    {"rectf"_L1, "QRectF"_L1, "OrvoCoreConfigSkeleton::ItemRectF"_L1, "QRectF"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, rectFDefault},
+    {"point"_L1, "QPoint"_L1, "OrvoCoreConfigSkeleton::ItemPoint"_L1, "QPoint"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, pointDefault},
+    {"pointf"_L1, "QPointF"_L1, "OrvoCoreConfigSkeleton::ItemPointF"_L1, "QPointF"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, pointFDefault},
+    {"size"_L1, "QSize"_L1, "OrvoCoreConfigSkeleton::ItemSize"_L1, "QSize"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, sizeDefault},
+    {"sizef"_L1, "QSizeF"_L1, "OrvoCoreConfigSkeleton::ItemSizeF"_L1, "QSizeF"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, sizeFDefault},
+    {"datetime"_L1, "QDateTime"_L1, "OrvoCoreConfigSkeleton::ItemDateTime"_L1, "QDateTime"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {},
+     dateTimeDefault},
+    {"color"_L1, "QColor"_L1, "OrvoConfigSkeleton::ItemColor"_L1, "QColor"_L1, Type::ByReference, Type::GuiOnly, Type::NotANumber, {}, colorDefault},
+    {"font"_L1, "QFont"_L1, "OrvoConfigSkeleton::ItemFont"_L1, "QFont"_L1, Type::ByReference, Type::GuiOnly, Type::NotANumber, {}, fontDefault},
+};
+
+const OrvoCompilerType *typeNamed(const QString &name)
+{
+    for (const OrvoCompilerType &type : types) {
+        if (name == type.schemaType) {
+            return &type;
+        }
+    }
+    return nullptr;
 }
 }
 
@@ -355,111 +493,15 @@ bool OrvoCompilerSchema::claim(const QString &identifier, const QString &owner, 
 
 QString OrvoCompilerSchema::defaultExpression(const OrvoCompilerSetting &setting, const OrvoSchemaEntry &entry, bool *ok)
 {
-    const QString &text = entry.defaultText;
-    const QString type = setting.type->schemaType;
-    *ok = true;
-    if (type == "string"_L1 || type == "password"_L1 || type == "path"_L1) {
-        return OrvoCppNames::stringExpression(text);
+    if (setting.type->kind != Type::Enum) {
+        return setting.type->defaultExpression(entry.defaultText, ok);
     }
-    if (type == "url"_L1) {
-        OrvoSchemaValues::url(text, ok);
-        return conversion(text, "QUrl"_L1, u"QUrl::fromUserInput(%1)"_s.arg(OrvoCppNames::stringExpression(text)));
+    QStringList names;
+    for (const OrvoCompilerChoice &choice : setting.choices) {
+        names.append(choice.name);
     }
-    if (type == "stringlist"_L1) {
-        const QStringList list = OrvoSchemaValues::stringList(text);
-        QStringList parts;
-        for (const QString &part : list) {
-            parts.append(OrvoCppNames::stringExpression(part));
-        }
-        return list.isEmpty() ? u"QStringList()"_s : u"QStringList{"_s + parts.join(u", "_s) + u'}';
-    }
-    if (type == "intlist"_L1) {
-        const QList<int> list = OrvoSchemaValues::intList(text, ok);
-        QStringList parts;
-        for (int value : list) {
-            parts.append(intLiteral(value));
-        }
-        return list.isEmpty() ? u"QList<int>()"_s : u"QList<int>{"_s + parts.join(u", "_s) + u'}';
-    }
-    if (type == "bool"_L1) {
-        return OrvoSchemaValues::boolean(text, ok) ? u"true"_s : u"false"_s;
-    }
-    if (type == "int"_L1) {
-        const int value = text.toInt(ok);
-        *ok = *ok || text.isEmpty();
-        return intLiteral(value);
-    }
-    if (type == "uint"_L1) {
-        const uint value = text.toUInt(ok);
-        *ok = *ok || text.isEmpty();
-        return QString::number(value) + u'u';
-    }
-    if (type == "longlong"_L1) {
-        const qlonglong value = text.toLongLong(ok);
-        *ok = *ok || text.isEmpty();
-        return signedLiteral(value, std::numeric_limits<qlonglong>::min(), "LL"_L1);
-    }
-    if (type == "ulonglong"_L1) {
-        const qulonglong value = text.toULongLong(ok);
-        *ok = *ok || text.isEmpty();
-        return QString::number(value) + u"ULL"_s;
-    }
-    if (type == "double"_L1) {
-        const double value = text.toDouble(ok);
-        *ok = *ok || text.isEmpty();
-        return doubleLiteral(value);
-    }
-    if (type == "enum"_L1) {
-        QStringList names;
-        for (const OrvoCompilerChoice &choice : setting.choices) {
-            names.append(choice.name);
-        }
-        const int index = OrvoSchemaValues::enumIndex(text, names, ok);
-        if (!*ok) {
-            return QString();
-        }
-        return u"static_cast<int>(%1::%2)"_s.arg(setting.enumType, names.at(index));
-    }
-    if (type == "rect"_L1) {
-        const QRect r = OrvoSchemaValues::rect(text, ok);
-        return text.isEmpty() ? u"QRect()"_s
-                              : u"QRect(QPoint(%1, %2), QPoint(%3, %4))"_s.arg(intLiteral(r.left()), intLiteral(r.top()),
-                                                                                              intLiteral(r.right()), intLiteral(r.bottom()));
-    }
-    if (type == "rectf"_L1) {
-        const QRectF r = OrvoSchemaValues::rectF(text, ok);
-        if (text.isEmpty()) {
-            return u"QRectF()"_s;
-        }
-        // A QRectF keeps its corner and its size: those four give the same value back.
-        return u"QRectF(%1, %2, %3, %4)"_s.arg(doubleLiteral(r.x()), doubleLiteral(r.y()), doubleLiteral(r.width()), doubleLiteral(r.height()));
-    }
-    if (type == "point"_L1) {
-        const QPoint p = OrvoSchemaValues::point(text, ok);
-        return pairExpression("QPoint"_L1, std::pair(p.x(), p.y()), text.isEmpty(), intLiteral);
-    }
-    if (type == "pointf"_L1) {
-        const QPointF p = OrvoSchemaValues::pointF(text, ok);
-        return pairExpression("QPointF"_L1, std::pair(p.x(), p.y()), text.isEmpty(), doubleLiteral);
-    }
-    if (type == "size"_L1) {
-        const QSize s = OrvoSchemaValues::size(text, ok);
-        return pairExpression("QSize"_L1, std::pair(s.width(), s.height()), text.isEmpty(), intLiteral);
-    }
-    if (type == "sizef"_L1) {
-        const QSizeF s = OrvoSchemaValues::sizeF(text, ok);
-        return pairExpression("QSizeF"_L1, std::pair(s.width(), s.height()), text.isEmpty(), doubleLiteral);
-    }
-    if (type == "datetime"_L1) {
-        OrvoSchemaValues::dateTime(text, ok);
-        return conversion(text, "QDateTime"_L1, u"QDateTime::fromString(%1, Qt::TextDate)"_s.arg(OrvoCppNames::stringExpression(text)));
-    }
-    if (type == "color"_L1) {
-        OrvoSchemaValues::color(text, ok);
-        return conversion(text, "QColor"_L1, u"QColor::fromString(%1)"_s.arg(OrvoCppNames::stringExpression(text)));
-    }
-    // font: the text is the family.
-    return u"QFont(%1, -1, -1, false)"_s.arg(OrvoCppNames::stringExpression(text));
+    const int index = OrvoSchemaValues::enumIndex(entry.defaultText, names, ok);
+    return *ok ? u"static_cast<int>(%1::%2)"_s.arg(setting.enumType, names.at(index)) : QString();
 }
 
 bool OrvoCompilerSchema::setBounds(OrvoCompilerSetting &setting, const OrvoSchemaEntry &entry)
@@ -487,32 +529,22 @@ bool OrvoCompilerSchema::setBounds(OrvoCompilerSetting &setting, const OrvoSchem
         error(entry.maxLocation, u"the min %1 of the entry %2 is above its max %3"_s.arg(entry.min).arg(quoted(setting.name)).arg(entry.max));
         return false;
     }
-    const QString type = setting.type->schemaType;
-    const bool isUnsigned = type == "uint"_L1 || type == "ulonglong"_L1;
-    if (isUnsigned && ((entry.hasMin && entry.min < 0) || (entry.hasMax && entry.max < 0))) {
+    const OrvoCompilerType::Number number = setting.type->number;
+    if (number == Type::Unsigned && ((entry.hasMin && entry.min < 0) || (entry.hasMax && entry.max < 0))) {
         error(entry.hasMin && entry.min < 0 ? entry.minLocation : entry.maxLocation,
               u"the bounds of the unsigned entry %1 must not be negative"_s.arg(quoted(setting.name)));
         return false;
     }
-    if (!defaultWithinBounds(entry, isUnsigned, type == "double"_L1)) {
+    if (!defaultWithinBounds(entry, number)) {
         error(entry.defaultLocation.line > 0 ? entry.defaultLocation : entry.location,
               u"the default %1 of the entry %2 lies outside its bounds"_s.arg(quoted(entry.defaultText.isEmpty() ? u"0"_s : entry.defaultText), quoted(setting.name)));
         return false;
     }
-    const auto literal = [&type](int bound) -> QString {
-        if (type == "uint"_L1) {
-            return QString::number(bound) + u'u';
-        }
-        if (type == "longlong"_L1) {
-            return QString::number(bound) + u"LL"_s;
-        }
-        if (type == "ulonglong"_L1) {
-            return QString::number(bound) + u"ULL"_s;
-        }
-        if (type == "double"_L1) {
+    const auto literal = [&setting](int bound) -> QString {
+        if (setting.type->number == Type::Floating) {
             return doubleLiteral(bound);
         }
-        return intLiteral(bound);
+        return (setting.type->number == Type::Signed ? intLiteral(bound) : QString::number(bound)) + setting.type->literalSuffix;
     };
     if (entry.hasMin) {
         setting.minValue = literal(entry.min);

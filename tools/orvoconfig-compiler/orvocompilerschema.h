@@ -30,6 +30,17 @@ struct OrvoCompilerType {
         Enum,
         GuiOnly,
     } kind;
+    // How bounds compare and are spelt.
+    enum Number {
+        NotANumber,
+        Signed,
+        Unsigned,
+        Floating,
+    } number;
+    QLatin1StringView literalSuffix;
+    // The C++ expression of the default an entry's text gives (not for enums, whose
+    // default depends on their choices); ok tells whether the text was well formed.
+    QString (*defaultExpression)(const QString &text, bool *ok);
 };
 
 struct OrvoCompilerChoice {
