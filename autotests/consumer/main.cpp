@@ -1,6 +1,9 @@
 // Checks that an installed Orvo can be found, compiled against, linked and loaded.
 
+#include <OrvoAuthorized>
 #include <OrvoConfigCoreVersion>
+#include <OrvoDesktopFile>
+#include <OrvoDesktopFileAction>
 
 #include <OrvoConfigGroupGui>
 #include <OrvoConfigLoader>
@@ -33,6 +36,13 @@ int main()
     // running it proves that the installed library is found and loads.
     volatile auto hasGroup = &OrvoConfigBase::hasGroup;
     if (!hasGroup) {
+        return 1;
+    }
+
+    // The headers of the desktop files and restrictions work on their own.
+    const OrvoDesktopFileAction separator(QStringLiteral("_SEPARATOR_"), QString(), QString(), QString(), QString());
+    if (!separator.isSeparator() || !OrvoDesktopFile::isDesktopFile(QStringLiteral("app.desktop")) || !OrvoAuthorized::authorizeControlModule(QString())) {
+        std::fprintf(stderr, "desktop file and restriction checks answer wrongly\n");
         return 1;
     }
 
