@@ -77,7 +77,8 @@ Run OrvoConfigCompilerTest::compile(const QByteArray &schema, const QByteArray &
 {
     writeFile(path(u"schema.xml"_s), schema);
     writeFile(path(u"settings.options"_s), options);
-    return runCompiler({u"--header"_s, path(u"settings.h"_s), u"--source"_s, path(u"settings.cpp"_s), path(u"schema.xml"_s), path(u"settings.options"_s)});
+    return runCompiler(
+        {u"--header"_s, path(u"settings.h"_s), u"--source"_s, path(u"settings.cpp"_s), path(u"schema.xml"_s), path(u"settings.options"_s)});
 }
 
 void OrvoConfigCompilerTest::init()
@@ -100,8 +101,8 @@ void OrvoConfigCompilerTest::generatedFilesMatchTheCheckedInOnes_data()
 void OrvoConfigCompilerTest::generatedFilesMatchTheCheckedInOnes()
 {
     QFETCH(QString, name);
-    const Run run = runCompiler({u"--header"_s, path(name + u".h"_s), u"--source"_s, path(name + u".cpp"_s), fixture(name + u".xml"_s),
-                                 fixture(name + u".options"_s)});
+    const Run run = runCompiler(
+        {u"--header"_s, path(name + u".h"_s), u"--source"_s, path(name + u".cpp"_s), fixture(name + u".xml"_s), fixture(name + u".options"_s)});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
     for (const QString &suffix : {u".h"_s, u".cpp"_s}) {
@@ -128,14 +129,16 @@ void OrvoConfigCompilerTest::schemaErrors_data()
     QTest::newRow("unknown type") << entries("    <entry name=\"Tint\" type=\"Colour\"/>\n") << validOptions
                                   << u"3:5: error: unknown type \"colour\" of the entry \"Tint\""_s;
     QTest::newRow("no type") << entries("    <entry name=\"Tint\"/>\n") << validOptions << u"3:5: error: the entry \"Tint\" has no type"_s;
-    QTest::newRow("duplicate name") << entries("    <entry name=\"Size\" type=\"Int\"/>\n    <entry name=\"Size\" type=\"String\" key=\"Other\"/>\n") << validOptions
-                                    << u"4:5: error: duplicate name \"Size\" (first declared at line 3, column 5)"_s;
-    QTest::newRow("duplicate name after removing spaces") << entries("    <entry name=\"My Size\" type=\"Int\"/>\n    <entry name=\"MySize\" type=\"Int\" key=\"x\"/>\n")
-                                                          << validOptions << u"4:5: error: duplicate name \"MySize\" (first declared at line 3, column 5)"_s;
-    QTest::newRow("duplicate accessor") << entries("    <entry name=\"URL\" type=\"String\"/>\n    <entry name=\"url\" type=\"String\"/>\n") << validOptions
-                                        << u"4:5: error: duplicate name: the entry \"url\" needs the member url, which the entry \"URL\" has already"_s;
-    QTest::newRow("duplicate key") << entries("    <entry name=\"A\" key=\"k\" type=\"Int\"/>\n    <entry name=\"B\" key=\"k\" type=\"Int\"/>\n") << validOptions
-                                   << u"4:5: error: duplicate key \"k\" in the group \"G\" (first used at line 3, column 5)"_s;
+    QTest::newRow("duplicate name") << entries("    <entry name=\"Size\" type=\"Int\"/>\n    <entry name=\"Size\" type=\"String\" key=\"Other\"/>\n")
+                                    << validOptions << u"4:5: error: duplicate name \"Size\" (first declared at line 3, column 5)"_s;
+    QTest::newRow("duplicate name after removing spaces")
+        << entries("    <entry name=\"My Size\" type=\"Int\"/>\n    <entry name=\"MySize\" type=\"Int\" key=\"x\"/>\n") << validOptions
+        << u"4:5: error: duplicate name \"MySize\" (first declared at line 3, column 5)"_s;
+    QTest::newRow("duplicate accessor")
+        << entries("    <entry name=\"URL\" type=\"String\"/>\n    <entry name=\"url\" type=\"String\"/>\n") << validOptions
+        << u"4:5: error: duplicate name: the entry \"url\" needs the member url, which the entry \"URL\" has already"_s;
+    QTest::newRow("duplicate key") << entries("    <entry name=\"A\" key=\"k\" type=\"Int\"/>\n    <entry name=\"B\" key=\"k\" type=\"Int\"/>\n")
+                                   << validOptions << u"4:5: error: duplicate key \"k\" in the group \"G\" (first used at line 3, column 5)"_s;
     QTest::newRow("int default") << entries("    <entry name=\"Count\" type=\"Int\">\n      <default>12abc</default>\n    </entry>\n") << validOptions
                                  << u"4:7: error: the default \"12abc\" of the int entry \"Count\" does not parse"_s;
     QTest::newRow("uint default") << entries("    <entry name=\"Count\" type=\"UInt\"><default>-1</default></entry>\n") << validOptions
@@ -152,19 +155,20 @@ void OrvoConfigCompilerTest::schemaErrors_data()
                                       << u"3:37: error: the default \"tomorrow\" of the datetime entry \"T\" does not parse"_s;
     QTest::newRow("color default") << entries("    <entry name=\"C\" type=\"Color\"><default>#12345</default></entry>\n") << gui
                                    << u"3:34: error: the default \"#12345\" of the color entry \"C\" does not parse"_s;
-    QTest::newRow("enum default") << entries("    <entry name=\"E\" type=\"Enum\"><choice name=\"A\"/><default>Huge</default></entry>\n") << validOptions
-                                  << u"3:51: error: the default \"Huge\" of the enum entry \"E\" does not parse"_s;
+    QTest::newRow("enum default") << entries("    <entry name=\"E\" type=\"Enum\"><choice name=\"A\"/><default>Huge</default></entry>\n")
+                                  << validOptions << u"3:51: error: the default \"Huge\" of the enum entry \"E\" does not parse"_s;
     QTest::newRow("enum index") << entries("    <entry name=\"E\" type=\"Enum\"><choice name=\"A\"/><default>1</default></entry>\n") << validOptions
                                 << u"3:51: error: the default \"1\" of the enum entry \"E\" does not parse"_s;
     QTest::newRow("min above max") << entries("    <entry name=\"N\" type=\"Int\"><min>5</min><max>1</max></entry>\n") << validOptions
                                    << u"3:44: error: the min 5 of the entry \"N\" is above its max 1"_s;
     QTest::newRow("min not a number") << entries("    <entry name=\"N\" type=\"Int\"><min>five</min></entry>\n") << validOptions
                                       << u"3:32: error: the min \"five\" of the entry \"N\" is not an integer"_s;
-    QTest::newRow("default outside bounds") << entries("    <entry name=\"N\" type=\"Int\"><default>0</default><min>1</min></entry>\n") << validOptions
-                                            << u"3:32: error: the default \"0\" of the entry \"N\" lies outside its bounds"_s;
+    QTest::newRow("default outside bounds") << entries("    <entry name=\"N\" type=\"Int\"><default>0</default><min>1</min></entry>\n")
+                                            << validOptions << u"3:32: error: the default \"0\" of the entry \"N\" lies outside its bounds"_s;
     QTest::newRow("negative unsigned bound") << entries("    <entry name=\"N\" type=\"UInt\"><min>-1</min></entry>\n") << validOptions
                                              << u"3:33: error: the bounds of the unsigned entry \"N\" must not be negative"_s;
-    QTest::newRow("neither name nor key") << entries("    <entry type=\"Int\"/>\n") << validOptions << u"3:5: error: the entry has neither a name nor a key"_s;
+    QTest::newRow("neither name nor key") << entries("    <entry type=\"Int\"/>\n") << validOptions
+                                          << u"3:5: error: the entry has neither a name nor a key"_s;
     QTest::newRow("not an identifier") << entries("    <entry name=\"font-size\" type=\"Int\"/>\n") << validOptions
                                        << u"3:5: error: the name \"font-size\" cannot be a C++ identifier"_s;
     QTest::newRow("keyword") << entries("    <entry name=\"Delete\" type=\"Bool\"/>\n") << validOptions
@@ -173,16 +177,20 @@ void OrvoConfigCompilerTest::schemaErrors_data()
                                              << u"3:5: error: the entry \"Config\" needs the name config, which the class has for itself already"_s;
     QTest::newRow("enum hides a Qt type") << entries("    <entry name=\"QColor\" type=\"Enum\"><choice name=\"Red\"/></entry>\n") << validOptions
                                           << u"3:5: error: the entry \"QColor\" needs the name QColor, which the class has for itself already"_s;
-    QTest::newRow("hides the class") << entries("    <entry name=\"Settings\" type=\"Enum\"><choice name=\"A\"/></entry>\n")
-                                     << validOptions << u"3:5: error: the entry \"Settings\" needs the name Settings, which the class has for itself already"_s;
+    QTest::newRow("hides the class") << entries("    <entry name=\"Settings\" type=\"Enum\"><choice name=\"A\"/></entry>\n") << validOptions
+                                     << u"3:5: error: the entry \"Settings\" needs the name Settings, which the class has for itself already"_s;
     QTest::newRow("gui type on the core skeleton") << entries("    <entry name=\"C\" type=\"Font\"/>\n") << validOptions
                                                    << u"3:5: error: the font entry \"C\" needs BaseClass=OrvoConfigSkeleton in the options"_s;
     QTest::newRow("enum without choices") << entries("    <entry name=\"E\" type=\"Enum\"/>\n") << validOptions
                                           << u"3:5: error: the enum entry \"E\" has no choices"_s;
-    QTest::newRow("choice not an identifier") << entries("    <entry name=\"E\" type=\"Enum\">\n      <choice name=\"follow system\"/>\n    </entry>\n")
-                                              << validOptions << u"4:7: error: the choice \"follow system\" of the entry \"E\" cannot be a C++ enumerator"_s;
-    QTest::newRow("duplicate choice") << entries("    <entry name=\"E\" type=\"Enum\">\n      <choice name=\"A\"/>\n      <choice name=\"A\"/>\n    </entry>\n")
-                                      << validOptions << u"5:7: error: duplicate choice name \"A\" in the entry \"E\" (first declared at line 4, column 7)"_s;
+    QTest::newRow("choice not an identifier") << entries(
+        "    <entry name=\"E\" type=\"Enum\">\n      <choice name=\"follow system\"/>\n    </entry>\n")
+                                              << validOptions
+                                              << u"4:7: error: the choice \"follow system\" of the entry \"E\" cannot be a C++ enumerator"_s;
+    QTest::newRow("duplicate choice") << entries(
+        "    <entry name=\"E\" type=\"Enum\">\n      <choice name=\"A\"/>\n      <choice name=\"A\"/>\n    </entry>\n")
+                                      << validOptions
+                                      << u"5:7: error: duplicate choice name \"A\" in the entry \"E\" (first declared at line 4, column 7)"_s;
     QTest::newRow("malformed XML") << QByteArray("<orvocfg>\n  <entry name=\"A\" type=\"Int\">\n</orvocfg>\n") << validOptions
                                    << u"3:10: error: malformed XML: Opening and ending tag mismatch."_s;
 }
@@ -214,7 +222,8 @@ void OrvoConfigCompilerTest::optionErrors_data()
                                   << u"error: BaseClass must be OrvoCoreConfigSkeleton or OrvoConfigSkeleton, not \"QObject\""_s;
     QTest::newRow("misspelt option") << QByteArray("ClassName=S\nSingelton=true\n") << u"error: unknown option \"Singelton\""_s;
     QTest::newRow("flag not a boolean") << QByteArray("ClassName=S\nSingleton=maybe\n") << u"error: Singleton must be true or false, not \"maybe\""_s;
-    QTest::newRow("options in a group") << QByteArray("[Class]\nClassName=S\n") << u"error: unexpected group \"Class\": the options come before any group"_s;
+    QTest::newRow("options in a group") << QByteArray("[Class]\nClassName=S\n")
+                                        << u"error: unexpected group \"Class\": the options come before any group"_s;
 }
 
 void OrvoConfigCompilerTest::optionErrors()

@@ -77,8 +77,8 @@ int main()
     });
     settings.setZoom(1000);
     settings.setZoom(1000);
-    if (settings.tint() != QColor(10, 20, 30) || settings.theme() != Consumer::ConsumerSettings::Theme::Dark || settings.zoom() != 400 || zoomSignals != 1
-        || settings.tintItem()->label() != QStringLiteral("Tint")) {
+    if (settings.tint() != QColor(10, 20, 30) || settings.theme() != Consumer::ConsumerSettings::Theme::Dark || settings.zoom() != 400
+        || zoomSignals != 1 || settings.tintItem()->label() != QStringLiteral("Tint")) {
         std::fprintf(stderr, "the generated settings class did not behave\n");
         return 1;
     }

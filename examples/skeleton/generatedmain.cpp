@@ -49,7 +49,8 @@ int main(int argc, char **argv)
 
     // The generated setters keep the font size within 6 to 72 and refuse locked entries.
     settings.setFontSize(settings.fontSize() < 72 ? settings.fontSize() + 1 : 6);
-    settings.setTheme(settings.theme() == GeneratedEditorSettings::Theme::Dark ? GeneratedEditorSettings::Theme::Light : GeneratedEditorSettings::Theme::Dark);
+    settings.setTheme(settings.theme() == GeneratedEditorSettings::Theme::Dark ? GeneratedEditorSettings::Theme::Light
+                                                                               : GeneratedEditorSettings::Theme::Dark);
     QStringList recent = settings.recentFiles();
     const QString opened = QDir::homePath() + QStringLiteral("/notes.txt");
     recent.removeAll(opened);

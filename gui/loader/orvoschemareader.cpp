@@ -137,7 +137,8 @@ OrvoConfigSkeletonItem *OrvoSchemaReader::createPath(const QString &name, const 
 
 OrvoConfigSkeletonItem *OrvoSchemaReader::createUrl(const QString &name, const QString &key)
 {
-    auto *item = new OrvoCoreConfigSkeleton::ItemUrl(m_loader->currentGroup(), key, *m_d->newValue<QUrl>(), OrvoSchemaValues::url(m_entry->defaultText));
+    auto *item =
+        new OrvoCoreConfigSkeleton::ItemUrl(m_loader->currentGroup(), key, *m_d->newValue<QUrl>(), OrvoSchemaValues::url(m_entry->defaultText));
     m_loader->addItem(item, name);
     return item;
 }
@@ -174,7 +175,8 @@ OrvoConfigSkeletonItem *OrvoSchemaReader::createLongLong(const QString &name, co
 
 OrvoConfigSkeletonItem *OrvoSchemaReader::createULongLong(const QString &name, const QString &key)
 {
-    return bounded<unsigned long long>(m_loader->addItemULongLong(name, *m_d->newValue<unsigned long long>(), m_entry->defaultText.toULongLong(), key));
+    return bounded<unsigned long long>(
+        m_loader->addItemULongLong(name, *m_d->newValue<unsigned long long>(), m_entry->defaultText.toULongLong(), key));
 }
 
 OrvoConfigSkeletonItem *OrvoSchemaReader::createDouble(const QString &name, const QString &key)
@@ -184,7 +186,11 @@ OrvoConfigSkeletonItem *OrvoSchemaReader::createDouble(const QString &name, cons
 
 OrvoConfigSkeletonItem *OrvoSchemaReader::createEnum(const QString &name, const QString &key)
 {
-    auto *item = new OrvoCoreConfigSkeleton::ItemEnum(m_loader->currentGroup(), key, *m_d->newValue<int>(), choicesOf(*m_entry), OrvoSchemaValues::enumIndex(m_entry->defaultText, choiceNames(*m_entry)));
+    auto *item = new OrvoCoreConfigSkeleton::ItemEnum(m_loader->currentGroup(),
+                                                      key,
+                                                      *m_d->newValue<int>(),
+                                                      choicesOf(*m_entry),
+                                                      OrvoSchemaValues::enumIndex(m_entry->defaultText, choiceNames(*m_entry)));
     m_loader->addItem(item, name);
     return item;
 }

@@ -123,8 +123,7 @@ QStringList OrvoCompilerGenerator::constructorDeclarations() const
         if (o.configArgument) {
             lines << u"    // Makes the one instance over the configuration of that name, or over config."_s
                   << u"    // Call one of them once, in the application's thread, before self()."_s
-                  << u"    static void instance(const QString &configName);"_s
-                  << u"    static void instance(OrvoSharedConfig::Ptr config);"_s;
+                  << u"    static void instance(const QString &configName);"_s << u"    static void instance(OrvoSharedConfig::Ptr config);"_s;
         }
         lines << u"    // The one instance, made on first use and destroyed at exit."_s << u"    static %1 *self();"_s.arg(c);
         return lines;
@@ -202,7 +201,8 @@ QString OrvoCompilerGenerator::header() const
     lines << QString() << u"private:"_s;
     if (o.singleton) {
         if (o.configArgument) {
-            lines << u"    explicit %1(const QString &configName);"_s.arg(o.className) << u"    explicit %1(OrvoSharedConfig::Ptr config);"_s.arg(o.className);
+            lines << u"    explicit %1(const QString &configName);"_s.arg(o.className)
+                  << u"    explicit %1(OrvoSharedConfig::Ptr config);"_s.arg(o.className);
         } else {
             lines << u"    %1();"_s.arg(o.className);
         }
@@ -256,8 +256,8 @@ QStringList OrvoCompilerGenerator::singletonDefinitions() const
         return lines;
     }
     const QString storage = OrvoCppNames::lowerFirst(c) + u"Instance"_s;
-    lines << u"namespace"_s << u"{"_s << u"std::unique_ptr<%1> &%2()"_s.arg(c, storage) << u"{"_s << u"    static std::unique_ptr<%1> instance;"_s.arg(c)
-          << u"    return instance;"_s << u"}"_s << u"}"_s << QString();
+    lines << u"namespace"_s << u"{"_s << u"std::unique_ptr<%1> &%2()"_s.arg(c, storage) << u"{"_s
+          << u"    static std::unique_ptr<%1> instance;"_s.arg(c) << u"    return instance;"_s << u"}"_s << u"}"_s << QString();
     const auto instance = [&](const QString &parameter, const QString &argument) {
         lines << u"void %1::instance(%2)"_s.arg(c, parameter) << u"{"_s << u"    if (%1()) {"_s.arg(storage)
               << u"        qWarning(\"%1::instance() was called more than once; the first configuration stays\");"_s.arg(c) << u"        return;"_s
@@ -290,8 +290,8 @@ QStringList OrvoCompilerGenerator::itemLines(const OrvoCompilerSetting &s) const
         }
         choicesArgument = list + u", "_s;
     }
-    lines << u"    %1 = new %2(currentGroup(), %3, %4, %5%6);"_s.arg(s.itemMember, QString(s.type->itemClass), OrvoCppNames::stringExpression(s.key), s.member,
-                                                                   choicesArgument, defaultArgument);
+    lines << u"    %1 = new %2(currentGroup(), %3, %4, %5%6);"_s
+                 .arg(s.itemMember, QString(s.type->itemClass), OrvoCppNames::stringExpression(s.key), s.member, choicesArgument, defaultArgument);
     if (!s.minValue.isEmpty()) {
         lines << u"    %1->setMinValue(%2);"_s.arg(s.itemMember, s.minValue);
     }
@@ -307,8 +307,8 @@ QStringList OrvoCompilerGenerator::itemLines(const OrvoCompilerSetting &s) const
     const QString name = OrvoCppNames::stringExpression(s.name);
     if (m_input.options.changeSignals) {
         const QString notifier = s.getter + u"Notifier"_s;
-        lines << u"    auto *%1 = new OrvoConfigCompilerSignallingItem(%2, this, notify, static_cast<unsigned long long>(ItemId::%3));"_s.arg(notifier, s.itemMember,
-                                                                                                                                    s.id);
+        lines << u"    auto *%1 = new OrvoConfigCompilerSignallingItem(%2, this, notify, static_cast<unsigned long long>(ItemId::%3));"_s
+                     .arg(notifier, s.itemMember, s.id);
         // The skeleton lists the wrapper: user interfaces find the texts on it.
         if (!s.label.isEmpty()) {
             lines << u"    %1->setLabel(%2->label());"_s.arg(notifier, s.itemMember);

@@ -17,39 +17,53 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-// Members of the skeletons and of QObject that a setting must not hide, and the names
-// the generated class uses for itself.
+// Names a setting must not take: members of the skeletons and of QObject that it would
+// hide, the generated class's own names, and the types its code spells unqualified,
+// which an enum of the same name would hide inside the class.
+// clang-format off
+const char *const skeletonMembers[] = {
+    "addItem", "addItemBool", "addItemColor", "addItemDateTime", "addItemDouble", "addItemFont", "addItemInt",
+    "addItemIntList", "addItemLongLong", "addItemPassword", "addItemPath", "addItemPoint", "addItemPointF",
+    "addItemProperty", "addItemRect", "addItemRectF", "addItemSize", "addItemSizeF", "addItemString",
+    "addItemStringList", "addItemUInt", "addItemULongLong", "clearItems", "config", "configChanged",
+    "currentGroup", "findItem", "isDefaults", "isImmutable", "isSaveNeeded", "items", "load", "read",
+    "removeItem", "save", "setCurrentGroup", "setDefaults", "setSharedConfig", "sharedConfig", "useDefaults",
+    "usrRead", "usrSave", "usrSetDefaults", "usrUseDefaults"
+};
+const char *const objectMembers[] = {
+    "blockSignals", "bindingStorage", "childEvent", "children", "connect", "connectNotify", "customEvent",
+    "deleteLater", "destroyed", "disconnect", "disconnectNotify", "dumpObjectInfo", "dumpObjectTree",
+    "dynamicPropertyNames", "event", "eventFilter", "findChild", "findChildren", "inherits", "installEventFilter",
+    "isQuickItemType", "isSignalConnected", "isWidgetType", "isWindowType", "killTimer", "metaObject",
+    "moveToThread", "objectName", "objectNameChanged", "parent", "property", "receivers", "removeEventFilter",
+    "sender", "senderSignalIndex", "setObjectName", "setParent", "setProperty", "signalsBlocked", "startTimer",
+    "staticMetaObject", "thread", "timerEvent", "tr", "qt_metacall", "qt_metacast", "d_ptr", "staticQtMetaObject"
+};
+const char *const generatedNames[] = {
+    "self", "instance", "createItems", "itemChanged", "ItemId", "OrvoConfigSkeleton", "OrvoCoreConfigSkeleton",
+    "OrvoConfigCompilerSignallingItem", "OrvoSharedConfig", "OrvoConfigSkeletonItem", "QObject", "QString",
+    "QStringList", "QList", "QUrl", "QColor", "QFont", "QRect", "QRectF", "QPoint", "QPointF", "QSize", "QSizeF",
+    "QDateTime", "QVariant", "Qt"
+};
+// clang-format on
+
+template<std::size_t Count>
+void insertAll(QSet<QString> &set, const char *const (&names)[Count])
+{
+    for (const char *name : names) {
+        set.insert(QString::fromLatin1(name));
+    }
+}
+
 const QSet<QString> &reservedNames()
 {
-    static const QSet<QString> names = {
-        // OrvoCoreConfigSkeleton and OrvoConfigSkeleton
-        u"addItem"_s, u"addItemBool"_s, u"addItemColor"_s, u"addItemDateTime"_s, u"addItemDouble"_s, u"addItemFont"_s,
-        u"addItemInt"_s, u"addItemIntList"_s, u"addItemLongLong"_s, u"addItemPassword"_s, u"addItemPath"_s,
-        u"addItemPoint"_s, u"addItemPointF"_s, u"addItemProperty"_s, u"addItemRect"_s, u"addItemRectF"_s,
-        u"addItemSize"_s, u"addItemSizeF"_s, u"addItemString"_s, u"addItemStringList"_s, u"addItemUInt"_s,
-        u"addItemULongLong"_s, u"clearItems"_s, u"config"_s, u"configChanged"_s, u"currentGroup"_s, u"findItem"_s,
-        u"isDefaults"_s, u"isImmutable"_s, u"isSaveNeeded"_s, u"items"_s, u"load"_s, u"read"_s, u"removeItem"_s,
-        u"save"_s, u"setCurrentGroup"_s, u"setDefaults"_s, u"setSharedConfig"_s, u"sharedConfig"_s, u"useDefaults"_s,
-        u"usrRead"_s, u"usrSave"_s, u"usrSetDefaults"_s, u"usrUseDefaults"_s,
-        // QObject
-        u"blockSignals"_s, u"bindingStorage"_s, u"childEvent"_s, u"children"_s, u"connect"_s, u"connectNotify"_s,
-        u"customEvent"_s, u"deleteLater"_s, u"destroyed"_s, u"disconnect"_s, u"disconnectNotify"_s,
-        u"dumpObjectInfo"_s, u"dumpObjectTree"_s, u"dynamicPropertyNames"_s, u"event"_s, u"eventFilter"_s,
-        u"findChild"_s, u"findChildren"_s, u"inherits"_s, u"installEventFilter"_s, u"isQuickItemType"_s,
-        u"isSignalConnected"_s, u"isWidgetType"_s, u"isWindowType"_s, u"killTimer"_s, u"metaObject"_s,
-        u"moveToThread"_s, u"objectName"_s, u"objectNameChanged"_s, u"parent"_s, u"property"_s, u"receivers"_s,
-        u"removeEventFilter"_s, u"sender"_s, u"senderSignalIndex"_s, u"setObjectName"_s, u"setParent"_s,
-        u"setProperty"_s, u"signalsBlocked"_s, u"startTimer"_s, u"staticMetaObject"_s, u"thread"_s, u"timerEvent"_s,
-        u"tr"_s, u"qt_metacall"_s, u"qt_metacast"_s, u"d_ptr"_s, u"staticQtMetaObject"_s,
-        // The generated class's own
-        u"self"_s, u"instance"_s, u"createItems"_s, u"itemChanged"_s, u"ItemId"_s,
-        // Types the generated code spells unqualified, which an enum of the same name
-        // would hide inside the class
-        u"OrvoConfigSkeleton"_s, u"OrvoCoreConfigSkeleton"_s, u"OrvoConfigCompilerSignallingItem"_s,
-        u"OrvoSharedConfig"_s, u"OrvoConfigSkeletonItem"_s, u"QObject"_s, u"QString"_s, u"QStringList"_s, u"QList"_s,
-        u"QUrl"_s, u"QColor"_s, u"QFont"_s, u"QRect"_s, u"QRectF"_s, u"QPoint"_s, u"QPointF"_s, u"QSize"_s, u"QSizeF"_s,
-        u"QDateTime"_s, u"QVariant"_s, u"Qt"_s,
-    };
+    static const QSet<QString> names = [] {
+        QSet<QString> all;
+        insertAll(all, skeletonMembers);
+        insertAll(all, objectMembers);
+        insertAll(all, generatedNames);
+        return all;
+    }();
     return names;
 }
 
@@ -266,20 +280,19 @@ QString fontDefault(const QString &text, bool *ok)
 using Type = OrvoCompilerType;
 
 // The schema types, as the loader knows them.
+// clang-format off
 const OrvoCompilerType types[] = {
     {"string"_L1, "QString"_L1, "OrvoCoreConfigSkeleton::ItemString"_L1, "QString"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, stringDefault},
     {"password"_L1, "QString"_L1, "OrvoCoreConfigSkeleton::ItemPassword"_L1, "QString"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, stringDefault},
     {"path"_L1, "QString"_L1, "OrvoCoreConfigSkeleton::ItemPath"_L1, "QString"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, stringDefault},
     {"url"_L1, "QUrl"_L1, "OrvoCoreConfigSkeleton::ItemUrl"_L1, "QUrl"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, urlDefault},
-    {"stringlist"_L1, "QStringList"_L1, "OrvoCoreConfigSkeleton::ItemStringList"_L1, "QStringList"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {},
-     stringListDefault},
+    {"stringlist"_L1, "QStringList"_L1, "OrvoCoreConfigSkeleton::ItemStringList"_L1, "QStringList"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, stringListDefault},
     {"intlist"_L1, "QList<int>"_L1, "OrvoCoreConfigSkeleton::ItemIntList"_L1, "QList"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, intListDefault},
     {"bool"_L1, "bool"_L1, "OrvoCoreConfigSkeleton::ItemBool"_L1, {}, Type::ByValue, Type::Plain, Type::NotANumber, {}, boolDefault},
     {"int"_L1, "int"_L1, "OrvoCoreConfigSkeleton::ItemInt"_L1, {}, Type::ByValue, Type::Bounded, Type::Signed, {}, intDefault},
     {"uint"_L1, "unsigned int"_L1, "OrvoCoreConfigSkeleton::ItemUInt"_L1, {}, Type::ByValue, Type::Bounded, Type::Unsigned, "u"_L1, uintDefault},
     {"longlong"_L1, "long long"_L1, "OrvoCoreConfigSkeleton::ItemLongLong"_L1, {}, Type::ByValue, Type::Bounded, Type::Signed, "LL"_L1, longLongDefault},
-    {"ulonglong"_L1, "unsigned long long"_L1, "OrvoCoreConfigSkeleton::ItemULongLong"_L1, {}, Type::ByValue, Type::Bounded, Type::Unsigned, "ULL"_L1,
-     uLongLongDefault},
+    {"ulonglong"_L1, "unsigned long long"_L1, "OrvoCoreConfigSkeleton::ItemULongLong"_L1, {}, Type::ByValue, Type::Bounded, Type::Unsigned, "ULL"_L1, uLongLongDefault},
     {"double"_L1, "double"_L1, "OrvoCoreConfigSkeleton::ItemDouble"_L1, {}, Type::ByValue, Type::Bounded, Type::Floating, {}, doubleDefault},
     {"enum"_L1, "int"_L1, "OrvoCoreConfigSkeleton::ItemEnum"_L1, {}, Type::ByValue, Type::Enum, Type::NotANumber, {}, nullptr},
     {"rect"_L1, "QRect"_L1, "OrvoCoreConfigSkeleton::ItemRect"_L1, "QRect"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, rectDefault},
@@ -288,11 +301,11 @@ const OrvoCompilerType types[] = {
     {"pointf"_L1, "QPointF"_L1, "OrvoCoreConfigSkeleton::ItemPointF"_L1, "QPointF"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, pointFDefault},
     {"size"_L1, "QSize"_L1, "OrvoCoreConfigSkeleton::ItemSize"_L1, "QSize"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, sizeDefault},
     {"sizef"_L1, "QSizeF"_L1, "OrvoCoreConfigSkeleton::ItemSizeF"_L1, "QSizeF"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, sizeFDefault},
-    {"datetime"_L1, "QDateTime"_L1, "OrvoCoreConfigSkeleton::ItemDateTime"_L1, "QDateTime"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {},
-     dateTimeDefault},
+    {"datetime"_L1, "QDateTime"_L1, "OrvoCoreConfigSkeleton::ItemDateTime"_L1, "QDateTime"_L1, Type::ByReference, Type::Plain, Type::NotANumber, {}, dateTimeDefault},
     {"color"_L1, "QColor"_L1, "OrvoConfigSkeleton::ItemColor"_L1, "QColor"_L1, Type::ByReference, Type::GuiOnly, Type::NotANumber, {}, colorDefault},
     {"font"_L1, "QFont"_L1, "OrvoConfigSkeleton::ItemFont"_L1, "QFont"_L1, Type::ByReference, Type::GuiOnly, Type::NotANumber, {}, fontDefault},
 };
+// clang-format on
 
 const OrvoCompilerType *typeNamed(const QString &name)
 {
@@ -407,7 +420,8 @@ void OrvoCompilerSchema::entry(const OrvoSchemaEntry &entry)
     }
     const QString groupKey = setting.group + u'\x1d' + setting.key;
     if (const auto first = m_keys.constFind(groupKey); first != m_keys.constEnd()) {
-        error(entry.location, u"duplicate key %1 in the group %2 (first used at %3)"_s.arg(quoted(setting.key), quoted(setting.group), where(*first)));
+        error(entry.location,
+              u"duplicate key %1 in the group %2 (first used at %3)"_s.arg(quoted(setting.key), quoted(setting.group), where(*first)));
         return;
     }
     m_keys.insert(groupKey, entry.location);
@@ -420,7 +434,9 @@ void OrvoCompilerSchema::entry(const OrvoSchemaEntry &entry)
     if (!ok) {
         const OrvoSchemaLocation location = entry.defaultLocation.line > 0 ? entry.defaultLocation : entry.location;
         error(location,
-              u"the default %1 of the %2 entry %3 does not parse"_s.arg(quoted(entry.defaultText), QString(setting.type->schemaType), quoted(setting.name)));
+              u"the default %1 of the %2 entry %3 does not parse"_s.arg(quoted(entry.defaultText),
+                                                                        QString(setting.type->schemaType),
+                                                                        quoted(setting.name)));
         return;
     }
     if (!setBounds(setting, entry)) {
@@ -537,7 +553,8 @@ bool OrvoCompilerSchema::setBounds(OrvoCompilerSetting &setting, const OrvoSchem
     }
     if (!defaultWithinBounds(entry, number)) {
         error(entry.defaultLocation.line > 0 ? entry.defaultLocation : entry.location,
-              u"the default %1 of the entry %2 lies outside its bounds"_s.arg(quoted(entry.defaultText.isEmpty() ? u"0"_s : entry.defaultText), quoted(setting.name)));
+              u"the default %1 of the entry %2 lies outside its bounds"_s.arg(quoted(entry.defaultText.isEmpty() ? u"0"_s : entry.defaultText),
+                                                                              quoted(setting.name)));
         return false;
     }
     const auto literal = [&setting](int bound) -> QString {
@@ -564,12 +581,15 @@ bool OrvoCompilerSchema::setChoices(OrvoCompilerSetting &setting, const OrvoSche
     QHash<QString, OrvoSchemaLocation> seen;
     for (const OrvoSchemaChoice &schemaChoice : entry.choices) {
         if (!OrvoCppNames::isIdentifier(schemaChoice.name) || OrvoCppNames::isKeyword(schemaChoice.name)) {
-            error(schemaChoice.location, u"the choice %1 of the entry %2 cannot be a C++ enumerator"_s.arg(quoted(schemaChoice.name), quoted(setting.name)));
+            error(schemaChoice.location,
+                  u"the choice %1 of the entry %2 cannot be a C++ enumerator"_s.arg(quoted(schemaChoice.name), quoted(setting.name)));
             return false;
         }
         if (const auto first = seen.constFind(schemaChoice.name); first != seen.constEnd()) {
             error(schemaChoice.location,
-                  u"duplicate choice name %1 in the entry %2 (first declared at %3)"_s.arg(quoted(schemaChoice.name), quoted(setting.name), where(*first)));
+                  u"duplicate choice name %1 in the entry %2 (first declared at %3)"_s.arg(quoted(schemaChoice.name),
+                                                                                           quoted(setting.name),
+                                                                                           where(*first)));
             return false;
         }
         seen.insert(schemaChoice.name, schemaChoice.location);
