@@ -59,6 +59,7 @@ private Q_SLOTS:
     void optionErrors_data();
     void optionErrors();
     void ignoredBoundsAreWarnedAbout();
+    void unusedConfigNameIsWarnedAbout();
     void missingInputsAreReported();
     void usageErrors();
 
@@ -244,6 +245,14 @@ void OrvoConfigCompilerTest::ignoredBoundsAreWarnedAbout()
     QCOMPARE(run.err, path(u"schema.xml"_s) + u":2:33: warning: the string entry \"S\" has no bounds; min and max are ignored\n"_s);
     QCOMPARE(run.exitCode, 0);
     QVERIFY(QFile::exists(path(u"settings.h"_s)));
+}
+
+void OrvoConfigCompilerTest::unusedConfigNameIsWarnedAbout()
+{
+    const Run run = compile("<orvocfg/>\n", "ClassName=S\nConfigArgument=true\nConfigName=lostrc\n");
+    QCOMPARE(run.err,
+             path(u"settings.options"_s) + u": warning: ConfigName is not used: with ConfigArgument=true the constructors take the configuration\n"_s);
+    QCOMPARE(run.exitCode, 0);
 }
 
 void OrvoConfigCompilerTest::missingInputsAreReported()

@@ -108,5 +108,8 @@ bool OrvoCompilerOptions::read(const QString &fileName, OrvoCompilerDiagnostics 
     changeSignals = readFlag(group, changeSignalsKey, fileName, diagnostics);
     configArgument = readFlag(group, configArgumentKey, fileName, diagnostics);
     configName = group.readEntry(configNameKey, QString());
+    if (configArgument && !singleton && !configName.isEmpty()) {
+        diagnostics.warning(fileName, 0, 0, u"ConfigName is not used: with ConfigArgument=true the constructors take the configuration"_s);
+    }
     return diagnostics.errorCount() == errorsBefore;
 }
