@@ -251,7 +251,8 @@ void OrvoConfigCompilerTest::unusedConfigNameIsWarnedAbout()
 {
     const Run run = compile("<orvocfg/>\n", "ClassName=S\nConfigArgument=true\nConfigName=lostrc\n");
     QCOMPARE(run.err,
-             path(u"settings.options"_s) + u": warning: ConfigName is not used: with ConfigArgument=true the constructors take the configuration\n"_s);
+             path(u"settings.options"_s)
+                 + u": warning: ConfigName is not used: with ConfigArgument=true the constructors take the configuration\n"_s);
     QCOMPARE(run.exitCode, 0);
 }
 
