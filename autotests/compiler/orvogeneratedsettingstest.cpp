@@ -13,9 +13,11 @@
 #include "orvoconfigloader.h"
 #include "orvosharedconfig.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMetaEnum>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest/QTest>
 
 #include <limits>
@@ -29,6 +31,29 @@ using Settings = OrvoTest::Generated::AllTypesSettings;
 namespace
 {
 const QString schemaFile = QStringLiteral(OFW_TEST_DATA_DIR "/compiler/alltypes.xml");
+
+// Answers for the generated class's own translation context only, and records what it
+// was asked.
+class RecordingTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *disambiguation, int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (qstrcmp(context, "OrvoTest::Generated::AllTypesSettings") != 0) {
+            return QString();
+        }
+        m_asked.append(QString::fromUtf8(sourceText));
+        return u"[%1]"_s.arg(QString::fromUtf8(sourceText));
+    }
+    bool isEmpty() const override
+    {
+        return false;
+    }
+
+    mutable QStringList m_asked;
+};
 
 // Every change signal of the class, by the name of its setting.
 QHash<QString, std::shared_ptr<QSignalSpy>> spyOnEverySignal(Settings *settings)
@@ -73,6 +98,7 @@ private Q_SLOTS:
     void lockedEntriesAreRefused();
     void savesTheSameBytesAsTheLoader();
     void propertiesAndEnums();
+    void textsAreTranslatedInTheClassContext();
     void singletonOverItsNamedConfig();
 
 private:
@@ -371,6 +397,28 @@ void OrvoGeneratedSettingsTest::propertiesAndEnums()
     QCOMPARE(QString::fromLatin1(modes.valueToKey(int(Settings::Mode::High))), u"High"_s);
     QCOMPARE(QString::fromLatin1(settings->metaObject()->className()), u"OrvoTest::Generated::AllTypesSettings"_s);
     QVERIFY(settings->inherits("OrvoConfigSkeleton"));
+}
+
+void OrvoGeneratedSettingsTest::textsAreTranslatedInTheClassContext()
+{
+    RecordingTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    const auto settings = settingsFor(m_file);
+    QCoreApplication::removeTranslator(&translator);
+
+    QCOMPARE(settings->widthItem()->label(), u"[Width in pixels]"_s);
+    QCOMPARE(settings->enabledItem()->whatsThis(), u"[Turns the feature on: \"yes\" means on.]"_s);
+    // Non-ASCII source texts reach the translator as the UTF-8 they were written in.
+    QCOMPARE(settings->captionItem()->label(), u"[Caption — in “quotes”]"_s);
+    // The skeleton lists the signalling wrappers; they carry the same texts.
+    QCOMPARE(settings->findItem(u"Width"_s)->label(), u"[Width in pixels]"_s);
+    const QList<OrvoCoreConfigSkeleton::ItemEnum::Choice> choices = settings->modeItem()->choices();
+    QCOMPARE(choices.at(0).label, u"[Low quality]"_s);
+    QCOMPARE(choices.at(2).whatsThis, u"[Slow but pretty]"_s);
+    // Names, keys and defaults are never translated.
+    QVERIFY(!translator.m_asked.contains(u"Width"_s));
+    QVERIFY(!translator.m_asked.contains(u"Medium"_s));
+    QCOMPARE(settings->greeting(), u"Hello, \"world\" \\ ?"_s);
 }
 
 void OrvoGeneratedSettingsTest::singletonOverItsNamedConfig()
