@@ -33,7 +33,7 @@ function(orvo_add_config_class target)
     if(arg_BASENAME)
         set(name "${arg_BASENAME}")
     else()
-        get_filename_component(name "${options}" NAME_WE)
+        get_filename_component(name "${options}" NAME_WLE)
     endif()
     # One folder per target, so that two targets may generate classes of the same name.
     set(dir "${CMAKE_CURRENT_BINARY_DIR}/orvoconfig_${target}")
