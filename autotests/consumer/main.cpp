@@ -14,6 +14,9 @@
 #include "orvoconfig.h"
 #include "orvoconfigbase.h"
 
+#include "consumersettings.h"
+#include "consumerstate.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -75,6 +78,26 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // Classes generated from schemas at build time: typed values, bounds and signals.
+    Consumer::ConsumerSettings settings(OrvoSharedConfig::openConfig(QString(), OrvoConfig::SingleFile));
+    int zoomSignals = 0;
+    QObject::connect(&settings, &Consumer::ConsumerSettings::zoomChanged, [&zoomSignals] {
+        ++zoomSignals;
+    });
+    settings.setZoom(1000);
+    settings.setZoom(1000);
+    if (settings.tint() != QColor(10, 20, 30) || settings.theme() != Consumer::ConsumerSettings::Theme::Dark || settings.zoom() != 400
+        || zoomSignals != 1 || settings.tintItem()->label() != QStringLiteral("Tint")) {
+        std::fprintf(stderr, "the generated settings class did not behave\n");
+        return 1;
+    }
+    ConsumerState::instance(OrvoSharedConfig::openConfig(QString(), OrvoConfig::SingleFile));
+    ConsumerState::self()->setRuns(ConsumerState::self()->runs() + 1);
+    if (ConsumerState::self()->runs() != 1) {
+        std::fprintf(stderr, "the generated singleton did not behave\n");
+        return 1;
+    }
+
     // The QML module, found by an engine through the installed import path: a settings
     // page bound to the skeleton through the property map, asking the restrictions.
     QCoreApplication app(argc, argv);
@@ -85,7 +108,7 @@ int main(int argc, char **argv)
     }
     QQmlEngine engine;
     engine.addImportPath(importDir);
-    OrvoConfigPropertyMap settings(skeleton, nullptr);
+    OrvoConfigPropertyMap settingsMap(skeleton, nullptr);
     QQmlComponent component(&engine);
     component.setData(QByteArrayLiteral("import QtQml\n"
                                         "import org.orvo.config\n"
@@ -97,7 +120,7 @@ int main(int argc, char **argv)
                                         "}\n"),
                       QUrl(QStringLiteral("qrc:/page.qml")));
     const std::unique_ptr<QObject> page(
-        component.isReady() ? component.createWithInitialProperties({{QStringLiteral("settings"), QVariant::fromValue<QObject *>(&settings)}})
+        component.isReady() ? component.createWithInitialProperties({{QStringLiteral("settings"), QVariant::fromValue<QObject *>(&settingsMap)}})
                             : nullptr);
     if (!page) {
         std::fprintf(stderr, "the QML page did not load: %s\n", qPrintable(component.errorString()));
