@@ -100,6 +100,9 @@ public:
     // permissions and links stay); on failure the file keeps its previous content.
     static bool replaceContentInPlace(const QString &path, const QByteArray &content);
 
+    // The file as the system reads it: a document URL maps to its local stand-in.
+    static QString fileSystemPath(const QString &path);
+
 private:
     bool writeMerged(const QByteArray &locale, const OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, bool global);
     ReadResult parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, bool merging);
