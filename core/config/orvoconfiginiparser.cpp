@@ -293,6 +293,407 @@ OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArra
     return parseBuffer(buffer, file.fileName(), locale, map, flags, merging);
 }
 
+namespace
+{
+/*
+ * One parse of one file buffer. run() only decides what each line is and hands it to
+ * the step for its kind, as the file format describes them; the state the steps share
+ * (the current group, the locks, the entries waiting for their group to end) lives here.
+ */
+class IniParser
+{
+public:
+    IniParser(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, OrvoConfigIniBackend::ReadFlags flags,
+              bool merging)
+        : m_buf(buffer.data()) // detaches once; all unescaping happens in here
+        , m_size(buffer.size())
+        , m_fileName(fileName)
+        , m_locale(locale)
+        , m_map(map)
+        , m_flags(flags)
+        , m_merging(merging)
+        , m_cache(buffer)
+    {
+        const qsizetype underscore = locale.indexOf('_');
+        m_language = underscore < 0 ? locale : locale.left(underscore);
+        m_localeIsEnUs = locale == "en_US";
+        m_allowExpansion = flags & OrvoConfigIniBackend::AllowExpansion;
+        if (flags & OrvoConfigIniBackend::ReadAsGlobal) {
+            m_baseOptions |= OrvoEntryMap::SetGlobal;
+        }
+        if (flags & OrvoConfigIniBackend::ReadAsDefaults) {
+            m_baseOptions |= OrvoEntryMap::SetDefault;
+        }
+        m_pending.reserve(128);
+        m_order.reserve(128);
+        m_sortedPending.reserve(128);
+    }
+
+    OrvoConfigIniBackend::ReadResult run()
+    {
+        qsizetype pos = 0;
+        while (pos < m_size) {
+            const char *nl = findByte(m_buf + pos, m_buf + m_size, '\n');
+            const qsizetype lineEnd = nl ? nl - m_buf : m_size;
+            qsizetype ls = pos;
+            qsizetype le = lineEnd;
+            pos = lineEnd + 1;
+            ++m_lineNo;
+
+            trim(m_buf, ls, le);
+            if (ls == le || m_buf[ls] == '#') {
+                continue;
+            }
+            if (m_buf[ls] == '[') {
+                readGroupHeader(ls, le);
+            } else if (!m_groupLocked) {
+                readEntry(ls, le);
+            }
+        }
+        flushPending();
+        lockCollectedGroups();
+        return m_fileImmutable ? OrvoConfigIniBackend::ReadImmutable : OrvoConfigIniBackend::ReadOk;
+    }
+
+private:
+    // The key part of an entry line with the suffixes read from its end.
+    struct KeySuffixes {
+        OrvoEntryMap::SetOptions options = 0;
+        bool haveLocale = false;
+        qsizetype locStart = 0;
+        qsizetype locEnd = 0;
+        // "[$d]": a deletion marker. The other brackets of the key still count, so
+        // "Name[de][$d]" deletes the localized value and "[$di]" stays locked.
+        bool deletionMarker = false;
+    };
+    // The first 8 bytes of a key, big-endian and zero-padded, and its place in the file.
+    struct PendingOrder {
+        quint64 prefix;
+        quint32 index;
+    };
+
+    void warn(const char *message) const
+    {
+        qCWarning(OFW_CONFIG_CORE) << OrvoConfigIniBackend::warningPrefix(m_fileName, m_lineNo) << message;
+    }
+
+    // Group header: one or more [segment]s; a closing [$i] locks the group.
+    void readGroupHeader(qsizetype ls, qsizetype le)
+    {
+        m_groupBytes.clear();
+        bool collected = false;
+        bool headerImmutable = m_fileImmutable;
+        qsizetype cur = ls;
+        while (true) {
+            const qsizetype segStart = cur + 1;
+            const char *close = findByte(m_buf + segStart, m_buf + le, ']');
+            if (!close) {
+                warn("Invalid group header.");
+                return;
+            }
+            const qsizetype closePos = close - m_buf;
+            if (closePos - segStart == 2 && m_buf[segStart] == '$' && m_buf[segStart + 1] == 'i' && closePos == le - 1) {
+                if (!collected) {
+                    m_fileImmutable = !orvo_kiosk_exception;
+                } else {
+                    headerImmutable = !orvo_kiosk_exception;
+                }
+            } else {
+                appendGroupSegment(segStart, closePos, collected);
+                collected = true;
+            }
+            cur = closePos + 1;
+            if (cur < le && m_buf[cur] == '[') {
+                continue;
+            }
+            break;
+        }
+        enterGroup(collected ? headerImmutable : m_fileImmutable);
+    }
+
+    void appendGroupSegment(qsizetype segStart, qsizetype closePos, bool collected)
+    {
+        if (collected) {
+            m_groupBytes.append('\x1d');
+        }
+        qsizetype textStart = segStart;
+        qsizetype textEnd = closePos;
+        OrvoConfigIniBackend::unescapeText(m_buf, textStart, textEnd, m_fileName, m_lineNo);
+        m_groupBytes.append(m_buf + textStart, textEnd - textStart);
+    }
+
+    void enterGroup(bool immutable)
+    {
+        flushPending();
+        m_groupImmutable = immutable;
+        m_currentGroup = orvoStringFromUtf8(m_groupBytes);
+        m_groupLocked = !(m_flags & OrvoConfigIniBackend::ReadAsDefaults)
+            && m_map.hasOption(m_currentGroup, QByteArrayView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
+        if (m_groupImmutable && !m_groupLocked) {
+            m_groupsToLock.append(m_currentGroup);
+        }
+    }
+
+    void readEntry(qsizetype ls, qsizetype le)
+    {
+        qsizetype ks = ls;
+        qsizetype ke = le;
+        qsizetype vs = le;
+        qsizetype ve = le;
+        bool missingEquals = false;
+        const char *eq = findByte(m_buf + ls, m_buf + le, '=');
+        if (!eq) {
+            missingEquals = true;
+        } else {
+            ke = eq - m_buf;
+            vs = ke + 1;
+            trim(m_buf, ks, ke);
+            trim(m_buf, vs, ve);
+        }
+        if (ks == ke) {
+            warn("Invalid entry (empty key)");
+            return;
+        }
+
+        KeySuffixes suffixes;
+        suffixes.options = m_groupImmutable ? OrvoEntryMap::SetImmutable : 0;
+        if (!readKeySuffixes(ks, ke, suffixes)) {
+            return;
+        }
+        if (missingEquals && !suffixes.deletionMarker) {
+            warn("Invalid entry (missing '=')");
+            return;
+        }
+        const QByteArrayView localeView(m_buf + suffixes.locStart, suffixes.locEnd - suffixes.locStart);
+        if (!acceptLocale(suffixes, localeView)) {
+            return;
+        }
+        storeEntry(ks, ke, vs, ve, suffixes, localeView);
+    }
+
+    // Reads the bracketed suffixes from the end of the key part [ks, ke) and cuts them
+    // off; false when the line is to be skipped (after its warning).
+    bool readKeySuffixes(qsizetype ks, qsizetype &ke, KeySuffixes &suffixes)
+    {
+        while (true) {
+            const char *open = nullptr;
+            for (const char *q = m_buf + ke - 1; q >= m_buf + ks; --q) {
+                if (*q == '[') {
+                    open = q;
+                    break;
+                }
+            }
+            if (!open) {
+                return true;
+            }
+            const qsizetype openPos = open - m_buf;
+            const char *close = findByte(open + 1, m_buf + ke, ']');
+            if (!close) {
+                warn("Invalid entry (missing ']')");
+                return false;
+            }
+            const qsizetype closePos = close - m_buf;
+            if (closePos > openPos + 1 && m_buf[openPos + 1] == '$') {
+                readOptionLetters(openPos + 2, closePos, suffixes);
+            } else {
+                if (suffixes.haveLocale) {
+                    warn("Invalid entry (second locale!?)");
+                    return false;
+                }
+                suffixes.haveLocale = true;
+                suffixes.locStart = openPos + 1;
+                suffixes.locEnd = closePos;
+            }
+            ke = openPos;
+        }
+    }
+
+    void readOptionLetters(qsizetype from, qsizetype to, KeySuffixes &suffixes) const
+    {
+        for (qsizetype i = from; i < to; ++i) {
+            const char letter = m_buf[i];
+            if (letter == 'i') {
+                if (!orvo_kiosk_exception) {
+                    suffixes.options |= OrvoEntryMap::SetImmutable;
+                }
+            } else if (letter == 'e') {
+                if (m_allowExpansion) {
+                    suffixes.options |= OrvoEntryMap::SetExpand;
+                }
+            } else if (letter == 'd') {
+                suffixes.deletionMarker = true;
+            }
+        }
+    }
+
+    // Whether a line with this locale suffix is read; a rewrite keeps foreign locales raw.
+    bool acceptLocale(KeySuffixes &suffixes, QByteArrayView localeView) const
+    {
+        if (suffixes.haveLocale && m_merging && localeView != QByteArrayView(m_locale)) {
+            // Rewriting the file: every value not stored under exactly our locale is kept
+            // as written. Folding the bare language ("Name[de]" for de_AT) or an empty
+            // locale ("Name[]") into our localized value would drop that line.
+            suffixes.options |= OrvoEntryMap::SetRawKey;
+            return true;
+        }
+        return !(suffixes.haveLocale && !localeView.isEmpty() && localeView != QByteArrayView(m_locale) && localeView != QByteArrayView(m_language)
+                 && !(localeView.front() == 'C' && m_localeIsEnUs));
+    }
+
+    void storeEntry(qsizetype ks, qsizetype ke, qsizetype vs, qsizetype ve, const KeySuffixes &suffixes, QByteArrayView localeView)
+    {
+        OrvoEntryMap::SetOptions options = suffixes.options;
+        const bool rawKey = options & OrvoEntryMap::SetRawKey;
+        QByteArray key;
+        if (rawKey) {
+            // Written back exactly as it stands in the file.
+            key.reserve(ke - ks + localeView.size() + 2);
+            key.append(m_buf + ks, ke - ks).append('[').append(localeView.data(), localeView.size()).append(']');
+        } else {
+            qsizetype keyStart = ks;
+            qsizetype keyEnd = ke;
+            OrvoConfigIniBackend::unescapeText(m_buf, keyStart, keyEnd, m_fileName, m_lineNo);
+            key = m_cache.intern(m_buf + keyStart, keyEnd - keyStart);
+        }
+
+        if (!suffixes.deletionMarker) {
+            options |= m_baseOptions;
+        }
+        if (suffixes.haveLocale) {
+            options |= OrvoEntryMap::SetLocalized;
+            if (localeView.contains('_')) {
+                options |= OrvoEntryMap::SetCountryLocale;
+            }
+        }
+
+        if (suffixes.deletionMarker) {
+            putEntry(std::move(key), QByteArray(), options | OrvoEntryMap::SetDeleted);
+            return;
+        }
+        qsizetype valueStart = vs;
+        qsizetype valueEnd = ve;
+        OrvoConfigIniBackend::unescapeText(m_buf, valueStart, valueEnd, m_fileName, m_lineNo);
+        putEntry(std::move(key), m_cache.intern(m_buf + valueStart, valueEnd - valueStart), options);
+    }
+
+    // The entries of the current group wait until the group ends, then go into the map
+    // sorted by key, so that each lands next to the previous one without a search of
+    // the tree, however the file orders its keys. The order is stable and the outcome of
+    // a put depends only on the earlier puts of the same key (and on the group marker,
+    // which an empty key addresses: that one is put in file order), so the map ends up
+    // exactly as with puts in file order. A group the map does not hold yet, without a
+    // key given twice, is filled in one go.
+    void putEntry(QByteArray &&key, QByteArray &&value, OrvoEntryMap::SetOptions options)
+    {
+        if (key.isEmpty()) {
+            flushPending();
+            m_map.put(m_currentGroup, key, value, options, &m_hint);
+            return;
+        }
+        m_pending.push_back(OrvoEntryMap::PendingPut{std::move(key), std::move(value), options});
+    }
+
+    static quint64 keyPrefix(const QByteArray &key)
+    {
+        unsigned char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        std::memcpy(bytes, key.constData(), size_t(qMin<qsizetype>(key.size(), 8)));
+        quint64 prefix = 0;
+        for (const unsigned char b : bytes) {
+            prefix = (prefix << 8) | b;
+        }
+        return prefix;
+    }
+
+    bool orderLess(const PendingOrder &a, const PendingOrder &b) const
+    {
+        if (a.prefix != b.prefix) {
+            return a.prefix < b.prefix;
+        }
+        const int c = OrvoEntryKeyLess::compareKeys(QByteArrayView(m_pending[a.index].key), QByteArrayView(m_pending[b.index].key));
+        return c != 0 ? c < 0 : a.index < b.index;
+    }
+
+    // Sorts the waiting entries into m_sortedPending; returns whether no key (with its
+    // localized bit) occurs twice.
+    bool sortPending()
+    {
+        m_order.clear();
+        for (size_t i = 0; i < m_pending.size(); ++i) {
+            m_order.push_back(PendingOrder{keyPrefix(m_pending[i].key), quint32(i)});
+        }
+        const auto less = [this](const PendingOrder &a, const PendingOrder &b) {
+            return orderLess(a, b);
+        };
+        if (!std::is_sorted(m_order.begin(), m_order.end(), less)) {
+            std::sort(m_order.begin(), m_order.end(), less);
+        }
+        m_sortedPending.clear();
+        bool distinct = true;
+        for (size_t i = 0; i < m_order.size(); ++i) {
+            OrvoEntryMap::PendingPut *p = &m_pending[m_order[i].index];
+            if (distinct && i > 0) {
+                const OrvoEntryMap::PendingPut *previous = m_sortedPending.back();
+                distinct = m_order[i - 1].prefix != m_order[i].prefix
+                    || OrvoEntryKeyLess::compareKeys(QByteArrayView(previous->key), QByteArrayView(p->key)) != 0
+                    || (previous->options & OrvoEntryMap::SetLocalized) != (p->options & OrvoEntryMap::SetLocalized);
+            }
+            m_sortedPending.push_back(p);
+        }
+        return distinct;
+    }
+
+    void flushPending()
+    {
+        if (m_pending.empty()) {
+            return;
+        }
+        const bool distinct = sortPending();
+        if (distinct && m_map.lacksGroup(m_currentGroup)) {
+            m_map.putIntoNewGroup(m_currentGroup, m_sortedPending.data(), m_sortedPending.size());
+            m_hint.valid = false;
+        } else {
+            for (const OrvoEntryMap::PendingPut *p : std::as_const(m_sortedPending)) {
+                m_map.put(m_currentGroup, p->key, p->value, p->options, &m_hint);
+            }
+        }
+        m_pending.clear();
+    }
+
+    void lockCollectedGroups()
+    {
+        for (const QString &group : std::as_const(m_groupsToLock)) {
+            m_map.put(group, QByteArray(), QByteArray(), OrvoEntryMap::SetImmutable);
+        }
+    }
+
+    char *const m_buf;
+    const qsizetype m_size;
+    const QString &m_fileName;
+    const QByteArray &m_locale;
+    OrvoEntryMap &m_map;
+    const OrvoConfigIniBackend::ReadFlags m_flags;
+    const bool m_merging;
+    QByteArray m_language;
+    bool m_localeIsEnUs = false;
+    bool m_allowExpansion = false;
+    OrvoEntryMap::SetOptions m_baseOptions = 0;
+
+    QString m_currentGroup = orvoDefaultGroupName();
+    bool m_fileImmutable = false;
+    bool m_groupImmutable = false;
+    bool m_groupLocked = false;
+    QList<QString> m_groupsToLock;
+    int m_lineNo = 0;
+    InternCache m_cache;
+    QByteArray m_groupBytes;
+    OrvoEntryMap::PutHint m_hint;
+
+    std::vector<OrvoEntryMap::PendingPut> m_pending;
+    std::vector<PendingOrder> m_order;
+    std::vector<OrvoEntryMap::PendingPut *> m_sortedPending;
+};
+}
+
 OrvoConfigIniBackend::ReadResult
 OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, bool merging)
 {
@@ -302,309 +703,6 @@ OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, c
             return c == '\r';
         });
     }
-    char *const buf = buffer.data(); // detaches once; all unescaping happens in here
-    const qsizetype size = buffer.size();
-
-    const qsizetype underscore = locale.indexOf('_');
-    const QByteArray language = underscore < 0 ? locale : locale.left(underscore);
-    const bool localeIsEnUs = locale == "en_US";
-    const bool allowExpansion = flags & AllowExpansion;
-
-    QString currentGroup = orvoDefaultGroupName();
-    bool fileImmutable = false;
-    bool groupImmutable = false;
-    bool groupLocked = false;
-    QList<QString> groupsToLock;
-    int lineNo = 0;
-    InternCache cache(buffer);
-    QByteArray groupBytes;
-    OrvoEntryMap::PutHint hint;
-
-    // The entries of the current group wait here until the group ends, then go into
-    // the map sorted by key, so that each lands next to the previous one without a
-    // search of the tree, however the file orders its keys. The order is stable and the
-    // outcome of a put depends only on the earlier puts of the same key (and on the
-    // group marker, which an empty key addresses: that one is put in file order), so
-    // the map ends up exactly as with puts in file order. A group the map does not hold
-    // yet, without a key given twice, is filled in one go.
-    struct PendingOrder {
-        quint64 prefix; // the key's first 8 bytes, big-endian, zero-padded
-        quint32 index;
-    };
-    std::vector<OrvoEntryMap::PendingPut> pending;
-    std::vector<PendingOrder> order;
-    std::vector<OrvoEntryMap::PendingPut *> sortedPending;
-    pending.reserve(128);
-    order.reserve(128);
-    sortedPending.reserve(128);
-    auto keyPrefix = [](const QByteArray &key) {
-        unsigned char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-        std::memcpy(bytes, key.constData(), size_t(qMin<qsizetype>(key.size(), 8)));
-        quint64 prefix = 0;
-        for (const unsigned char b : bytes) {
-            prefix = (prefix << 8) | b;
-        }
-        return prefix;
-    };
-    auto flushPending = [&]() {
-        if (pending.empty()) {
-            return;
-        }
-        order.clear();
-        for (size_t i = 0; i < pending.size(); ++i) {
-            order.push_back(PendingOrder{keyPrefix(pending[i].key), quint32(i)});
-        }
-        const auto orderLess = [&pending](const PendingOrder &a, const PendingOrder &b) {
-            if (a.prefix != b.prefix) {
-                return a.prefix < b.prefix;
-            }
-            const int c = OrvoEntryKeyLess::compareKeys(QByteArrayView(pending[a.index].key), QByteArrayView(pending[b.index].key));
-            return c != 0 ? c < 0 : a.index < b.index;
-        };
-        if (!std::is_sorted(order.begin(), order.end(), orderLess)) {
-            std::sort(order.begin(), order.end(), orderLess);
-        }
-        sortedPending.clear();
-        bool distinct = true;
-        for (size_t i = 0; i < order.size(); ++i) {
-            OrvoEntryMap::PendingPut *p = &pending[order[i].index];
-            if (distinct && i > 0) {
-                const OrvoEntryMap::PendingPut *previous = sortedPending.back();
-                distinct = order[i - 1].prefix != order[i].prefix
-                    || OrvoEntryKeyLess::compareKeys(QByteArrayView(previous->key), QByteArrayView(p->key)) != 0
-                    || (previous->options & OrvoEntryMap::SetLocalized) != (p->options & OrvoEntryMap::SetLocalized);
-            }
-            sortedPending.push_back(p);
-        }
-        if (distinct && map.lacksGroup(currentGroup)) {
-            map.putIntoNewGroup(currentGroup, sortedPending.data(), sortedPending.size());
-            hint.valid = false;
-        } else {
-            for (const OrvoEntryMap::PendingPut *p : std::as_const(sortedPending)) {
-                map.put(currentGroup, p->key, p->value, p->options, &hint);
-            }
-        }
-        pending.clear();
-    };
-    auto putEntry = [&](QByteArray &&key, QByteArray &&value, OrvoEntryMap::SetOptions options) {
-        if (key.isEmpty()) {
-            flushPending();
-            map.put(currentGroup, key, value, options, &hint);
-            return;
-        }
-        pending.push_back(OrvoEntryMap::PendingPut{std::move(key), std::move(value), options});
-    };
-
-    OrvoEntryMap::SetOptions baseOptions = 0;
-    if (flags & ReadAsGlobal) {
-        baseOptions |= OrvoEntryMap::SetGlobal;
-    }
-    if (flags & ReadAsDefaults) {
-        baseOptions |= OrvoEntryMap::SetDefault;
-    }
-
-    qsizetype pos = 0;
-    while (pos < size) {
-        const char *nl = findByte(buf + pos, buf + size, '\n');
-        const qsizetype lineEnd = nl ? nl - buf : size;
-        qsizetype ls = pos;
-        qsizetype le = lineEnd;
-        pos = lineEnd + 1;
-        ++lineNo;
-
-        trim(buf, ls, le);
-        if (ls == le || buf[ls] == '#') {
-            continue;
-        }
-
-        if (buf[ls] == '[') {
-            // Group header: one or more [segment]s; a closing [$i] locks the group.
-            groupBytes.clear();
-            bool collected = false;
-            bool headerImmutable = fileImmutable;
-            bool valid = true;
-            qsizetype cur = ls;
-            while (true) {
-                const qsizetype segStart = cur + 1;
-                const char *close = findByte(buf + segStart, buf + le, ']');
-                if (!close) {
-                    qCWarning(OFW_CONFIG_CORE) << warningPrefix(fileName, lineNo) << "Invalid group header.";
-                    valid = false;
-                    break;
-                }
-                const qsizetype closePos = close - buf;
-                if (closePos - segStart == 2 && buf[segStart] == '$' && buf[segStart + 1] == 'i' && closePos == le - 1) {
-                    if (!collected) {
-                        fileImmutable = !orvo_kiosk_exception;
-                    } else {
-                        headerImmutable = !orvo_kiosk_exception;
-                    }
-                } else {
-                    if (collected) {
-                        groupBytes.append('\x1d');
-                    }
-                    qsizetype textStart = segStart;
-                    qsizetype textEnd = closePos;
-                    unescapeText(buf, textStart, textEnd, fileName, lineNo);
-                    groupBytes.append(buf + textStart, textEnd - textStart);
-                    collected = true;
-                }
-                cur = closePos + 1;
-                if (cur < le && buf[cur] == '[') {
-                    continue;
-                }
-                break;
-            }
-            if (!valid) {
-                continue;
-            }
-            flushPending();
-            groupImmutable = collected ? headerImmutable : fileImmutable;
-            currentGroup = orvoStringFromUtf8(groupBytes);
-            groupLocked = !(flags & ReadAsDefaults) && map.hasOption(currentGroup, QByteArrayView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
-            if (groupImmutable && !groupLocked) {
-                groupsToLock.append(currentGroup);
-            }
-            continue;
-        }
-
-        // Entry line.
-        if (groupLocked) {
-            continue;
-        }
-        qsizetype ks = ls;
-        qsizetype ke = le;
-        qsizetype vs = le;
-        qsizetype ve = le;
-        bool missingEquals = false;
-        const char *eq = findByte(buf + ls, buf + le, '=');
-        if (!eq) {
-            missingEquals = true;
-        } else {
-            ke = eq - buf;
-            vs = ke + 1;
-            trim(buf, ks, ke);
-            trim(buf, vs, ve);
-        }
-        if (ks == ke) {
-            qCWarning(OFW_CONFIG_CORE) << warningPrefix(fileName, lineNo) << "Invalid entry (empty key)";
-            continue;
-        }
-
-        OrvoEntryMap::SetOptions options = groupImmutable ? OrvoEntryMap::SetImmutable : 0;
-        bool haveLocale = false;
-        qsizetype locStart = 0;
-        qsizetype locEnd = 0;
-        bool skip = false;
-        // "[$d]": a deletion marker. The other brackets of the key still count, so
-        // "Name[de][$d]" deletes the localized value and "[$di]" stays locked.
-        bool deletionMarker = false;
-        while (true) {
-            const char *open = nullptr;
-            for (const char *q = buf + ke - 1; q >= buf + ks; --q) {
-                if (*q == '[') {
-                    open = q;
-                    break;
-                }
-            }
-            if (!open) {
-                break;
-            }
-            const qsizetype openPos = open - buf;
-            const char *close = findByte(open + 1, buf + ke, ']');
-            if (!close) {
-                qCWarning(OFW_CONFIG_CORE) << warningPrefix(fileName, lineNo) << "Invalid entry (missing ']')";
-                skip = true;
-                break;
-            }
-            const qsizetype closePos = close - buf;
-            if (closePos > openPos + 1 && buf[openPos + 1] == '$') {
-                bool deletion = false;
-                for (qsizetype i = openPos + 2; i < closePos; ++i) {
-                    const char letter = buf[i];
-                    if (letter == 'i') {
-                        if (!orvo_kiosk_exception) {
-                            options |= OrvoEntryMap::SetImmutable;
-                        }
-                    } else if (letter == 'e') {
-                        if (allowExpansion) {
-                            options |= OrvoEntryMap::SetExpand;
-                        }
-                    } else if (letter == 'd') {
-                        deletion = true;
-                    }
-                }
-                if (deletion) {
-                    deletionMarker = true;
-                }
-            } else {
-                if (haveLocale) {
-                    qCWarning(OFW_CONFIG_CORE) << warningPrefix(fileName, lineNo) << "Invalid entry (second locale!?)";
-                    skip = true;
-                    break;
-                }
-                haveLocale = true;
-                locStart = openPos + 1;
-                locEnd = closePos;
-            }
-            ke = openPos;
-        }
-        if (skip) {
-            continue;
-        }
-        if (missingEquals && !deletionMarker) {
-            qCWarning(OFW_CONFIG_CORE) << warningPrefix(fileName, lineNo) << "Invalid entry (missing '=')";
-            continue;
-        }
-
-        const QByteArrayView localeView(buf + locStart, locEnd - locStart);
-        if (haveLocale && merging && localeView != QByteArrayView(locale)) {
-            // Rewriting the file: every value not stored under exactly our locale is kept
-            // as written. Folding the bare language ("Name[de]" for de_AT) or an empty
-            // locale ("Name[]") into our localized value would drop that line.
-            options |= OrvoEntryMap::SetRawKey;
-        } else if (haveLocale && !localeView.isEmpty() && localeView != QByteArrayView(locale) && localeView != QByteArrayView(language)
-                   && !(localeView.front() == 'C' && localeIsEnUs)) {
-            continue;
-        }
-
-        const bool rawKey = options & OrvoEntryMap::SetRawKey;
-        QByteArray key;
-        if (rawKey) {
-            // Written back exactly as it stands in the file.
-            key.reserve(ke - ks + localeView.size() + 2);
-            key.append(buf + ks, ke - ks).append('[').append(localeView.data(), localeView.size()).append(']');
-        } else {
-            qsizetype keyStart = ks;
-            qsizetype keyEnd = ke;
-            unescapeText(buf, keyStart, keyEnd, fileName, lineNo);
-            key = cache.intern(buf + keyStart, keyEnd - keyStart);
-        }
-
-        if (!deletionMarker) {
-            options |= baseOptions;
-        }
-        if (haveLocale) {
-            options |= OrvoEntryMap::SetLocalized;
-            if (localeView.contains('_')) {
-                options |= OrvoEntryMap::SetCountryLocale;
-            }
-        }
-
-        if (deletionMarker) {
-            putEntry(std::move(key), QByteArray(), options | OrvoEntryMap::SetDeleted);
-            continue;
-        }
-        qsizetype valueStart = vs;
-        qsizetype valueEnd = ve;
-        unescapeText(buf, valueStart, valueEnd, fileName, lineNo);
-        putEntry(std::move(key), cache.intern(buf + valueStart, valueEnd - valueStart), options);
-    }
-    flushPending();
-
-    for (const QString &group : std::as_const(groupsToLock)) {
-        map.put(group, QByteArray(), QByteArray(), OrvoEntryMap::SetImmutable);
-    }
-
-    return fileImmutable ? ReadImmutable : ReadOk;
+    IniParser parser(buffer, fileName, locale, map, flags, merging);
+    return parser.run();
 }
