@@ -192,7 +192,7 @@ private Q_SLOTS:
     void immutableFileNeverOverwritten();
     void unreadableFileNeverOverwritten();
     void failedWriteKeepsChanges();
-    void foreignOwnerRewrittenInPlace();
+    void foreignOwnerKeptByAtomicReplace();
     void symlinkTargetReplaced();
     void danglingSymlinkIsMissingFile();
 
@@ -657,7 +657,7 @@ void OrvoConfigIniWriteTest::failedWriteKeepsChanges()
     QCOMPARE(dumpMap(map), QStringList({QStringLiteral("G||||"), QStringLiteral("G|gone|||del,shadow"), QStringLiteral("G|k||=v|")}));
 }
 
-void OrvoConfigIniWriteTest::foreignOwnerRewrittenInPlace()
+void OrvoConfigIniWriteTest::foreignOwnerKeptByAtomicReplace()
 {
     const QString path = newPath("foreignrc");
     QVERIFY(writeAll(path, "[G]\nk=1\nother=x\n"));
@@ -675,7 +675,8 @@ void OrvoConfigIniWriteTest::foreignOwnerRewrittenInPlace()
     QCOMPARE(messages.warningTexts("ofw.config.core"), QStringList());
     QCOMPARE(readAll(path), QByteArray("[G]\nk=2\nother=x\n"));
     const FileStat st = statOf(path);
-    QCOMPARE(st.inode, before.inode);
+    // Replaced atomically by a new file that took the old one's owner and mode.
+    QVERIFY(st.inode != before.inode);
     QCOMPARE(st.uid, foreign);
     QCOMPARE(st.mode, 0640u);
 
@@ -683,7 +684,8 @@ void OrvoConfigIniWriteTest::foreignOwnerRewrittenInPlace()
     OrvoEntryMap removal = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|other|||dirty,del")});
     QVERIFY(backend.writeFile("de", removal, false));
     QCOMPARE(readAll(path), QByteArray("[G]\nk=2\n"));
-    QCOMPARE(statOf(path).inode, before.inode);
+    QCOMPARE(statOf(path).uid, foreign);
+    QCOMPARE(statOf(path).mode, 0640u);
 }
 
 void OrvoConfigIniWriteTest::symlinkTargetReplaced()

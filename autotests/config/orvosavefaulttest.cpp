@@ -26,7 +26,7 @@ using namespace ReliabilityHelpers;
  * tmpfs where one can be mounted, and a file size limit (RLIMIT_FSIZE) in a helper
  * process everywhere.
  *
- * Also the cases that must succeed: a file of another user is rewritten in place, a
+ * Also the cases that must succeed: a file of another user is replaced keeping its owner, a
  * symbolic link is kept and its target replaced.
  */
 class OrvoSaveFaultTest : public QObject
@@ -57,7 +57,7 @@ private Q_SLOTS:
     void failingSave_data();
     void failingSave();
 
-    void foreignFileIsWrittenInPlace();
+    void foreignFileIsReplacedKeepingItsOwner();
     void symbolicLinks_data();
     void symbolicLinks();
 
@@ -289,7 +289,7 @@ void OrvoSaveFaultTest::failingSave()
     QCOMPARE(entriesOf(dir), QStringList{QStringLiteral("faultrc")});
 }
 
-void OrvoSaveFaultTest::foreignFileIsWrittenInPlace()
+void OrvoSaveFaultTest::foreignFileIsReplacedKeepingItsOwner()
 {
     if (!isRoot()) {
         QSKIP("needs root to give the file to another user");
@@ -310,8 +310,8 @@ void OrvoSaveFaultTest::foreignFileIsWrittenInPlace()
 
     struct stat after;
     QCOMPARE(::stat(native.constData(), &after), 0);
-    // The same file, still the other user's, with its permissions.
-    QCOMPARE(after.st_ino, before.st_ino);
+    // A new file (the save is atomic), still the other user's, with its permissions.
+    QVERIFY(after.st_ino != before.st_ino);
     QCOMPARE(after.st_uid, nobody);
     QCOMPARE(after.st_gid, gid_t(nobody));
     QCOMPARE(after.st_mode & 07777, mode_t(0640));

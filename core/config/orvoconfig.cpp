@@ -254,7 +254,8 @@ void OrvoConfigPrivate::setFileName(const QString &name)
         const QString canonicalGlobal = QFileInfo(userGlobal).canonicalFilePath();
         isGlobalFile = !canonicalGlobal.isEmpty() && canonicalGlobal == path;
     }
-    backend->assignPath(path);
+    // The name as given still shows the links that led to the resolved path.
+    backend->assignPath(path, isAbsoluteName(name) ? name : QString());
     configState = backend->accessLevel();
 }
 

@@ -10,10 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 
+#include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 OrvoConfigIniBackend::OrvoConfigIniBackend() = default;
@@ -36,11 +37,12 @@ QString OrvoConfigIniBackend::fileSystemPath(const QString &path)
 
 // Path handling -----------------------------------------------------------------
 
-void OrvoConfigIniBackend::assignPath(const QString &path)
+void OrvoConfigIniBackend::assignPath(const QString &path, const QString &requested)
 {
     if (path.isEmpty()) {
         return;
     }
+    m_requestedPath = QFileInfo(requested.isEmpty() ? path : requested).absoluteFilePath();
     if (OrvoContentUrl::isContentUrl(path)) {
         // A document URL names the document, not a local path: keep it as given.
         m_path = path;
@@ -61,6 +63,21 @@ void OrvoConfigIniBackend::assignPath(const QString &path)
     } else {
         m_path = path;
     }
+}
+
+bool OrvoConfigIniBackend::refusesLinks() const
+{
+    // The file as named when the config was opened, and the file it led to then (a link
+    // may have been planted there since).
+    for (const QString &path : {m_requestedPath, m_path}) {
+        const QString link = untrustedLinkIn(path);
+        if (!link.isEmpty()) {
+            qCWarning(OFW_CONFIG_CORE) << "Not following the symbolic link" << link << "to" << m_path
+                                       << ": it belongs to another user";
+            return true;
+        }
+    }
+    return false;
 }
 
 bool OrvoConfigIniBackend::canWrite() const
@@ -104,7 +121,7 @@ bool OrvoConfigIniBackend::createDirectory() const
     if (diskPath.isEmpty()) {
         return false;
     }
-    return QDir().mkpath(QFileInfo(diskPath).absolutePath());
+    return makePrivatePath(QFileInfo(diskPath).absolutePath());
 }
 
 QString OrvoConfigIniBackend::unwritableMessage() const
@@ -188,58 +205,53 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
 
     QByteArray content;
     writeGroupedEntries(content, locale, writeMap);
+    return saveContent(diskPath, content);
+}
 
-    const QFileInfo info(diskPath);
-    if (info.exists() && info.ownerId() != ::getuid()) {
-        // Someone else's file (typically root editing a user's file): rewrite it in
-        // place so that its owner and permissions stay as they are.
-        return replaceContentInPlace(diskPath, content);
-    }
-
-    QFileDevice::Permissions permissions;
-    if (info.exists()) {
-        // The file's own mode bits. The "User" bits describe what the current user may
-        // do (root may write anything) and would add the owner's write bit to a
-        // read-only file.
-        permissions = info.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
-    } else if (m_path.startsWith(QLatin1String("/etc/xdg/"))) {
-        permissions = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    } else {
-        permissions = QFileDevice::ReadUser | QFileDevice::WriteUser;
-    }
-
-    QSaveFile file(diskPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        // No new file can go into the directory. An existing file we may write is then
-        // written directly; QSaveFile's own direct-write fallback would truncate it first
-        // and leave it half written when the write fails.
-        if (info.exists() && info.isWritable() && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0) {
-            if (!replaceContentInPlace(diskPath, content)) {
-                qCWarning(OFW_CONFIG_CORE) << "Couldn't write" << m_path << ". Disk full?";
-                return false;
-            }
-            return true;
-        }
-        qCWarning(OFW_CONFIG_CORE) << "Couldn't create a new file:" << m_path << ". Error:" << file.errorString();
+bool OrvoConfigIniBackend::saveContent(const QString &diskPath, const QByteArray &content)
+{
+    if (refusesLinks()) {
         return false;
     }
-    file.setTextModeEnabled(true);
-
-    if (content.isEmpty() && permissions == (QFileDevice::ReadUser | QFileDevice::WriteUser)) {
+    const QByteArray native = QFile::encodeName(diskPath);
+    struct stat st;
+    const bool exists = ::stat(native.constData(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        qCWarning(OFW_CONFIG_CORE) << "Not replacing" << m_path << ": it is not a regular file";
+        return false;
+    }
+    FileOwner owner;
+    if (exists) {
+        // The file's own mode bits, and its owner: root saving a user's file leaves it the
+        // user's.
+        owner.mode = st.st_mode & 0777;
+        owner.foreign = st.st_uid != ::geteuid() || st.st_gid != ::getegid();
+        owner.uid = st.st_uid;
+        owner.gid = st.st_gid;
+    } else if (m_path.startsWith(QLatin1String("/etc/xdg/"))) {
+        owner.mode = 0644;
+    } else if (content.isEmpty()) {
         // No entries: never leave an empty file behind.
-        file.cancelWriting();
-        if (QFile::exists(diskPath)) {
-            QFile::remove(diskPath);
-        }
         return true;
     }
 
-    // The new content must not be readable by others even for a moment.
-    file.setPermissions(permissions);
-    if (file.write(content) != content.size() || !file.commit()) {
-        qCWarning(OFW_CONFIG_CORE) << "Couldn't write" << m_path << ". Disk full?";
+    removeAbandonedTemporaryFiles(diskPath);
+    const ReplaceResult result = replaceFile(diskPath, content, owner);
+    const int error = errno;
+    if (result == Replaced) {
+        return true;
+    }
+    if (result == NoTemporaryFile && exists && ::access(native.constData(), W_OK) == 0) {
+        // No new file can go into the directory (or it could not be given the file's
+        // owner). An existing file we may write is then rewritten in place, journaled so
+        // that it never holds a mix of two contents.
+        if (replaceContentInPlace(diskPath, content)) {
+            return true;
+        }
+    } else if (result != ReplaceFailed) {
+        qCWarning(OFW_CONFIG_CORE) << "Couldn't create a new file:" << m_path << ". Error:" << QString::fromLocal8Bit(std::strerror(error));
         return false;
     }
-    QFile::setPermissions(diskPath, permissions);
-    return true;
+    qCWarning(OFW_CONFIG_CORE) << "Couldn't write" << m_path << ". Disk full?";
+    return false;
 }

@@ -4,8 +4,6 @@
 #include "orvoconfig_core_log_p.h"
 
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -280,17 +278,22 @@ OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArra
     if (diskPath.isEmpty()) {
         return ReadOk;
     }
-    QFile file(diskPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // A dangling symbolic link is a missing file, not an unreadable one.
-        return QFileInfo::exists(diskPath) ? ReadOpenError : ReadOk;
-    }
-    QByteArray buffer = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // A file this config may replace is reached only through links it may follow; files
+    // read as defaults are never written.
+    if (!(flags & ReadAsDefaults) && refusesLinks()) {
         return ReadOpenError;
     }
-    file.close();
-    return parseBuffer(buffer, file.fileName(), locale, map, flags, merging);
+    QByteArray buffer;
+    switch (readRegularFile(diskPath, &buffer)) {
+    case OpenMissing:
+        return ReadOk;
+    case OpenFailed:
+        return ReadOpenError;
+    case OpenDone:
+        break;
+    }
+    recoverJournal(buffer);
+    return parseBuffer(buffer, diskPath, locale, map, flags, merging);
 }
 
 namespace
