@@ -148,14 +148,24 @@ bool OrvoConfigIniBackend::writeFile(const QByteArray &locale, OrvoEntryMap &map
 bool OrvoConfigIniBackend::writeFile(const QByteArray &locale, OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, bool global)
 {
     // Entries count as saved only once the file holds them: after a failure they stay
-    // dirty, so the next save tries again.
+    // as they were, dirty, so the next save tries again.
     if (!writeMerged(locale, map, pending, global)) {
         return false;
     }
-    for (const OrvoEntryMap::iterator &it : pending) {
-        it->second.dirty = false;
-    }
+    settleSaved(pending);
     return true;
+}
+
+void OrvoConfigIniBackend::settleSaved(const std::vector<OrvoEntryMap::iterator> &pending)
+{
+    for (const OrvoEntryMap::iterator &it : pending) {
+        OrvoEntry &entry = it->second;
+        entry.dirty = false;
+        if (entry.reverted && entry.shadowsGlobal) {
+            // Written as a deletion marker (see writeMerged()), and that is what it is now.
+            entry.deleted = true;
+        }
+    }
 }
 
 bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, bool global)
@@ -175,7 +185,7 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
     const QString *lastGroup = nullptr;
     for (const OrvoEntryMap::iterator &it : pending) {
         const OrvoEntryKey &key = it->first;
-        OrvoEntry &entry = it->second;
+        const OrvoEntry &entry = it->second;
         if (!lastGroup || !OrvoEntryKeyLess::sameGroup(QStringView(*lastGroup), QStringView(key.group))) {
             // The file records that the group exists. Whether it is locked is the file's
             // own business: a lock that came from another file of the cascade must not
@@ -187,8 +197,10 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
             }
         }
         if (entry.reverted && entry.shadowsGlobal) {
-            entry.deleted = true;
-            writeMap.assign(key, entry);
+            // A reverted key that overrode a global value must keep hiding it.
+            OrvoEntry marker = entry;
+            marker.deleted = true;
+            writeMap.assign(key, marker);
         } else if (entry.reverted) {
             writeMap.erase(key);
         } else if (!entry.deleted) {

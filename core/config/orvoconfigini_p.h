@@ -145,7 +145,10 @@ public:
     static QString fileSystemPath(const QString &path);
 
 private:
+    // Writes the file with the pending entries merged in; changes no entry of map.
     bool writeMerged(const QByteArray &locale, const OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, bool global);
+    // The one place that decides what a successful write leaves of its entries.
+    static void settleSaved(const std::vector<OrvoEntryMap::iterator> &pending);
     // Replaces the file with content (atomically where a temporary file can be made).
     bool saveContent(const QString &diskPath, const QByteArray &content);
     ReadResult parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, bool merging);

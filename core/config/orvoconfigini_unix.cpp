@@ -341,9 +341,10 @@ int ftruncate(int fd, off_t size)
 {
     ORVO_SYSCALL(ftruncate, Call::Ftruncate, fd, size)
 }
+// Reserves room without changing the file's size: a reader must never see the zeros.
 int fallocate(int fd, off_t offset, off_t size)
 {
-    ORVO_SYSCALL(fallocate, Call::Fallocate, fd, 0, offset, size)
+    ORVO_SYSCALL(fallocate, Call::Fallocate, fd, FALLOC_FL_KEEP_SIZE, offset, size)
 }
 int rename(const char *from, const char *to)
 {
