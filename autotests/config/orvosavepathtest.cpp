@@ -225,9 +225,10 @@ void OrvoSavePathTest::everyFailingCallIsReported_data()
 }
 
 /*
- * For every system call a save makes, the save in which that call fails (ENOSPC, EIO)
- * or, for writes, comes back short: sync() tells the truth, the file is exactly as before
- * or exactly the new content, nothing is left beside it, and a later sync() saves.
+ * For every system call a save makes, the save in which that call fails (ENOSPC, EIO,
+ * EDQUOT, EFBIG) or, for writes, comes back short: sync() tells the truth, the file is
+ * exactly as before or exactly the new content, nothing is left beside it, and a later
+ * sync() saves.
  */
 void OrvoSavePathTest::everyFailingCallIsReported()
 {
@@ -256,58 +257,51 @@ void OrvoSavePathTest::everyFailingCallIsReported()
             QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0640), 0);
         }
     };
-    auto save = [&](const OrvoIoFaults::Plan &plan, bool *saved, bool *dirty) {
-        OrvoConfig config(global ? dir + u"/ownrc"_s : file, global ? OrvoConfig::WithGlobals : OrvoConfig::SingleFile);
-        config.group(u"Fault"_s).writeEntry("key", value, global ? OrvoConfigBase::WriteGlobal | OrvoConfigBase::WriteToFile : OrvoConfigBase::WriteToFile);
-        OrvoIoFaults::Plan armed = plan;
-        armed.denyTemporaryFiles = path == InPlace || path == LargeInPlace;
-        OrvoIoFaults::setPlan(armed);
-        *saved = config.sync();
-        *dirty = config.isDirty();
-        const int calls = OrvoIoFaults::callCount();
-        // Once the fault is gone, the changes still pending are saved.
-        OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
-        if (!*saved) {
-            [&] {
-                QVERIFY(config.sync());
-            }();
-        }
-        return calls;
+    // A config with the change to save, and the plan of faults for its save.
+    auto changedConfig = [&]() {
+        auto config = std::make_unique<OrvoConfig>(global ? dir + u"/ownrc"_s : file, global ? OrvoConfig::WithGlobals : OrvoConfig::SingleFile);
+        config->group(u"Fault"_s).writeEntry("key", value, global ? OrvoConfigBase::WriteGlobal | OrvoConfigBase::WriteToFile : OrvoConfigBase::WriteToFile);
+        return config;
+    };
+    auto arm = [&](int failAt, int error) {
+        OrvoIoFaults::Plan plan;
+        plan.failAt = failAt;
+        plan.error = error;
+        plan.denyTemporaryFiles = path == InPlace || path == LargeInPlace;
+        OrvoIoFaults::setPlan(plan);
     };
 
     // The save without a fault: its calls, and what it writes.
     prepare();
-    bool saved = false;
-    bool dirty = true;
-    const int calls = save(OrvoIoFaults::Plan(), &saved, &dirty);
-    QVERIFY(saved);
+    int calls = 0;
+    {
+        const auto config = changedConfig();
+        arm(0, 0);
+        QVERIFY(config->sync());
+        calls = OrvoIoFaults::callCount();
+        OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
+    }
     QVERIFY(calls >= 4);
-    OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
     const QByteArray after = readBytes(file);
     QVERIFY(after.contains(value));
-    QStringList expectedEntries = entriesOf(fileDir);
+    const QStringList expectedEntries = entriesOf(fileDir);
 
     QuietCore quiet;
     int cases = 0;
     int failures = 0;
     QStringList problems;
     for (int n = 1; n <= calls; ++n) {
-        for (const int error : {ENOSPC, EIO, 0}) {
+        for (const int error : {ENOSPC, EIO, EDQUOT, EFBIG, 0}) {
             prepare();
             const QStringList entriesBefore = entriesOf(fileDir);
-            OrvoIoFaults::Plan plan;
-            plan.failAt = n;
-            plan.error = error;
             // The state right after the faulty save, before the retry.
             QByteArray onDisk;
             QStringList entriesAfter;
             {
-                OrvoConfig config(global ? dir + u"/ownrc"_s : file, global ? OrvoConfig::WithGlobals : OrvoConfig::SingleFile);
-                config.group(u"Fault"_s).writeEntry("key", value, global ? OrvoConfigBase::WriteGlobal | OrvoConfigBase::WriteToFile : OrvoConfigBase::WriteToFile);
-                plan.denyTemporaryFiles = path == InPlace || path == LargeInPlace;
-                OrvoIoFaults::setPlan(plan);
-                saved = config.sync();
-                dirty = config.isDirty();
+                const auto config = changedConfig();
+                arm(n, error);
+                const bool saved = config->sync();
+                const bool dirty = config->isDirty();
                 const QString call = QString::fromLatin1(OrvoIoFaults::callName(n - 1));
                 OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
                 onDisk = QFileInfo::exists(file) ? readBytes(file) : QByteArray();
@@ -330,7 +324,7 @@ void OrvoSavePathTest::everyFailingCallIsReported()
                         problems << label + u"left "_s + entriesAfter.join(u", "_s);
                     }
                 }
-                if (!saved && !config.sync()) {
+                if (!saved && !config->sync()) {
                     problems << label + u"the retry failed"_s;
                 }
             }
