@@ -121,9 +121,9 @@ void OrvoSaveFaultTest::failingSave_data()
     // Larger than the 64 KiB disk and the 32 KiB size limit.
     const int big = 100000;
     QTest::newRow("disk full, own file") << DiskFullOwnFile << big;
-    QTest::newRow("disk full, file of another user (in place)") << DiskFullForeignFile << big;
+    QTest::newRow("disk full, file of another user") << DiskFullForeignFile << big;
     QTest::newRow("size limit, own file") << SizeLimitOwnFile << big;
-    QTest::newRow("size limit, file of another user (in place)") << SizeLimitForeignFile << big;
+    QTest::newRow("size limit, file of another user") << SizeLimitForeignFile << big;
     QTest::newRow("size limit, unwritable directory (direct write)") << SizeLimitDirectWrite << big;
     QTest::newRow("read-only directory") << ReadOnlyDirectory << 100;
     QTest::newRow("read-only directory, new file") << ReadOnlyDirectoryNewFile << 100;

@@ -554,17 +554,6 @@ int createTemporaryFile(const QString &path, QByteArray *name)
     }
     return -1;
 }
-
-void syncDirectoryOf(const QString &path)
-{
-    // The rename is done and visible; making the directory durable is all that is left,
-    // and a failure there changes nothing the save could report.
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 }
 
 void OrvoConfigIniBackend::removeAbandonedTemporaryFiles(const QString &path)
@@ -626,7 +615,6 @@ OrvoConfigIniBackend::ReplaceResult OrvoConfigIniBackend::replaceFile(const QStr
         ::unlink(temporary.constData());
         return ReplaceFailed;
     }
-    syncDirectoryOf(path);
     return Replaced;
 }
 
