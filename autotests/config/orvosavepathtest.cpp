@@ -241,9 +241,10 @@ void OrvoSavePathTest::everyFailingCallIsReported()
     const bool large = path == LargeFile || path == LargeInPlace;
     QByteArray before;
     if (path != NewFile && path != NewDirectories) {
-        before = large ? manyKeys().repeated(30) : manyKeys();
+        before = large ? manyKeys().repeated(8) : manyKeys();
     }
-    const QByteArray value = large ? QByteArray(150000, 'n') : QByteArray("new value");
+    // Larger than a write buffer of 16 KiB and than many pages.
+    const QByteArray value = large ? QByteArray(40000, 'n') : QByteArray("new value");
 
     auto prepare = [&]() {
         QDir(dir).removeRecursively();
