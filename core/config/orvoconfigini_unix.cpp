@@ -15,6 +15,7 @@
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 #include <atomic>
 #include <cerrno>
@@ -65,14 +66,39 @@ bool unlinkIfSame(const QByteArray &native, const struct stat &st)
 }
 
 /*
+ * Whether the lock file open at fd names no owner (its writer died before it wrote its
+ * process id) or a process of this host that no longer runs. QLockFile writes the
+ * process id, the application's name and the host name, one per line. A free native lock
+ * alone is not enough: where flock() is not supported, QLockFile holds its lock without.
+ */
+bool ownerIsGone(int fd, const struct stat &st)
+{
+    if (st.st_size == 0) {
+        return true;
+    }
+    char text[1024];
+    const ssize_t n = ::pread(fd, text, sizeof(text), 0);
+    if (n <= 0) {
+        return false;
+    }
+    const QList<QByteArray> lines = QByteArray(text, n).split('\n');
+    bool ok = false;
+    const qint64 pid = lines.value(0).toLongLong(&ok);
+    if (!ok || pid <= 0 || lines.size() < 3 || QString::fromUtf8(lines.at(2)) != QSysInfo::machineHostName()) {
+        return false;
+    }
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+/*
  * QLockFile holds a native lock (flock) on its lock file for as long as it holds the
  * lock, and removes a stale lock file only when it can open it for writing. What it
  * leaves to wait for ever is cleared here, where the directory allows:
  * - a symbolic link (or anything else that is not a regular file) at the lock path: no
  *   lock at all;
- * - a lock file whose native lock is free and that is older than a second: its owner is
- *   gone (a writer killed before it wrote its process id leaves it empty; a lock file of
- *   another user's dead process cannot be opened for writing);
+ * - a lock file whose native lock is free, older than a second, that names no owner or a
+ *   dead one (a writer killed before it wrote its process id leaves it empty; a lock
+ *   file of another user's dead process cannot be opened for writing);
  * - a lock file this user cannot read, older than QLockFile's stale time.
  */
 bool removeAbandonedLockFile(const QString &name)
@@ -101,7 +127,8 @@ bool removeAbandonedLockFile(const QString &name)
         removed = errno == EACCES && age >= unreadableLockAgeMs && unlinkIfSame(native, before);
     } else {
         struct stat opened;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino
+            && ownerIsGone(fd, opened)) {
             removed = unlinkIfSame(native, opened);
         }
         ::close(fd);
