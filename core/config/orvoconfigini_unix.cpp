@@ -256,6 +256,8 @@ struct FaultState {
     OrvoIoFaults::Plan plan;
     int calls = 0;
 };
+// Only a test that set a plan counts calls: other saves, of any thread, touch nothing.
+std::atomic<bool> faultsArmed{false};
 FaultState &faultState()
 {
     static FaultState state;
@@ -274,6 +276,7 @@ void OrvoIoFaults::setPlan(const Plan &plan)
 {
     faultState() = FaultState{plan, 0};
     callLog().clear();
+    faultsArmed.store(true);
 }
 
 int OrvoIoFaults::callCount()
@@ -297,6 +300,9 @@ using OrvoIoFaults::Call;
 inline int injected(Call call)
 {
 #ifdef OFW_IO_FAULT_INJECTION
+    if (!faultsArmed.load(std::memory_order_relaxed)) {
+        return 0;
+    }
     FaultState &state = faultState();
     ++state.calls;
     callLog().append(int(call));
@@ -318,7 +324,7 @@ inline int fail(int error)
 int open(const char *name, int flags, mode_t mode = 0)
 {
 #ifdef OFW_IO_FAULT_INJECTION
-    if (faultState().plan.denyTemporaryFiles && (flags & O_EXCL)) {
+    if (faultsArmed.load(std::memory_order_relaxed) && faultState().plan.denyTemporaryFiles && (flags & O_EXCL)) {
         return fail(EACCES);
     }
 #endif

@@ -33,6 +33,8 @@ struct Plan {
     bool denyTemporaryFiles = false;
 };
 
+// Arms the layer for this process: from the first call on, saves count their calls (one
+// save at a time; tests that use the layer make no saves in other threads meanwhile).
 OFW6CONFIGCORE_EXPORT void setPlan(const Plan &plan);
 // The calls made since the last setPlan(), and the names of the calls in order.
 OFW6CONFIGCORE_EXPORT int callCount();
