@@ -388,10 +388,13 @@ void OrvoSavePathTest::fileSizeLimit_data()
 {
     QTest::addColumn<bool>("ignoreSignal");
     QTest::addColumn<bool>("throughTool");
-    QTest::newRow("SIGXFSZ ignored, library") << true << false;
-    QTest::newRow("SIGXFSZ default, library") << false << false;
-    QTest::newRow("SIGXFSZ ignored, tool") << true << true;
-    QTest::newRow("SIGXFSZ default, tool") << false << true;
+    QTest::addColumn<int>("limit");
+    QTest::newRow("SIGXFSZ ignored, library") << true << false << 8192;
+    QTest::newRow("SIGXFSZ default, library") << false << false << 8192;
+    QTest::newRow("SIGXFSZ ignored, tool") << true << true << 8192;
+    QTest::newRow("SIGXFSZ default, tool") << false << true << 8192;
+    // Not even the lock file can be written.
+    QTest::newRow("no file size at all, SIGXFSZ default, tool") << false << true << 0;
 }
 
 // `ulimit -f 8` with a 9 KB file: the save fails and is reported, the process lives on.
@@ -399,7 +402,8 @@ void OrvoSavePathTest::fileSizeLimit()
 {
     QFETCH(bool, ignoreSignal);
     QFETCH(bool, throughTool);
-    const QString dir = dirFor(u"sizelimit-"_s + QString::number(int(ignoreSignal)) + QString::number(int(throughTool)));
+    QFETCH(int, limit);
+    const QString dir = dirFor(u"sizelimit-"_s + QString::number(int(ignoreSignal)) + QString::number(int(throughTool)) + QString::number(limit));
     const QString file = dir + u"/limitedrc"_s;
     const QByteArray content = manyKeys();
     QVERIFY(writeBytes(file, content));
@@ -407,10 +411,10 @@ void OrvoSavePathTest::fileSizeLimit()
 
     if (throughTool) {
         QByteArray err;
-        QCOMPARE(runTool({u"set"_s, u"--file"_s, file, u"--group"_s, u"Keys"_s, u"--key"_s, u"key1"_s, u"--value"_s, u"changed"_s}, 8192, ignoreSignal, &err), 3);
+        QCOMPARE(runTool({u"set"_s, u"--file"_s, file, u"--group"_s, u"Keys"_s, u"--key"_s, u"key1"_s, u"--value"_s, u"changed"_s}, limit, ignoreSignal, &err), 3);
     } else {
         HelperProcess child(
-            {u"fault"_s, file, u"--fsize"_s, u"8192"_s, u"--sigxfsz"_s, ignoreSignal ? u"ignore"_s : u"default"_s});
+            {u"fault"_s, file, u"--fsize"_s, QString::number(limit), u"--sigxfsz"_s, ignoreSignal ? u"ignore"_s : u"default"_s});
         QCOMPARE(child.readLine().left(7), QByteArray("opened "));
         QCOMPARE(child.request("write key 10"), QByteArray("ok"));
         QCOMPARE(child.request("sync"), QByteArray("sync=0 dirty=1"));

@@ -31,6 +31,46 @@
 #include <time.h>
 #include <unistd.h>
 
+namespace
+{
+/*
+ * A file size limit (RLIMIT_FSIZE) sends SIGXFSZ to a thread that writes past it, and
+ * the signal's default action ends the process. Blocked while a save writes, the write
+ * fails with EFBIG instead and the save reports it; the signal the write raised is
+ * taken before the old mask comes back, so it does not kill the process afterwards.
+ */
+class FileSizeSignalBlocker
+{
+public:
+    FileSizeSignalBlocker()
+    {
+        sigemptyset(&m_set);
+        sigaddset(&m_set, SIGXFSZ);
+        pthread_sigmask(SIG_BLOCK, &m_set, &m_previous);
+        sigset_t pending;
+        sigpending(&pending);
+        m_wasPending = sigismember(&pending, SIGXFSZ) == 1;
+    }
+    ~FileSizeSignalBlocker()
+    {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!m_wasPending && sigismember(&pending, SIGXFSZ) == 1) {
+            const struct timespec now = {0, 0};
+            sigtimedwait(&m_set, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+    FileSizeSignalBlocker(const FileSizeSignalBlocker &) = delete;
+    FileSizeSignalBlocker &operator=(const FileSizeSignalBlocker &) = delete;
+
+private:
+    sigset_t m_set;
+    sigset_t m_previous;
+    bool m_wasPending = false;
+};
+}
+
 // Locking ------------------------------------------------------------------------
 
 QString OrvoConfigIniBackend::lockFileName(const QString &path)
@@ -157,6 +197,9 @@ mode_t allowedLockMode(const QString &path, const struct stat *file)
  */
 bool tryLockWithMode(QLockFile &lock, mode_t allowed)
 {
+    // QLockFile writes the lock file too: under a file size limit of 0 that write must fail
+    // (and the save with it) rather than end the process.
+    const FileSizeSignalBlocker blocker;
     static QBasicMutex umaskMutex;
     QMutexLocker locker(&umaskMutex);
     const mode_t previous = ::umask(0);
@@ -413,43 +456,6 @@ bool writeAll(int fd, const QByteArray &data, off_t offset = -1)
     return true;
 }
 }
-
-/*
- * A file size limit (RLIMIT_FSIZE) sends SIGXFSZ to a thread that writes past it, and
- * the signal's default action ends the process. Blocked while a save writes, the write
- * fails with EFBIG instead and the save reports it; the signal the write raised is
- * taken before the old mask comes back, so it does not kill the process afterwards.
- */
-class FileSizeSignalBlocker
-{
-public:
-    FileSizeSignalBlocker()
-    {
-        sigemptyset(&m_set);
-        sigaddset(&m_set, SIGXFSZ);
-        pthread_sigmask(SIG_BLOCK, &m_set, &m_previous);
-        sigset_t pending;
-        sigpending(&pending);
-        m_wasPending = sigismember(&pending, SIGXFSZ) == 1;
-    }
-    ~FileSizeSignalBlocker()
-    {
-        sigset_t pending;
-        sigpending(&pending);
-        if (!m_wasPending && sigismember(&pending, SIGXFSZ) == 1) {
-            const struct timespec now = {0, 0};
-            sigtimedwait(&m_set, nullptr, &now);
-        }
-        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
-    }
-    FileSizeSignalBlocker(const FileSizeSignalBlocker &) = delete;
-    FileSizeSignalBlocker &operator=(const FileSizeSignalBlocker &) = delete;
-
-private:
-    sigset_t m_set;
-    sigset_t m_previous;
-    bool m_wasPending = false;
-};
 }
 
 // Links and file kinds ------------------------------------------------------------
