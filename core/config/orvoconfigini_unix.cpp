@@ -648,12 +648,17 @@ OrvoConfigIniBackend::ReplaceResult OrvoConfigIniBackend::replaceFile(const QStr
     bool ok = sys::writeAll(fd, content);
     ok = ok && ::fchmod(fd, owner.mode) == 0;
     ok = ok && sys::fsync(fd) == 0;
-    ok = sys::close(fd) == 0 && ok;
+    // Renamed while still open, so that its flock marks it as in use until it has its
+    // name (a save that takes no lock may be clearing leftovers meanwhile).
     ok = ok && sys::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0;
     if (!ok) {
         ::unlink(temporary.constData());
+        sys::close(fd);
         return ReplaceFailed;
     }
+    // The data is on disk (fsync() said so) and has its name: what close() says cannot
+    // undo that.
+    sys::close(fd);
     return Replaced;
 }
 
