@@ -69,6 +69,63 @@ private:
     sigset_t m_previous;
     bool m_wasPending = false;
 };
+
+// Reads the first size bytes of the file (fewer when it is shorter by now).
+bool readAllAt(int fd, off_t size, QByteArray *out)
+{
+    out->resize(qsizetype(size));
+    qsizetype done = 0;
+    while (done < out->size()) {
+        const ssize_t n = ::pread(fd, out->data() + done, size_t(out->size() - done), off_t(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += n;
+    }
+    out->truncate(done);
+    return true;
+}
+
+bool readAllAt(int fd, QByteArray *out)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && readAllAt(fd, st.st_size, out);
+}
+
+bool sameTime(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+/*
+ * Reads the whole file as it stands at one moment. Readers take no lock, and a rewrite
+ * in place (see replaceContentInPlace()) changes the file under a reader: its last step
+ * cuts the file, which a read that began before it would see as a mix of the start of
+ * the new content and the rest of the old one. A file whose size or times changed while
+ * it was read is read again.
+ */
+bool readConsistently(int fd, QByteArray *out)
+{
+    constexpr int attempts = 10;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        struct stat before;
+        struct stat after;
+        if (::fstat(fd, &before) != 0 || !readAllAt(fd, before.st_size, out) || ::fstat(fd, &after) != 0) {
+            return false;
+        }
+        if (after.st_size == before.st_size && out->size() == qsizetype(before.st_size) && sameTime(after.st_mtim, before.st_mtim)
+            && sameTime(after.st_ctim, before.st_ctim)) {
+            break;
+        }
+    }
+    return true;
+}
 }
 
 // Locking ------------------------------------------------------------------------
@@ -533,13 +590,9 @@ OrvoConfigIniBackend::OpenResult OrvoConfigIniBackend::readRegularFile(const QSt
         }
         return OpenFailed;
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return OpenFailed;
-    }
-    *content = file.readAll();
-    return file.error() == QFileDevice::NoError ? OpenDone : OpenFailed;
+    const bool read = readConsistently(fd, content);
+    ::close(fd);
+    return read ? OpenDone : OpenFailed;
 }
 
 // Directories ---------------------------------------------------------------------
@@ -717,31 +770,6 @@ QByteArray journalFor(qsizetype oldSize, const QByteArray &content)
         .append(QByteArray::number(journalHash(content), 16))
         .append('\n');
     return tail;
-}
-
-bool readAllAt(int fd, QByteArray *out)
-{
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        return false;
-    }
-    out->resize(qsizetype(st.st_size));
-    qsizetype done = 0;
-    while (done < out->size()) {
-        const ssize_t n = ::pread(fd, out->data() + done, size_t(out->size() - done), off_t(done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += n;
-    }
-    out->truncate(done);
-    return true;
 }
 
 // Puts the old content back after a failed rewrite (or leaves the journal, which still
