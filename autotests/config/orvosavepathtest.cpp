@@ -254,7 +254,7 @@ void OrvoSavePathTest::everyFailingCallIsReported()
         }
         QVERIFY(QDir().mkpath(global ? dir : m_home->root()));
         if (!before.isEmpty()) {
-            QVERIFY(writeBytes(file, before));
+            QVERIFY(writeFile(file, before));
             QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0640), 0);
         }
     };
@@ -283,7 +283,7 @@ void OrvoSavePathTest::everyFailingCallIsReported()
         OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
     }
     QVERIFY(calls >= 4);
-    const QByteArray after = readBytes(file);
+    const QByteArray after = readFile(file);
     QVERIFY(after.contains(value));
     const QStringList expectedEntries = entriesOf(fileDir);
 
@@ -305,7 +305,7 @@ void OrvoSavePathTest::everyFailingCallIsReported()
                 const bool dirty = config->isDirty();
                 const QString call = QString::fromLatin1(OrvoIoFaults::callName(n - 1));
                 OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
-                onDisk = QFileInfo::exists(file) ? readBytes(file) : QByteArray();
+                onDisk = QFileInfo::exists(file) ? readFile(file) : QByteArray();
                 entriesAfter = entriesOf(fileDir);
                 const QString label = u"call %1 (%2), %3: "_s.arg(n).arg(call, error == 0 ? u"short"_s : QString::fromLocal8Bit(std::strerror(error)));
                 ++cases;
@@ -329,7 +329,7 @@ void OrvoSavePathTest::everyFailingCallIsReported()
                     problems << label + u"the retry failed"_s;
                 }
             }
-            if (readBytes(file) != after) {
+            if (readFile(file) != after) {
                 problems << u"call %1: after the retry the file differs"_s.arg(n);
             }
         }
@@ -352,7 +352,7 @@ void OrvoSavePathTest::smallFileOnFullDisk()
     }
     const QString file = dir + u"/smallrc"_s;
     const QByteArray content = manyKeys();
-    QVERIFY(writeBytes(file, content));
+    QVERIFY(writeFile(file, content));
     // Fill the disk up to about 4 KiB.
     {
         QFile filler(dir + u"/filler"_s);
@@ -374,13 +374,13 @@ void OrvoSavePathTest::smallFileOnFullDisk()
         QVERIFY(config.isDirty());
         config.markAsClean();
     }
-    QCOMPARE(readBytes(file), content);
+    QCOMPARE(readFile(file), content);
     QCOMPARE(entriesOf(dir), entriesBefore);
 
     // Through the tool: exit code 3, nothing changed.
     QByteArray err;
     QCOMPARE(runTool({u"set"_s, u"--file"_s, file, u"--group"_s, u"Keys"_s, u"--key"_s, u"key1"_s, u"--value"_s, u"changed"_s}, -1, false, &err), 3);
-    QCOMPARE(readBytes(file), content);
+    QCOMPARE(readFile(file), content);
     QCOMPARE(entriesOf(dir), entriesBefore);
 }
 
@@ -406,7 +406,7 @@ void OrvoSavePathTest::fileSizeLimit()
     const QString dir = dirFor(u"sizelimit-"_s + QString::number(int(ignoreSignal)) + QString::number(int(throughTool)) + QString::number(limit));
     const QString file = dir + u"/limitedrc"_s;
     const QByteArray content = manyKeys();
-    QVERIFY(writeBytes(file, content));
+    QVERIFY(writeFile(file, content));
     QVERIFY(content.size() > 8192);
 
     if (throughTool) {
@@ -428,7 +428,7 @@ void OrvoSavePathTest::fileSizeLimit()
         QCOMPARE(saved.group(u"Keys"_s).keyList().size(), 201);
         return;
     }
-    QCOMPARE(readBytes(file), content);
+    QCOMPARE(readFile(file), content);
     QCOMPARE(entriesOf(dir), QStringList{u"limitedrc"_s});
 }
 
@@ -442,7 +442,7 @@ void OrvoSavePathTest::rootKeepsTheOwnersOfFileAndLock()
     const QString dir = dirFor(u"owners"_s);
     QCOMPARE(::chown(QFile::encodeName(dir).constData(), nobody, nobody), 0);
     const QString file = dir + u"/userrc"_s;
-    QVERIFY(writeBytes(file, "[G]\nk=1\n"));
+    QVERIFY(writeFile(file, "[G]\nk=1\n"));
     QCOMPARE(::chown(QFile::encodeName(file).constData(), nobody, nobody), 0);
     QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0600), 0);
 
@@ -458,7 +458,7 @@ void OrvoSavePathTest::rootKeepsTheOwnersOfFileAndLock()
     QVERIFY(config.sync());
     QCOMPARE(ownerOf(file), nobody);
     QCOMPARE(modeOf(file), mode_t(0600));
-    QCOMPARE(readBytes(file), QByteArray("[G]\nk=2\n"));
+    QCOMPARE(readFile(file), QByteArray("[G]\nk=2\n"));
     QCOMPARE(entriesOf(dir), QStringList{u"userrc"_s});
 }
 
@@ -487,9 +487,9 @@ void OrvoSavePathTest::lockWaitsAreBounded()
     }
     const QString file = dir + u"/lockedrc"_s;
     const QString lock = file + u".lock"_s;
-    QVERIFY(writeBytes(file, "[G]\nk=1\n"));
+    QVERIFY(writeFile(file, "[G]\nk=1\n"));
     QCOMPARE(::chown(QFile::encodeName(file).constData(), nobody, nobody), 0);
-    QVERIFY(writeBytes(lock, lockCase == EmptyLockInStickyDirectory ? QByteArray() : QByteArray("999999\nkilled\nhost\n")));
+    QVERIFY(writeFile(lock, lockCase == EmptyLockInStickyDirectory ? QByteArray() : QByteArray("999999\nkilled\nhost\n")));
     QCOMPARE(::chmod(QFile::encodeName(lock).constData(), 0600), 0);
     if (lockCase != FreshUnreadableLock) {
         setMtimeAgo(lock, 120);
@@ -507,11 +507,11 @@ void OrvoSavePathTest::lockWaitsAreBounded()
     const QByteArray messages = child.process().readAllStandardError();
     if (saves) {
         QCOMPARE(answer, QByteArray("sync=1 dirty=0"));
-        QVERIFY(readBytes(file).contains("key="));
+        QVERIFY(readFile(file).contains("key="));
         QVERIFY(!QFileInfo::exists(lock));
     } else {
         QCOMPARE(answer, QByteArray("sync=0 dirty=1"));
-        QCOMPARE(readBytes(file), QByteArray("[G]\nk=1\n"));
+        QCOMPARE(readFile(file), QByteArray("[G]\nk=1\n"));
         QVERIFY2(messages.contains(QByteArray("Gave up waiting for the lock file \"" + QFile::encodeName(lock) + '"')), messages.constData());
         QVERIFY(waited >= 400);
     }
@@ -523,7 +523,7 @@ void OrvoSavePathTest::linkAtLockPathIsNoLock()
     const QString dir = dirFor(u"locklink"_s);
     const QString file = dir + u"/linkedlockrc"_s;
     const QString other = dir + u"/recent"_s;
-    QVERIFY(writeBytes(other, "12345\nsomeone\nsomewhere\n"));
+    QVERIFY(writeFile(other, "12345\nsomeone\nsomewhere\n"));
     QCOMPARE(::symlink(QFile::encodeName(other).constData(), QFile::encodeName(file + u".lock"_s).constData()), 0);
 
     OrvoConfig config(file, OrvoConfig::SingleFile);
@@ -533,8 +533,8 @@ void OrvoSavePathTest::linkAtLockPathIsNoLock()
     timer.start();
     QVERIFY(config.sync());
     QVERIFY(timer.elapsed() < 5000);
-    QCOMPARE(readBytes(file), QByteArray("[G]\nk=1\n"));
-    QCOMPARE(readBytes(other), QByteArray("12345\nsomeone\nsomewhere\n"));
+    QCOMPARE(readFile(file), QByteArray("[G]\nk=1\n"));
+    QCOMPARE(readFile(other), QByteArray("12345\nsomeone\nsomewhere\n"));
     QCOMPARE(entriesOf(dir), QStringList({u"linkedlockrc"_s, u"recent"_s}));
 }
 
@@ -556,7 +556,7 @@ void OrvoSavePathTest::linksOfOtherUsersAreNotFollowed()
     QCOMPARE(::chown(QFile::encodeName(dir).constData(), nobody, nobody), 0);
     const QString secret = m_home->root() + u"/secret-"_s + QString::number(int(plantedLater));
     const QByteArray secretContent = "root's own data\n[Root]\nkey=secret\n";
-    QVERIFY(writeBytes(secret, secretContent));
+    QVERIFY(writeFile(secret, secretContent));
     QCOMPARE(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
     const QString file = dir + u"/app.rc"_s;
     auto plant = [&] {
@@ -565,7 +565,7 @@ void OrvoSavePathTest::linksOfOtherUsersAreNotFollowed()
         QCOMPARE(::lchown(QFile::encodeName(file).constData(), nobody, nobody), 0);
     };
     if (plantedLater) {
-        QVERIFY(writeBytes(file, "[G]\nk=1\n"));
+        QVERIFY(writeFile(file, "[G]\nk=1\n"));
         QCOMPARE(::chown(QFile::encodeName(file).constData(), nobody, nobody), 0);
     } else {
         plant();
@@ -581,7 +581,7 @@ void OrvoSavePathTest::linksOfOtherUsersAreNotFollowed()
     config.group(u"G"_s).writeEntry("k", 2);
     QVERIFY(!config.sync());
     QVERIFY(config.isDirty());
-    QCOMPARE(readBytes(secret), secretContent);
+    QCOMPARE(readFile(secret), secretContent);
     QVERIFY(QFileInfo(file).isSymLink());
     bool warned = false;
     for (const QString &text : messages.warningTexts("ofw.config.core")) {
@@ -661,7 +661,7 @@ void OrvoSavePathTest::lockFileNeverWiderThanFile()
 {
     const QString dir = dirFor(u"lockmode"_s);
     const QString file = dir + u"/modedrc"_s;
-    QVERIFY(writeBytes(file, "[G]\nk=1\n"));
+    QVERIFY(writeFile(file, "[G]\nk=1\n"));
     QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0600), 0);
     const QByteArray lock = QFile::encodeName(file + u".lock"_s);
     const mode_t previous = ::umask(0);
@@ -699,15 +699,15 @@ void OrvoSavePathTest::leftoversOfKilledSavesAreRemoved()
 {
     const QString dir = dirFor(u"leftovers"_s);
     const QString file = dir + u"/leftrc"_s;
-    QVERIFY(writeBytes(file, "[G]\nk=1\n"));
+    QVERIFY(writeFile(file, "[G]\nk=1\n"));
     // One left by a writer that is gone, one of a writer still at work (it holds its
     // flock), and a file of another program with a similar name.
     const QString dead = file + u".orvo-save-dead1"_s;
     const QString alive = file + u".orvo-save-alive1"_s;
     const QString unrelated = dir + u"/leftrc.orvo-other"_s;
-    QVERIFY(writeBytes(dead, "[G]\nk=half"));
-    QVERIFY(writeBytes(alive, "[G]\nk=3\n"));
-    QVERIFY(writeBytes(unrelated, "x"));
+    QVERIFY(writeFile(dead, "[G]\nk=half"));
+    QVERIFY(writeFile(alive, "[G]\nk=3\n"));
+    QVERIFY(writeFile(unrelated, "x"));
     QFile holder(alive);
     QVERIFY(holder.open(QIODevice::ReadOnly));
     QCOMPARE(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
@@ -754,10 +754,10 @@ void OrvoSavePathTest::journalOfInterruptedRewrite()
     QFETCH(QByteArray, reads);
     const QString dir = dirFor(u"journal"_s);
     const QString file = dir + u"/journalrc"_s;
-    QVERIFY(writeBytes(file, onDisk));
+    QVERIFY(writeFile(file, onDisk));
     const OrvoConfig fromDisk(file, OrvoConfig::SingleFile);
     const QString expectedFile = dir + u"/expectedrc"_s;
-    QVERIFY(writeBytes(expectedFile, reads));
+    QVERIFY(writeFile(expectedFile, reads));
     const OrvoConfig expected(expectedFile, OrvoConfig::SingleFile);
     QCOMPARE(fromDisk.group(u"G"_s).entryMap(), expected.group(u"G"_s).entryMap());
 }

@@ -1,7 +1,7 @@
 #ifndef ORVOIOFAULTS_P_H
 #define ORVOIOFAULTS_P_H
 
-#include "orvoconfigcore_export.h"
+#include "orvoconfigcore_autotest_p.h"
 
 /*
  * The system calls of a save, made through one place so that test builds can make any
@@ -35,10 +35,10 @@ struct Plan {
 
 // Arms the layer for this process: from the first call on, saves count their calls (one
 // save at a time; tests that use the layer make no saves in other threads meanwhile).
-OFW6CONFIGCORE_EXPORT void setPlan(const Plan &plan);
+OFW_AUTOTEST_EXPORT void setPlan(const Plan &plan);
 // The calls made since the last setPlan(), and the names of the calls in order.
-OFW6CONFIGCORE_EXPORT int callCount();
-OFW6CONFIGCORE_EXPORT const char *callName(int index);
+OFW_AUTOTEST_EXPORT int callCount();
+OFW_AUTOTEST_EXPORT const char *callName(int index);
 #endif
 }
 
