@@ -86,7 +86,9 @@ bool readLine(std::string *line)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: orvoreliabilityhelper writer FILE ID ROUNDS | crash FILE | crash-in-place FILE | fault FILE [--uid UID] [--fsize BYTES] [--sigxfsz default|ignore] [--lock-wait MS]\n");
+    std::fprintf(stderr,
+                 "usage: orvoreliabilityhelper writer FILE ID ROUNDS | crash FILE | crash-in-place FILE | fault FILE [--uid UID] [--fsize BYTES] "
+                 "[--sigxfsz default|ignore] [--lock-wait MS]\n");
     return 2;
 }
 

@@ -307,22 +307,23 @@ void OrvoReliabilityTest::killedWriters()
     QCOMPARE(entriesOf(dir), QStringList{fileName});
 
     std::sort(lockWaits.begin(), lockWaits.end());
-    qInfo("figures: writer=%s kills=%d torn_files=%d rolled_back=%d killed_mid_save=%d stale_locks=%d empty_locks=%d stray_files=%d failed_saves=%d "
-          "generations=%lld lock_wait_ms_median=%lld lock_wait_ms_max=%lld reads_without_lock=%d torn_reads=%d",
-          qPrintable(command),
-          kills,
-          torn,
-          rolledBack,
-          killedMidSave,
-          staleLocks,
-          emptyLocks,
-          int(strayFiles.size()),
-          failedSaves,
-          previous,
-          lockWaits.empty() ? 0 : lockWaits[lockWaits.size() / 2],
-          lockWaits.empty() ? 0 : lockWaits.back(),
-          reads,
-          tornReads);
+    qInfo(
+        "figures: writer=%s kills=%d torn_files=%d rolled_back=%d killed_mid_save=%d stale_locks=%d empty_locks=%d stray_files=%d failed_saves=%d "
+        "generations=%lld lock_wait_ms_median=%lld lock_wait_ms_max=%lld reads_without_lock=%d torn_reads=%d",
+        qPrintable(command),
+        kills,
+        torn,
+        rolledBack,
+        killedMidSave,
+        staleLocks,
+        emptyLocks,
+        int(strayFiles.size()),
+        failedSaves,
+        previous,
+        lockWaits.empty() ? 0 : lockWaits[lockWaits.size() / 2],
+        lockWaits.empty() ? 0 : lockWaits.back(),
+        reads,
+        tornReads);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QCOMPARE(torn, 0);
     QCOMPARE(tornReads, 0);

@@ -261,7 +261,8 @@ void OrvoSavePathTest::everyFailingCallIsReported()
     // A config with the change to save, and the plan of faults for its save.
     auto changedConfig = [&]() {
         auto config = std::make_unique<OrvoConfig>(global ? dir + u"/ownrc"_s : file, global ? OrvoConfig::WithGlobals : OrvoConfig::SingleFile);
-        config->group(u"Fault"_s).writeEntry("key", value, global ? OrvoConfigBase::WriteGlobal | OrvoConfigBase::WriteToFile : OrvoConfigBase::WriteToFile);
+        config->group(u"Fault"_s)
+            .writeEntry("key", value, global ? OrvoConfigBase::WriteGlobal | OrvoConfigBase::WriteToFile : OrvoConfigBase::WriteToFile);
         return config;
     };
     auto arm = [&](int failAt, int error) {
@@ -307,7 +308,8 @@ void OrvoSavePathTest::everyFailingCallIsReported()
                 OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
                 onDisk = QFileInfo::exists(file) ? readFile(file) : QByteArray();
                 entriesAfter = entriesOf(fileDir);
-                const QString label = u"call %1 (%2), %3: "_s.arg(n).arg(call, error == 0 ? u"short"_s : QString::fromLocal8Bit(std::strerror(error)));
+                const QString label =
+                    u"call %1 (%2), %3: "_s.arg(n).arg(call, error == 0 ? u"short"_s : QString::fromLocal8Bit(std::strerror(error)));
                 ++cases;
                 if (saved) {
                     if (onDisk != after || dirty) {
@@ -334,7 +336,11 @@ void OrvoSavePathTest::everyFailingCallIsReported()
             }
         }
     }
-    qInfo("figures: path=%s calls_per_save=%d cases=%d reported_failures=%d untruthful_or_damaged=%d", QTest::currentDataTag(), calls, cases, failures,
+    qInfo("figures: path=%s calls_per_save=%d cases=%d reported_failures=%d untruthful_or_damaged=%d",
+          QTest::currentDataTag(),
+          calls,
+          cases,
+          failures,
           int(problems.size()));
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     // A short write is no failure: most cases must still have saved.
@@ -411,10 +417,13 @@ void OrvoSavePathTest::fileSizeLimit()
 
     if (throughTool) {
         QByteArray err;
-        QCOMPARE(runTool({u"set"_s, u"--file"_s, file, u"--group"_s, u"Keys"_s, u"--key"_s, u"key1"_s, u"--value"_s, u"changed"_s}, limit, ignoreSignal, &err), 3);
+        QCOMPARE(runTool({u"set"_s, u"--file"_s, file, u"--group"_s, u"Keys"_s, u"--key"_s, u"key1"_s, u"--value"_s, u"changed"_s},
+                         limit,
+                         ignoreSignal,
+                         &err),
+                 3);
     } else {
-        HelperProcess child(
-            {u"fault"_s, file, u"--fsize"_s, QString::number(limit), u"--sigxfsz"_s, ignoreSignal ? u"ignore"_s : u"default"_s});
+        HelperProcess child({u"fault"_s, file, u"--fsize"_s, QString::number(limit), u"--sigxfsz"_s, ignoreSignal ? u"ignore"_s : u"default"_s});
         QCOMPARE(child.readLine().left(7), QByteArray("opened "));
         QCOMPARE(child.request("write key 10"), QByteArray("ok"));
         QCOMPARE(child.request("sync"), QByteArray("sync=0 dirty=1"));
@@ -731,7 +740,8 @@ void OrvoSavePathTest::journalOfInterruptedRewrite_data()
     const QByteArray next = "[G]\nk=new\n";
     // What a kill leaves at each step: the journal being written behind the old content,
     // the new content being written over the old, the complete rewrite.
-    const QByteArray tail = QByteArray("\n\n#[G]\n#k=new\n#orvo-journal ") + QByteArray::number(old.size() + 2) + " " + QByteArray::number(next.size()) + " ";
+    const QByteArray tail =
+        QByteArray("\n\n#[G]\n#k=new\n#orvo-journal ") + QByteArray::number(old.size() + 2) + " " + QByteArray::number(next.size()) + " ";
     quint64 h = 0xcbf29ce484222325ULL;
     for (const char c : next) {
         h = (h ^ uchar(c)) * 0x100000001b3ULL;

@@ -72,8 +72,7 @@ bool OrvoConfigIniBackend::refusesLinks() const
     for (const QString &path : {m_requestedPath, m_path}) {
         const QString link = untrustedLinkIn(path);
         if (!link.isEmpty()) {
-            qCWarning(OFW_CONFIG_CORE) << "Not following the symbolic link" << link << "to" << m_path
-                                       << ": it belongs to another user";
+            qCWarning(OFW_CONFIG_CORE) << "Not following the symbolic link" << link << "to" << m_path << ": it belongs to another user";
             return true;
         }
     }

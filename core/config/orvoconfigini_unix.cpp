@@ -346,7 +346,6 @@ bool OrvoConfigIniBackend::holdsLock() const
     return m_lockFile && m_lockFile->isLocked();
 }
 
-
 // System calls of a save ------------------------------------------------------------
 
 #ifdef OFW_IO_FAULT_INJECTION
@@ -671,7 +670,8 @@ void OrvoConfigIniBackend::removeAbandonedTemporaryFiles(const QString &path)
         if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
             && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
             if (::unlinkat(dirFd, entry->d_name, 0) == 0) {
-                qCInfo(OFW_CONFIG_CORE) << "Removed the temporary file of an interrupted save:" << dirPath + QLatin1Char('/') + QFile::decodeName(entry->d_name);
+                qCInfo(OFW_CONFIG_CORE) << "Removed the temporary file of an interrupted save:"
+                                        << dirPath + QLatin1Char('/') + QFile::decodeName(entry->d_name);
             }
         }
         ::close(fd);

@@ -697,8 +697,8 @@ private:
 };
 }
 
-OrvoConfigIniBackend::ReadResult
-OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, bool merging)
+OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale,
+                                                                   OrvoEntryMap &map, ReadFlags flags, bool merging)
 {
     // The file is read as text: carriage returns are dropped, as a text-mode read does.
     if (std::memchr(buffer.constData(), '\r', size_t(buffer.size()))) {
