@@ -9,6 +9,12 @@
 
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
 using namespace GroupTest;
 
 Q_DECLARE_METATYPE(OrvoConfigBase::WriteConfigFlags)
@@ -45,6 +51,7 @@ private Q_SLOTS:
     void moveValuesIntoLockedTarget();
     void moveValuesMarksTargetDirty();
     void moveAllValues();
+    void deeplyNestedGroups();
 
 private:
     QString configPath(const QString &name) const
@@ -58,6 +65,16 @@ private:
 namespace
 {
 const QString sep = QString(QChar(0x1D));
+
+// Bytes of heap in use by the process right now.
+size_t heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
 
 OrvoConfigGroup groupAt(OrvoConfig &config, const QStringList &path)
 {
@@ -597,3 +614,40 @@ void OrvoConfigGroupTest::moveAllValues()
 QTEST_GUILESS_MAIN(OrvoConfigGroupTest)
 
 #include "orvoconfiggrouptest.moc"
+
+void OrvoConfigGroupTest::deeplyNestedGroups()
+{
+    // One header of many nested levels, as a hostile or broken file may hold it.
+    constexpr int depth = 20000;
+    const QString path = configPath(QStringLiteral("deeprc"));
+    QVERIFY(writeFile(path, QByteArray("[a]").repeated(depth) + "\nkey=value\n"));
+    OrvoConfig config(path, OrvoConfig::SingleFile);
+
+    // Walking down costs memory linear in the depth: a handle does not keep the full
+    // name of every level above it (that was some 800 MB here).
+    const size_t before = heapInUse();
+    OrvoConfigGroup group = config.group(QStringLiteral("a"));
+    for (int level = 1; level < depth; ++level) {
+        group = group.group(QStringLiteral("a"));
+    }
+    const size_t grown = heapInUse() - before;
+    QVERIFY2(grown < size_t(16) * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes for %2 levels").arg(grown).arg(depth)));
+    QCOMPARE(group.readEntry("key", QString()), QStringLiteral("value"));
+    QVERIFY(group.exists());
+    QCOMPARE(group.keyList(), QStringList{QStringLiteral("key")});
+
+    // The way back up names every level again, down to the top-level group.
+    OrvoConfigGroup up = group.parent();
+    for (int level = 2; level < depth; ++level) {
+        up = up.parent();
+    }
+    QCOMPARE(up.name(), QStringLiteral("a"));
+    QCOMPARE(up.groupList(), QStringList{QStringLiteral("a")});
+    QCOMPARE(up.parent().name(), QStringLiteral("<default>"));
+    QCOMPARE(up.group(QStringLiteral("a")).groupList(), QStringList{QStringLiteral("a")});
+
+    // Deleting the outermost group reaches the entry at the bottom.
+    config.deleteGroup(QStringLiteral("a"));
+    QVERIFY(!group.exists());
+    QCOMPARE(group.readEntry("key", QStringLiteral("gone")), QStringLiteral("gone"));
+}

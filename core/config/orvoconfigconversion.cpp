@@ -405,7 +405,7 @@ QVariant OrvoConfigGroup::readEntry(const char *key, const QVariant &aDefault) c
         return aDefault;
     }
     // The typed path reads the bytes as stored: no "$" expansion.
-    const QByteArray value = OrvoConfigPrivate::get(d->owner)->rawValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized);
+    const QByteArray value = OrvoConfigPrivate::get(d->owner())->rawValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized);
     if (value.isNull()) {
         return aDefault;
     }

@@ -30,8 +30,8 @@ bool namesOverlap(const QString &a, const QString &b)
 // would; an entry that the new place refused (it is locked there) stays where it was.
 void deleteArrivedEntries(const OrvoConfigGroupPrivate *from, const OrvoConfigGroupPrivate *to)
 {
-    OrvoConfigPrivate *source = OrvoConfigPrivate::get(from->owner);
-    const OrvoEntryMap &target = OrvoConfigPrivate::get(to->owner)->entryMap;
+    OrvoConfigPrivate *source = OrvoConfigPrivate::get(from->owner());
+    const OrvoEntryMap &target = OrvoConfigPrivate::get(to->owner())->entryMap;
     const QString &oldName = from->fullName();
     const QStringList groups = source->groupAndSubgroupNames(oldName);
     for (const QString &group : groups) {
@@ -65,46 +65,90 @@ QByteArray nonNull(const QByteArray &value)
 
 // --- The shared record -----------------------------------------------------------
 
-OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(OrvoConfig *configOwner,
-                                               const QExplicitlySharedDataPointer<OrvoSharedConfig> &sharedConfigOwner,
-                                               bool isImmutable,
-                                               bool isReadOnly,
-                                               const QString &groupName)
-    : sharedOwner(sharedConfigOwner)
-    , owner(configOwner)
-    , name(groupName)
-    , immutable(isImmutable)
-    , readOnly(isReadOnly)
-    , m_fullName(groupName.isEmpty() ? orvoDefaultGroupName() : groupName)
+OrvoConfigGroupLevel::~OrvoConfigGroupLevel()
 {
-    if (!owner->name().isEmpty() && owner->accessMode() == OrvoConfigBase::AccessNone) {
-        qCWarning(OFW_CONFIG_CORE) << "Created a OrvoConfigGroup on an inaccessible config location" << owner->name() << groupName;
+    // Let go of the levels around this one in a loop: released one inside the other, a
+    // chain as deep as a file can nest its groups would overflow the stack.
+    Ptr next = std::move(m_outer);
+    while (next && next->ref.loadRelaxed() == 1) {
+        Ptr after = std::move(const_cast<OrvoConfigGroupLevel *>(next.data())->m_outer);
+        next = std::move(after);
     }
 }
 
-OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(const OrvoConfigGroupPrivate *parentRecord, bool isImmutable, bool isReadOnly, const QString &groupName)
-    : sharedOwner(parentRecord->sharedOwner)
-    , owner(parentRecord->owner)
-    , name(groupName)
-    , immutable(isImmutable)
-    , readOnly(isReadOnly)
-    , m_fullName(parentRecord->fullName(groupName))
+OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(OrvoConfig *configOwner,
+                                               const QExplicitlySharedDataPointer<OrvoSharedConfig> &sharedConfigOwner,
+                                               bool isImmutable,
+                                               Access access,
+                                               const QString &groupName)
+    : m_sharedOwner(sharedConfigOwner)
+    , m_owner(configOwner)
+    , m_name(groupName)
+    , m_fullName(groupName.isEmpty() ? orvoDefaultGroupName() : groupName)
+    , m_immutable(isImmutable)
+    , m_readOnly(access == ReadOnly)
 {
-    if (!parentRecord->name.isEmpty()) {
-        parent = Ptr(const_cast<OrvoConfigGroupPrivate *>(parentRecord));
+    if (!m_owner->name().isEmpty() && m_owner->accessMode() == OrvoConfigBase::AccessNone) {
+        qCWarning(OFW_CONFIG_CORE) << "Created a OrvoConfigGroup on an inaccessible config location" << m_owner->name() << groupName;
     }
+}
+
+OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(const OrvoConfigGroupPrivate *parentRecord,
+                                               bool isImmutable,
+                                               Access access,
+                                               const QString &groupName,
+                                               QString &&groupFullName)
+    : m_sharedOwner(parentRecord->m_sharedOwner)
+    , m_owner(parentRecord->m_owner)
+    , m_name(groupName)
+    , m_fullName(std::move(groupFullName))
+    , m_immutable(isImmutable)
+    , m_readOnly(access == ReadOnly)
+{
+    if (!parentRecord->m_name.isEmpty()) {
+        m_outer = new OrvoConfigGroupLevel(parentRecord->m_name.size(), parentRecord->m_immutable, parentRecord->m_readOnly, parentRecord->m_outer);
+    }
+}
+
+OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(const OrvoConfigGroupPrivate &inner, const QString &fullName, qsizetype nameSize, const OrvoConfigGroupLevel &level)
+    : m_sharedOwner(inner.m_sharedOwner)
+    , m_owner(inner.m_owner)
+    , m_outer(level.m_outer)
+    , m_name(fullName.right(nameSize))
+    , m_fullName(fullName)
+    , m_immutable(level.m_immutable)
+    , m_readOnly(level.m_readOnly)
+{
+}
+
+OrvoConfigGroupPrivate::Ptr OrvoConfigGroupPrivate::parentRecord() const
+{
+    if (!m_outer) {
+        return Ptr();
+    }
+    // The parent's full name is this one's without the separator and the own name.
+    const QString parentName = m_fullName.left(m_fullName.size() - m_name.size() - 1);
+    return Ptr(new OrvoConfigGroupPrivate(*this, parentName, m_outer->m_nameSize, *m_outer));
 }
 
 QString OrvoConfigGroupPrivate::fullName(const QString &group) const
 {
-    if (name.isEmpty()) {
+    if (m_name.isEmpty()) {
         // Below the root group, as on the config object, no name is the root group again.
         return group.isEmpty() ? orvoDefaultGroupName() : group;
     }
     return m_fullName + orvoGroupSeparator + group;
 }
 
-OrvoConfigGroupPrivate::Ptr OrvoConfigGroupPrivate::create(const OrvoConfigBase *master, const QString &groupName, bool queryImmutable, bool isReadOnly)
+bool OrvoConfigGroupPrivate::isSubgroupLocked(const QString &subgroupFullName) const
+{
+    if (!m_owner->hasGroup(subgroupFullName)) {
+        return m_immutable;
+    }
+    return m_owner->isGroupImmutable(subgroupFullName);
+}
+
+OrvoConfigGroupPrivate::Ptr OrvoConfigGroupPrivate::create(const OrvoConfigBase *master, const QString &groupName, LockQuery lock, Access access)
 {
     if (!master) {
         return Ptr();
@@ -113,12 +157,15 @@ OrvoConfigGroupPrivate::Ptr OrvoConfigGroupPrivate::create(const OrvoConfigBase 
         if (!group->d) {
             return Ptr();
         }
-        const bool locked = queryImmutable && group->isGroupImmutable(groupName);
-        return Ptr(new OrvoConfigGroupPrivate(group->d.data(), locked, isReadOnly, groupName));
+        // The full name is built once for the lock query and the record: at a deep
+        // level it is long.
+        QString full = group->d->fullName(groupName);
+        const bool locked = lock == QueryLock && group->d->isSubgroupLocked(full);
+        return Ptr(new OrvoConfigGroupPrivate(group->d.data(), locked, access, groupName, std::move(full)));
     }
     if (const auto *config = dynamic_cast<const OrvoConfig *>(master)) {
-        const bool locked = queryImmutable && config->isGroupImmutable(groupName);
-        return Ptr(new OrvoConfigGroupPrivate(const_cast<OrvoConfig *>(config), {}, locked, isReadOnly, groupName));
+        const bool locked = lock == QueryLock && config->isGroupImmutable(groupName);
+        return Ptr(new OrvoConfigGroupPrivate(const_cast<OrvoConfig *>(config), {}, locked, access, groupName));
     }
     return Ptr();
 }
@@ -128,12 +175,12 @@ OrvoConfigGroupPrivate::Ptr OrvoConfigGroupPrivate::create(const OrvoConfigBase 
 OrvoConfigGroup::OrvoConfigGroup() = default;
 
 OrvoConfigGroup::OrvoConfigGroup(OrvoConfigBase *master, const QString &group)
-    : d(OrvoConfigGroupPrivate::create(master, group, true, false))
+    : d(OrvoConfigGroupPrivate::create(master, group, OrvoConfigGroupPrivate::QueryLock, OrvoConfigGroupPrivate::ReadWrite))
 {
 }
 
 OrvoConfigGroup::OrvoConfigGroup(const OrvoConfigBase *master, const QString &group)
-    : d(OrvoConfigGroupPrivate::create(master, group, true, true))
+    : d(OrvoConfigGroupPrivate::create(master, group, OrvoConfigGroupPrivate::QueryLock, OrvoConfigGroupPrivate::ReadOnly))
 {
 }
 
@@ -143,7 +190,7 @@ OrvoConfigGroup::OrvoConfigGroup(const QExplicitlySharedDataPointer<OrvoSharedCo
         return;
     }
     const bool locked = group.isEmpty() ? master->isImmutable() : master->isGroupImmutable(group);
-    d = new OrvoConfigGroupPrivate(master.data(), master, locked, false, group);
+    d = new OrvoConfigGroupPrivate(master.data(), master, locked, OrvoConfigGroupPrivate::ReadWrite, group);
 }
 
 OrvoConfigGroup::OrvoConfigGroup(const OrvoConfigGroup &other) = default;
@@ -165,7 +212,7 @@ QString OrvoConfigGroup::name() const
         warnInvalid("name");
         return QString();
     }
-    return d->name.isEmpty() ? orvoDefaultGroupName() : d->name;
+    return d->name().isEmpty() ? orvoDefaultGroupName() : d->name();
 }
 
 bool OrvoConfigGroup::exists() const
@@ -174,7 +221,7 @@ bool OrvoConfigGroup::exists() const
         warnInvalid("exists");
         return false;
     }
-    return d->owner->hasGroup(d->fullName());
+    return d->owner()->hasGroup(d->fullName());
 }
 
 bool OrvoConfigGroup::sync()
@@ -183,10 +230,10 @@ bool OrvoConfigGroup::sync()
         warnInvalid("sync");
         return false;
     }
-    if (d->readOnly) {
+    if (d->isReadOnly()) {
         return false;
     }
-    return d->owner->sync();
+    return d->owner()->sync();
 }
 
 void OrvoConfigGroup::markAsClean()
@@ -195,7 +242,7 @@ void OrvoConfigGroup::markAsClean()
         warnInvalid("markAsClean");
         return;
     }
-    d->owner->markAsClean();
+    d->owner()->markAsClean();
 }
 
 OrvoConfigBase::AccessLevel OrvoConfigGroup::accessMode() const
@@ -204,17 +251,17 @@ OrvoConfigBase::AccessLevel OrvoConfigGroup::accessMode() const
         warnInvalid("accessMode");
         return AccessNone;
     }
-    return d->owner->accessMode();
+    return d->owner()->accessMode();
 }
 
 OrvoConfig *OrvoConfigGroup::config()
 {
-    return d ? d->owner : nullptr;
+    return d ? d->owner() : nullptr;
 }
 
 const OrvoConfig *OrvoConfigGroup::config() const
 {
-    return d ? d->owner : nullptr;
+    return d ? d->owner() : nullptr;
 }
 
 OrvoConfigGroup OrvoConfigGroup::parent() const
@@ -224,10 +271,10 @@ OrvoConfigGroup OrvoConfigGroup::parent() const
         return OrvoConfigGroup();
     }
     OrvoConfigGroup result;
-    if (d->parent) {
-        result.d = d->parent;
-    } else {
-        result.d = new OrvoConfigGroupPrivate(d->owner, d->sharedOwner, d->owner->isImmutable(), d->readOnly, QString());
+    result.d = d->parentRecord();
+    if (!result.d) {
+        const auto access = d->isReadOnly() ? OrvoConfigGroupPrivate::ReadOnly : OrvoConfigGroupPrivate::ReadWrite;
+        result.d = new OrvoConfigGroupPrivate(d->owner(), d->sharedOwner(), d->owner()->isImmutable(), access, QString());
     }
     return result;
 }
@@ -238,12 +285,12 @@ QStringList OrvoConfigGroup::groupList() const
         warnInvalid("groupList");
         return QStringList();
     }
-    if (d->name.isEmpty() && !d->parent) {
+    if (d->isRoot()) {
         // The subgroups of the root group are the top-level groups (group() of the root
         // group makes top-level groups), not groups nested inside "<default>".
-        return d->owner->groupList();
+        return d->owner()->groupList();
     }
-    return OrvoConfigPrivate::get(d->owner)->childGroupNames(d->fullName());
+    return OrvoConfigPrivate::get(d->owner())->childGroupNames(d->fullName());
 }
 
 QStringList OrvoConfigGroup::keyList() const
@@ -252,7 +299,7 @@ QStringList OrvoConfigGroup::keyList() const
         warnInvalid("keyList");
         return QStringList();
     }
-    return OrvoConfigPrivate::get(d->owner)->keyNames(d->fullName());
+    return OrvoConfigPrivate::get(d->owner())->keyNames(d->fullName());
 }
 
 QMap<QString, QString> OrvoConfigGroup::entryMap() const
@@ -261,7 +308,7 @@ QMap<QString, QString> OrvoConfigGroup::entryMap() const
         warnInvalid("entryMap");
         return QMap<QString, QString>();
     }
-    return d->owner->entryMap(d->fullName());
+    return d->owner()->entryMap(d->fullName());
 }
 
 void OrvoConfigGroup::deleteGroup(WriteConfigFlags flags)
@@ -270,7 +317,7 @@ void OrvoConfigGroup::deleteGroup(WriteConfigFlags flags)
         warnInvalid("deleteGroup");
         return;
     }
-    d->owner->deleteGroup(d->fullName(), flags);
+    d->owner()->deleteGroup(d->fullName(), flags);
 }
 
 bool OrvoConfigGroup::isImmutable() const
@@ -279,7 +326,7 @@ bool OrvoConfigGroup::isImmutable() const
         warnInvalid("isImmutable");
         return true;
     }
-    return d->immutable;
+    return d->isImmutable();
 }
 
 bool OrvoConfigGroup::isEntryImmutable(const char *key) const
@@ -291,7 +338,7 @@ bool OrvoConfigGroup::isEntryImmutable(const char *key) const
     if (isImmutable()) {
         return true;
     }
-    return !OrvoConfigPrivate::get(d->owner)->mayWriteEntry(d->fullName(), QAnyStringView(key), d->owner->readDefaults());
+    return !OrvoConfigPrivate::get(d->owner())->mayWriteEntry(d->fullName(), QAnyStringView(key), d->owner()->readDefaults());
 }
 
 bool OrvoConfigGroup::isEntryImmutable(const QString &key) const
@@ -305,7 +352,7 @@ bool OrvoConfigGroup::hasGroupImpl(const QString &group) const
         warnInvalid("hasGroup");
         return false;
     }
-    return d->owner->hasGroup(d->fullName(group));
+    return d->owner()->hasGroup(d->fullName(group));
 }
 
 OrvoConfigGroup OrvoConfigGroup::groupImpl(const QString &group)
@@ -315,7 +362,7 @@ OrvoConfigGroup OrvoConfigGroup::groupImpl(const QString &group)
         warnInvalid("group");
         return result;
     }
-    result.d = OrvoConfigGroupPrivate::create(this, group, true, d->readOnly);
+    result.d = OrvoConfigGroupPrivate::create(this, group, OrvoConfigGroupPrivate::QueryLock, d->isReadOnly() ? OrvoConfigGroupPrivate::ReadOnly : OrvoConfigGroupPrivate::ReadWrite);
     return result;
 }
 
@@ -326,7 +373,7 @@ const OrvoConfigGroup OrvoConfigGroup::groupImpl(const QString &group) const
         warnInvalid("group");
         return result;
     }
-    result.d = OrvoConfigGroupPrivate::create(this, group, true, true);
+    result.d = OrvoConfigGroupPrivate::create(this, group, OrvoConfigGroupPrivate::QueryLock, OrvoConfigGroupPrivate::ReadOnly);
     return result;
 }
 
@@ -336,7 +383,7 @@ void OrvoConfigGroup::deleteGroupImpl(const QString &group, WriteConfigFlags fla
         warnInvalid("deleteGroup");
         return;
     }
-    d->owner->deleteGroup(d->fullName(group), flags);
+    d->owner()->deleteGroup(d->fullName(group), flags);
 }
 
 bool OrvoConfigGroup::isGroupImmutableImpl(const QString &group) const
@@ -345,11 +392,7 @@ bool OrvoConfigGroup::isGroupImmutableImpl(const QString &group) const
         warnInvalid("isGroupImmutable");
         return true;
     }
-    // A subgroup that does not exist yet is locked when this group is.
-    if (!hasGroupImpl(group)) {
-        return d->immutable;
-    }
-    return d->owner->isGroupImmutable(d->fullName(group));
+    return d->isSubgroupLocked(d->fullName(group));
 }
 
 // --- Copying and moving ----------------------------------------------------------
@@ -368,13 +411,13 @@ void OrvoConfigGroup::copyTo(OrvoConfigBase *other, WriteConfigFlags flags) cons
             warnInvalid("copyTo (target)");
             return;
         }
-        OrvoConfigPrivate::get(d->owner)->copyGroupEntries(d->fullName(), otherGroup->d->fullName(), otherGroup, flags);
+        OrvoConfigPrivate::get(d->owner())->copyGroupEntries(d->fullName(), otherGroup->d->fullName(), otherGroup, flags);
     } else if (auto *otherConfig = dynamic_cast<OrvoConfig *>(other)) {
         OrvoConfigGroup target = otherConfig->group(d->fullName());
         if (!target.d) {
             return;
         }
-        OrvoConfigPrivate::get(d->owner)->copyGroupEntries(d->fullName(), d->fullName(), &target, flags);
+        OrvoConfigPrivate::get(d->owner())->copyGroupEntries(d->fullName(), d->fullName(), &target, flags);
     }
 }
 
@@ -385,7 +428,7 @@ void OrvoConfigGroup::reparent(OrvoConfigBase *parent, WriteConfigFlags flags)
         return;
     }
     OrvoConfigGroup oldGroup(*this);
-    OrvoConfigGroupPrivate::Ptr record = OrvoConfigGroupPrivate::create(parent, d->name, false, false);
+    OrvoConfigGroupPrivate::Ptr record = OrvoConfigGroupPrivate::create(parent, d->name(), OrvoConfigGroupPrivate::Unlocked, OrvoConfigGroupPrivate::ReadWrite);
     if (!record) {
         return;
     }
@@ -396,7 +439,7 @@ void OrvoConfigGroup::reparent(OrvoConfigBase *parent, WriteConfigFlags flags)
     const WriteConfigFlags copyFlags = flags | WriteToFile;
 
     const OrvoConfigGroupPrivate *old = oldGroup.d.data();
-    if (old->owner != d->owner || !namesOverlap(old->fullName(), d->fullName())) {
+    if (old->owner() != d->owner() || !namesOverlap(old->fullName(), d->fullName())) {
         oldGroup.copyTo(this, copyFlags);
         deleteArrivedEntries(old, d.data());
         return;
@@ -411,7 +454,7 @@ void OrvoConfigGroup::reparent(OrvoConfigBase *parent, WriteConfigFlags flags)
     // delete the old group, then put them in their new place.
     OrvoConfig aside(QString(), OrvoConfig::SingleFile);
     OrvoConfigGroup asideGroup(&aside, old->fullName());
-    OrvoConfigPrivate::get(old->owner)->copyGroupEntries(old->fullName(), old->fullName(), &asideGroup, WriteConfigFlags());
+    OrvoConfigPrivate::get(old->owner())->copyGroupEntries(old->fullName(), old->fullName(), &asideGroup, WriteConfigFlags());
     oldGroup.deleteGroup(WriteToFile);
     OrvoConfigPrivate::get(&aside)->copyGroupEntries(old->fullName(), d->fullName(), this, copyFlags);
 }
@@ -422,12 +465,12 @@ void OrvoConfigGroup::moveValuesTo(const QList<const char *> &keys, OrvoConfigGr
         warnInvalid("moveValuesTo");
         return;
     }
-    if (other.d->owner == d->owner && other.d->fullName() == d->fullName()) {
+    if (other.d->owner() == d->owner() && other.d->fullName() == d->fullName()) {
         // Moving onto itself: every entry is already where it is to go.
         return;
     }
-    const OrvoConfigPrivate *source = OrvoConfigPrivate::get(d->owner);
-    OrvoConfigPrivate *target = OrvoConfigPrivate::get(other.d->owner);
+    const OrvoConfigPrivate *source = OrvoConfigPrivate::get(d->owner());
+    OrvoConfigPrivate *target = OrvoConfigPrivate::get(other.d->owner());
     const QString &targetGroup = other.d->fullName();
 
     for (const char *key : keys) {
@@ -487,7 +530,7 @@ QString OrvoConfigGroup::readEntry(const char *key, const QString &aDefault) con
         return aDefault;
     }
     bool expand = false;
-    QString value = OrvoConfigPrivate::get(d->owner)->stringValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized, &expand);
+    QString value = OrvoConfigPrivate::get(d->owner())->stringValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized, &expand);
     if (value.isNull()) {
         return aDefault;
     }
@@ -552,7 +595,7 @@ QString OrvoConfigGroup::readEntryUntranslated(const char *key, const QString &a
         warnInvalid("readEntryUntranslated");
         return aDefault;
     }
-    const QString value = OrvoConfigPrivate::get(d->owner)->stringValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupNone, nullptr);
+    const QString value = OrvoConfigPrivate::get(d->owner())->stringValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupNone, nullptr);
     return value.isNull() ? aDefault : value;
 }
 
@@ -581,7 +624,7 @@ QString OrvoConfigGroup::readPathEntry(const char *key, const QString &aDefault)
         warnInvalid("readPathEntry");
         return aDefault;
     }
-    QString value = OrvoConfigPrivate::get(d->owner)->stringValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized, nullptr);
+    QString value = OrvoConfigPrivate::get(d->owner())->stringValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized, nullptr);
     if (value.isNull()) {
         value = aDefault;
     }
@@ -614,7 +657,7 @@ bool OrvoConfigGroup::hasKey(const char *key) const
         return false;
     }
     // rawValue adds the default layer itself when the config reads defaults.
-    return !OrvoConfigPrivate::get(d->owner)->rawValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized).isNull();
+    return !OrvoConfigPrivate::get(d->owner())->rawValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized).isNull();
 }
 
 bool OrvoConfigGroup::hasKey(const QString &key) const
@@ -629,7 +672,7 @@ bool OrvoConfigGroup::hasDefault(const char *key) const
         return false;
     }
     const OrvoEntryMap::LookupFlags flags = OrvoEntryMap::LookupDefault | OrvoEntryMap::LookupLocalized;
-    return !OrvoConfigPrivate::get(d->owner)->rawValue(d->fullName(), QAnyStringView(key), flags).isNull();
+    return !OrvoConfigPrivate::get(d->owner())->rawValue(d->fullName(), QAnyStringView(key), flags).isNull();
 }
 
 bool OrvoConfigGroup::hasDefault(const QString &key) const
@@ -646,7 +689,7 @@ void OrvoConfigGroup::writeEntry(const char *key, const QByteArray &value, Write
         return;
     }
     // Writing never deletes: a null value is stored as an empty one.
-    OrvoConfigPrivate::get(d->owner)->storeValue(d->fullName(), key, nonNull(value), flags, false);
+    OrvoConfigPrivate::get(d->owner())->storeValue(d->fullName(), key, nonNull(value), flags, false);
 }
 
 void OrvoConfigGroup::writeEntry(const QString &key, const QByteArray &value, WriteConfigFlags flags)
@@ -727,7 +770,7 @@ void OrvoConfigGroup::writePathEntry(const char *key, const QString &path, Write
     // A null path gives a null value: the entry is deleted. Any other path is stored, also
     // one that comes out empty (a "file:" URL without a local file).
     const QByteArray value = OrvoConfigExpand::homeRelativePath(path).toUtf8();
-    OrvoConfigPrivate::get(d->owner)->storeValue(d->fullName(), key, path.isNull() ? value : nonNull(value), flags, true);
+    OrvoConfigPrivate::get(d->owner())->storeValue(d->fullName(), key, path.isNull() ? value : nonNull(value), flags, true);
 }
 
 void OrvoConfigGroup::writePathEntry(const QString &key, const QString &path, WriteConfigFlags flags)
@@ -747,7 +790,7 @@ void OrvoConfigGroup::writePathEntry(const char *key, const QStringList &paths, 
         elements.append(OrvoConfigExpand::homeRelativePath(path).toUtf8());
     }
     // An empty list gives a null value: the entry is deleted.
-    OrvoConfigPrivate::get(d->owner)->storeValue(d->fullName(), key, joinListValue(elements), flags, true);
+    OrvoConfigPrivate::get(d->owner())->storeValue(d->fullName(), key, joinListValue(elements), flags, true);
 }
 
 void OrvoConfigGroup::writePathEntry(const QString &key, const QStringList &paths, WriteConfigFlags flags)
@@ -761,7 +804,7 @@ void OrvoConfigGroup::deleteEntry(const char *key, WriteConfigFlags flags)
         warnInvalid("deleteEntry");
         return;
     }
-    OrvoConfigPrivate::get(d->owner)->storeValue(d->fullName(), key, QByteArray(), flags, false);
+    OrvoConfigPrivate::get(d->owner())->storeValue(d->fullName(), key, QByteArray(), flags, false);
 }
 
 void OrvoConfigGroup::deleteEntry(const QString &key, WriteConfigFlags flags)
@@ -775,7 +818,7 @@ void OrvoConfigGroup::revertToDefault(const char *key, WriteConfigFlags flags)
         warnInvalid("revertToDefault");
         return;
     }
-    OrvoConfigPrivate::get(d->owner)->restoreDefault(d->fullName(), key, flags);
+    OrvoConfigPrivate::get(d->owner())->restoreDefault(d->fullName(), key, flags);
 }
 
 void OrvoConfigGroup::revertToDefault(const QString &key, WriteConfigFlags flags)

@@ -850,6 +850,12 @@ inline bool isLive(const OrvoEntryMap::value_type &e)
     return !e.first.key.isNull() && !e.second.deleted;
 }
 
+// Whether name is a group nested (at any depth) inside group; no prefix string is built.
+inline bool isNestedGroup(const QString &name, const QString &group)
+{
+    return name.size() > group.size() && name.at(group.size()) == orvoGroupSeparator && OrvoEntryKeyLess::sameGroup(QStringView(name).first(group.size()), group);
+}
+
 inline bool startsWithGroupPrefix(const QString &name, const QString &prefix)
 {
     return name.startsWith(prefix, Qt::CaseSensitive);
@@ -914,16 +920,25 @@ QStringList OrvoEntryMap::childGroupNames(const QString &group) const
 
 bool OrvoEntryMap::groupHasLiveEntries(const QString &group) const
 {
-    for (auto it = groupBegin(group); it != end() && it->first.group == group; ++it) {
+    auto it = groupBegin(group);
+    for (; it != end() && it->first.group == group; ++it) {
         if (isLive(*it)) {
             return true;
         }
     }
-    const QString prefix = group + orvoGroupSeparator;
-    for (auto it = groupBegin(prefix); it != end() && startsWithGroupPrefix(it->first.group, prefix); ++it) {
+    // The subgroups usually follow right away; only groups whose names go on with a
+    // character below the separator can stand in between.
+    bool nested = it != end() && isNestedGroup(it->first.group, group);
+    if (!nested && it != end()) {
+        it = groupBegin(QString(group + orvoGroupSeparator));
+        nested = it != end() && isNestedGroup(it->first.group, group);
+    }
+    while (nested) {
         if (isLive(*it)) {
             return true;
         }
+        ++it;
+        nested = it != end() && isNestedGroup(it->first.group, group);
     }
     return false;
 }

@@ -126,6 +126,9 @@ struct OrvoEntryKey {
 struct OrvoEntryKeyLess {
     using is_transparent = void;
 
+    // Code units of a group name that compareGroups() hands to memcmp at once.
+    static constexpr qsizetype LongNameRun = 64;
+
     // Ordinal, case-sensitive order of UTF-16 code units. Keys of one group usually
     // share the group's string data, which settles most comparisons at once.
     static int compareGroups(QStringView a, QStringView b) noexcept
@@ -139,6 +142,17 @@ struct OrvoEntryKeyLess {
         }
         const qsizetype n = na < nb ? na : nb;
         qsizetype i = 0;
+        if (n >= LongNameRun) {
+            // Deeply nested groups share long leading parts of their names, often all of
+            // the shorter name: those pass at the pace of memcmp, the rest is looked at
+            // closely below.
+            if (std::memcmp(ga, gb, size_t(n) * sizeof(char16_t)) == 0) {
+                i = n;
+            }
+            while (n - i >= LongNameRun && std::memcmp(ga + i, gb + i, LongNameRun * sizeof(char16_t)) == 0) {
+                i += LongNameRun;
+            }
+        }
         // Four code units at a time up to the first difference.
         for (; i + 4 <= n; i += 4) {
             quint64 x;

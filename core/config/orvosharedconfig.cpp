@@ -150,6 +150,6 @@ const OrvoConfigGroup OrvoSharedConfig::groupImpl(const QString &group) const
     auto *self = const_cast<OrvoSharedConfig *>(this);
     const bool locked = group.isEmpty() ? isImmutable() : isGroupImmutable(group);
     OrvoConfigGroup result;
-    result.d = new OrvoConfigGroupPrivate(self, Ptr(self), locked, true, group);
+    result.d = new OrvoConfigGroupPrivate(self, Ptr(self), locked, OrvoConfigGroupPrivate::ReadOnly, group);
     return result;
 }
