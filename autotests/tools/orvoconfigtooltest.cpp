@@ -90,6 +90,7 @@ private Q_SLOTS:
     void nestedGroups();
     void deleteEntries();
     void deleteGroup();
+    void deeplyNestedGroups();
     void revertToDefault();
     void globalWrites();
     void dumpMarksLockedDefaultAndExpandedValues();
@@ -750,6 +751,33 @@ void OrvoConfigToolTest::deleteGroup()
     result = run({QStringLiteral("delete"), QStringLiteral("--file=apprc"), QStringLiteral("--group=Never")});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(snapshot(m_home->root()), before);
+}
+
+void OrvoConfigToolTest::deeplyNestedGroups()
+{
+    // One header of many nested levels: the walks over the groups must not run out of
+    // stack (they did at this depth).
+    constexpr int depth = 20000;
+    const QByteArray header = QByteArray("[a]").repeated(depth);
+    writeFile(userDir() + QStringLiteral("/apprc"), header + "\nkey=value\n");
+
+    Result result = run({QStringLiteral("dump"), QStringLiteral("--file=apprc")});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(result.out.endsWith(QString::fromLatin1("\n" + header + "\nkey=value\n")));
+
+    // A lock at the bottom keeps the whole group from being deleted ...
+    writeFile(systemDir() + QStringLiteral("/apprc"), header + "\nlocked[$i]=system\n");
+    const auto before = snapshot(m_home->root());
+    result = run({QStringLiteral("delete"), QStringLiteral("--file=apprc"), QStringLiteral("--group=a")});
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.contains(QStringLiteral("the entry \"locked\"")), qPrintable(result.err.left(200)));
+    QCOMPARE(snapshot(m_home->root()), before);
+
+    // ... without it the group goes, down to the last level.
+    QVERIFY(QFile::remove(systemDir() + QStringLiteral("/apprc")));
+    result = run({QStringLiteral("delete"), QStringLiteral("--file=apprc"), QStringLiteral("--group=a")});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(readFile(userDir() + QStringLiteral("/apprc")), QByteArray());
 }
 
 void OrvoConfigToolTest::revertToDefault()
