@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtTest/QTest>
 
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void copyGroupEntries();
     void addConfigSourcesEmpty();
     void derivedConfigClass();
+    void relativeXdgEntriesAreIgnored();
+    void noHomeNoUserFile();
 
 private:
     QString userFile(const QString &name) const
@@ -1393,3 +1396,97 @@ static int childMain(int argc, char *argv[])
 ORVO_TEST_MAIN_WITH_CHILD(OrvoConfigTest, childMain)
 
 #include "orvoconfigtest.moc"
+
+namespace
+{
+// Sets an environment variable for the rest of a test; the old value comes back after.
+auto scopedEnvironment(const char *name, const QByteArray &value)
+{
+    const bool wasSet = qEnvironmentVariableIsSet(name);
+    const QByteArray old = qgetenv(name);
+    qputenv(name, value);
+    return qScopeGuard([name, wasSet, old] {
+        if (wasSet) {
+            qputenv(name, old);
+        } else {
+            qunsetenv(name);
+        }
+    });
+}
+}
+
+void OrvoConfigTest::relativeXdgEntriesAreIgnored()
+{
+    // Files planted below the current directory, where relative entries would lead:
+    // a locked value and a global one.
+    const QString work = m_home->root() + QStringLiteral("/work");
+    QVERIFY(writeFile(work + QStringLiteral("/rel/relxdgrc"), "[G][$i]\nkey=planted\n"));
+    QVERIFY(writeFile(work + QStringLiteral("/rel/orvoglobals"), "[G]\nglobal=planted\n"));
+    QVERIFY(writeFile(work + QStringLiteral("/relhome/relxdgrc"), "[G]\nown=planted\n"));
+    QVERIFY(writeFile(highSystemFile(QStringLiteral("relxdgrc")), "[G]\nkey=system\n"));
+    const QString oldDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work));
+    const auto backToDir = qScopeGuard([&] {
+        QDir::setCurrent(oldDir);
+    });
+    const auto dirs = scopedEnvironment("XDG_CONFIG_DIRS", "rel:" + QFile::encodeName(m_home->systemConfigDir()));
+
+    {
+        OrvoConfig config(QStringLiteral("relxdgrc"));
+        const OrvoConfigGroup group = config.group(QStringLiteral("G"));
+        QCOMPARE(group.readEntry("key", QString()), QStringLiteral("system"));
+        QCOMPARE(group.readEntry("global", QStringLiteral("-")), QStringLiteral("-"));
+        QVERIFY(!group.isImmutable());
+    }
+
+    // Outside test mode the user's own directory comes from XDG_CONFIG_HOME; a relative
+    // one leaves the default below the home.
+    QStandardPaths::setTestModeEnabled(false);
+    const auto backToTestMode = qScopeGuard([] {
+        QStandardPaths::setTestModeEnabled(true);
+    });
+    const auto configHome = scopedEnvironment("XDG_CONFIG_HOME", "relhome");
+    OrvoConfig config(QStringLiteral("relxdgrc"));
+    OrvoConfigGroup group = config.group(QStringLiteral("G"));
+    QCOMPARE(group.readEntry("own", QStringLiteral("-")), QStringLiteral("-"));
+    group.writeEntry("own", QStringLiteral("mine"));
+    QVERIFY(config.sync());
+    const QString home = QFile::decodeName(qgetenv("HOME"));
+    QCOMPARE(readFile(home + QStringLiteral("/.config/relxdgrc")), QByteArray("[G]\nown=mine\n"));
+    QCOMPARE(readFile(work + QStringLiteral("/relhome/relxdgrc")), QByteArray("[G]\nown=planted\n"));
+}
+
+void OrvoConfigTest::noHomeNoUserFile()
+{
+    // Without a home, Qt puts the user's files below "/" (root's save created one there).
+    const QString underRoot = QStringLiteral("/.qttest/config/nohomerc");
+    if (QFileInfo::exists(QStringLiteral("/.qttest"))) {
+        QSKIP("/.qttest exists on this machine");
+    }
+    const auto removePlanted = qScopeGuard([] {
+        QDir(QStringLiteral("/.qttest")).removeRecursively();
+    });
+    {
+        const auto home = scopedEnvironment("HOME", QByteArray());
+        QTest::ignoreMessage(QtWarningMsg, "HOME is not set, so \"nohomerc\" has no file in the user's home: its changes are not saved");
+        OrvoConfig config(QStringLiteral("nohomerc"), OrvoConfig::SingleFile);
+        QCOMPARE(config.accessMode(), OrvoConfigBase::AccessNone);
+        QTest::ignoreMessage(QtWarningMsg, "Created a OrvoConfigGroup on an inaccessible config location \"nohomerc\" \"G\"");
+        OrvoConfigGroup group = config.group(QStringLiteral("G"));
+        group.writeEntry("key", QStringLiteral("value"));
+        QCOMPARE(group.readEntry("key", QString()), QStringLiteral("value"));
+        QVERIFY(!config.sync());
+        QVERIFY(config.isDirty());
+        config.markAsClean();
+    }
+    QVERIFY(!QFileInfo::exists(underRoot));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/.qttest")));
+
+    // A config named by its absolute path needs no home.
+    const QString path = m_home->root() + QStringLiteral("/elsewhere/nohomerc");
+    const auto home = scopedEnvironment("HOME", QByteArray());
+    OrvoConfig config(path, OrvoConfig::SingleFile);
+    config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("value"));
+    QVERIFY(config.sync());
+    QCOMPARE(readFile(path), QByteArray("[G]\nkey=value\n"));
+}

@@ -5,6 +5,7 @@
 #include "orvoconfigexpand_p.h"
 #include "orvoconfiggroup.h"
 #include "orvocontenturl_p.h"
+#include "orvostandardpaths_p.h"
 
 #include <QAtomicInt>
 #include <QCache>
@@ -53,7 +54,8 @@ GlobalFiles *globalFiles()
 
 QString computeUserGlobalFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1String("/orvoglobals");
+    const QString location = OrvoStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return location.isEmpty() ? QString() : location + QLatin1String("/orvoglobals");
 }
 
 // Makes sure the user's global file path matches the current test mode.
@@ -190,8 +192,8 @@ QStringList OrvoConfigPrivate::globalFileList() const
     GlobalFiles *g = globalFiles();
     QMutexLocker locker(&g->mutex);
     if (g->list.isEmpty()) {
-        const QStringList user = QStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("orvoglobals"));
-        const QStringList system = QStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("system.orvoglobals"));
+        const QStringList user = OrvoStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("orvoglobals"));
+        const QStringList system = OrvoStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("system.orvoglobals"));
         QStringList list;
         if (!etcConfigPath.isEmpty()) {
             list.append(etcConfigPath);
@@ -220,7 +222,7 @@ void OrvoConfigPrivate::setFileName(const QString &name)
 
     QString path;
     if (!name.isEmpty() && !isAbsoluteName(name)) {
-        path = QStandardPaths::writableLocation(resourceType) + QLatin1Char('/') + name;
+        path = userFilePath(name);
     } else if (!name.isEmpty()) {
         const QString canonical = OrvoContentUrl::isContentUrl(name) ? QString() : QFileInfo(name).canonicalFilePath();
         if (!canonical.isEmpty()) {
@@ -235,13 +237,22 @@ void OrvoConfigPrivate::setFileName(const QString &name)
             return;
         }
         fileName = mainName;
-        path = QStandardPaths::writableLocation(resourceType) + QLatin1Char('/') + fileName;
+        path = userFilePath(fileName);
     } else if ((openFlags & OrvoConfig::WithGlobals) && !isGlobalFile) {
         resourceType = QStandardPaths::GenericConfigLocation;
         fileName = QStringLiteral("orvoglobals");
         path = userGlobalFilePath();
     } else {
         openFlags = OrvoConfig::SingleFile;
+        return;
+    }
+    if (path.isEmpty()) {
+        // No user location to save in (no home): the config has no file of its own,
+        // rather than one below "/" or the current directory.
+        qCWarning(OFW_CONFIG_CORE) << "HOME is not set, so" << fileName << "has no file in the user's home: its changes are not saved";
+        backend = new OrvoConfigIniBackend;
+        isGlobalFile = false;
+        configState = backend->accessLevel();
         return;
     }
 
@@ -256,6 +267,12 @@ void OrvoConfigPrivate::setFileName(const QString &name)
     }
     backend->assignPath(path);
     configState = backend->accessLevel();
+}
+
+QString OrvoConfigPrivate::userFilePath(const QString &name) const
+{
+    const QString location = OrvoStandardPaths::writableLocation(resourceType);
+    return location.isEmpty() ? QString() : location + QLatin1Char('/') + name;
 }
 
 OrvoEntryMap::LookupFlags OrvoConfigPrivate::effectiveLookup(OrvoEntryMap::LookupFlags flags) const
@@ -464,7 +481,7 @@ QStringList OrvoConfigPrivate::cascadeFiles() const
     } else if (isGlobalFile) {
         files = globalFileList();
     } else if (!isAbsoluteName(fileName)) {
-        const QStringList found = QStandardPaths::locateAll(resourceType, fileName);
+        const QStringList found = OrvoStandardPaths::locateAll(resourceType, fileName);
         for (const QString &file : found) {
             const QString canonical = QFileInfo(file).canonicalFilePath();
             files.prepend(canonical.isEmpty() ? file : canonical);

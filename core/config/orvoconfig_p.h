@@ -60,6 +60,9 @@ public:
 
     // Sets the file name and resolves the path of the config's own file.
     void setFileName(const QString &name);
+    // The path of name in the writable location of the resource type; empty when there
+    // is no such location (no home).
+    QString userFilePath(const QString &name) const;
 
     // The user's global file: the writable generic config location + "/orvoglobals".
     static QString userGlobalFilePath();
