@@ -41,6 +41,7 @@ public:
         MoveValuesAway,
         CopyGroupInto,
         CopyIntoConfig,
+        ConfigCopyInto,
     };
     Q_ENUM(Operation)
 
@@ -50,6 +51,7 @@ private Q_SLOTS:
 
     void lockedValuesStay_data();
     void lockedValuesStay();
+    void newSubgroupOfLockedGroup();
     void localizedVariantsOfLockedKeys_data();
     void localizedVariantsOfLockedKeys();
     void kioskExceptionLiftsLocks_data();
@@ -149,6 +151,7 @@ void OrvoLockdownTest::lockedValuesStay_data()
         {MoveValuesAway, "moveValuesTo out of the locked group"},
         {CopyGroupInto, "copyTo into the locked group"},
         {CopyIntoConfig, "copyTo into the locked config"},
+        {ConfigCopyInto, "the config's copyTo onto the locked config"},
     };
     for (const auto &level : levels) {
         for (const auto &operation : operations) {
@@ -236,6 +239,9 @@ void OrvoLockdownTest::lockedValuesStay()
     case CopyIntoConfig:
         intruderLocked.copyTo(&config);
         break;
+    case ConfigCopyInto:
+        QCOMPARE(intruder.copyTo(name, &config), &config);
+        break;
     }
 
     // Still the system's values in memory...
@@ -248,11 +254,43 @@ void OrvoLockdownTest::lockedValuesStay()
     QCOMPARE(readBytes(userFile(name)), userContent);
 
     // What could not go into the locked config is not lost where it came from.
-    if (operation == ReparentInto || operation == MoveValuesInto || operation == CopyGroupInto || operation == CopyIntoConfig) {
+    if (operation == ReparentInto || operation == MoveValuesInto || operation == CopyGroupInto || operation == CopyIntoConfig
+        || operation == ConfigCopyInto) {
         QVERIFY(intruder.sync());
         const OrvoConfig freshIntruder(intruderName, OrvoConfig::SingleFile);
         QCOMPARE(lockedValues(freshIntruder), QStringLiteral("intruder|intruder|intruder"));
     }
+}
+
+void OrvoLockdownTest::newSubgroupOfLockedGroup()
+{
+    // A subgroup that does not exist yet is locked with its group, and takes no write.
+    QVERIFY(writeBytes(systemFile(QStringLiteral("lockchildrc")), "[Locked][$i]\nkey=system\n"));
+    OrvoConfig config(QStringLiteral("lockchildrc"));
+    OrvoConfigGroup child = config.group(QStringLiteral("Locked")).group(QStringLiteral("Child"));
+    QVERIFY(child.isImmutable());
+    OrvoConfigGroup deeper = child.group(QStringLiteral("Deeper"));
+    QVERIFY(deeper.isImmutable());
+
+    child.writeEntry("key", QStringLiteral("changed"));
+    child.writeEntry("number", 7);
+    child.writePathEntry("path", QStringLiteral("/tmp"));
+    child.deleteEntry("gone");
+    deeper.writeEntry("key", QStringLiteral("changed"));
+    OrvoConfig other(QStringLiteral("lockchildotherrc"), OrvoConfig::SingleFile);
+    OrvoConfigGroup source = other.group(QStringLiteral("Source"));
+    source.writeEntry("moved", QStringLiteral("value"));
+    source.copyTo(&child);
+    source.moveValuesTo(child);
+    QCOMPARE(source.readEntry("moved", QString()), QStringLiteral("value"));
+
+    QVERIFY(!child.hasKey("key"));
+    QVERIFY(!child.exists());
+    QVERIFY(!config.isDirty());
+    config.sync();
+    QVERIFY(!QFile::exists(userFile(QStringLiteral("lockchildrc"))));
+    const OrvoConfig fresh(QStringLiteral("lockchildrc"));
+    QVERIFY(!fresh.group(QStringLiteral("Locked")).hasGroup(QStringLiteral("Child")));
 }
 
 void OrvoLockdownTest::localizedVariantsOfLockedKeys_data()

@@ -19,6 +19,7 @@
 #include <QMutexLocker>
 #include <QProcess>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -439,31 +440,8 @@ void OrvoConfigPrivate::copyGroupEntries(const QString &source,
     collect(entryMap.groupBegin(source), true);
     collect(entryMap.groupBegin(prefix), false);
 
-    // A copy never replaces what is locked in the destination: neither a locked entry
-    // (nor, through a localized variant, the value a locked key reads as), nor the marker
-    // of a locked group, nor anything of a config whose file is locked.
-    auto lockedInTarget = [target](const OrvoEntryKey &key) {
-        if (target->fileImmutable) {
-            return true;
-        }
-        const OrvoEntryMap &map = target->entryMap;
-        const auto marker = map.findExact(OrvoEntryKeyView{QStringView(key.group), QByteArrayView(), false, false});
-        if (marker != map.cend() && marker->second.immutable) {
-            return true;
-        }
-        if (key.key.isNull()) {
-            return false;
-        }
-        const auto exact = map.findExact(key.view());
-        if (exact != map.cend() && exact->second.immutable) {
-            return true;
-        }
-        const OrvoEntryMap::LookupFlags flags = key.isDefault ? OrvoEntryMap::LookupDefault : OrvoEntryMap::LookupNone;
-        return map.hasOption(key.group, QByteArrayView(key.key), flags | OrvoEntryMap::LookupLocalized, OrvoEntryMap::SetImmutable)
-            || map.hasOption(key.group, QByteArrayView(key.key), flags, OrvoEntryMap::SetImmutable);
-    };
     for (const auto &copy : copies) {
-        if (lockedInTarget(copy.first)) {
+        if (target->isLockedAgainstCopy(copy.first)) {
             continue;
         }
         target->entryMap.assign(copy.first, copy.second);
@@ -471,6 +449,66 @@ void OrvoConfigPrivate::copyGroupEntries(const QString &source,
     if (flags & OrvoConfigBase::WriteToFile) {
         target->dirty = true;
     }
+}
+
+bool OrvoConfigPrivate::isLockedAgainstCopy(const OrvoEntryKey &key) const
+{
+    if (fileImmutable) {
+        return true;
+    }
+    const auto marker = entryMap.findExact(OrvoEntryKeyView{QStringView(key.group), QByteArrayView(), false, false});
+    if (marker != entryMap.cend() && marker->second.immutable) {
+        return true;
+    }
+    if (key.key.isNull()) {
+        return false;
+    }
+    const auto exact = entryMap.findExact(key.view());
+    if (exact != entryMap.cend() && exact->second.immutable) {
+        return true;
+    }
+    const OrvoEntryMap::LookupFlags flags = key.isDefault ? OrvoEntryMap::LookupDefault : OrvoEntryMap::LookupNone;
+    return entryMap.hasOption(key.group, QByteArrayView(key.key), flags | OrvoEntryMap::LookupLocalized, OrvoEntryMap::SetImmutable)
+        || entryMap.hasOption(key.group, QByteArrayView(key.key), flags, OrvoEntryMap::SetImmutable);
+}
+
+bool OrvoConfigPrivate::hasLocks() const
+{
+    if (fileImmutable) {
+        return true;
+    }
+    return std::any_of(entryMap.cbegin(), entryMap.cend(), [](const OrvoEntryMap::value_type &e) {
+        return e.second.immutable;
+    });
+}
+
+void OrvoConfigPrivate::takeEntriesKeepingLocks(const OrvoEntryMap &source, bool keepGlobals)
+{
+    if (fileImmutable) {
+        // Nothing of a locked file changes.
+        return;
+    }
+    // What is locked here stays: locked entries and everything of a locked group.
+    OrvoEntryMap merged;
+    for (const auto &e : entryMap) {
+        if (e.second.immutable) {
+            merged.assign(e.first, e.second);
+            continue;
+        }
+        const auto marker = entryMap.findExact(OrvoEntryKeyView{QStringView(e.first.group), QByteArrayView(), false, false});
+        if (marker != entryMap.cend() && marker->second.immutable) {
+            merged.assign(e.first, e.second);
+        }
+    }
+    for (const auto &e : source) {
+        if (isLockedAgainstCopy(e.first)) {
+            continue;
+        }
+        OrvoEntry entry = e.second;
+        entry.dirty = keepGlobals || !entry.global;
+        merged.assign(e.first, entry);
+    }
+    entryMap = std::move(merged);
 }
 
 QStringList OrvoConfigPrivate::cascadeFiles() const
@@ -758,16 +796,20 @@ OrvoConfig *OrvoConfig::copyTo(const QString &file, OrvoConfig *config) const
     }
     OrvoConfigPrivate *target = config->d_ptr;
     target->setFileName(file);
-    if (config != this) {
-        target->entryMap = d_ptr->entryMap;
-    }
-    target->fileImmutable = false;
     // Entries of the global files go back there only from a config that reads them;
     // any other copy has nowhere to save them (and they are saved where they came
     // from), so they are no pending change that would make every sync() fail.
     const bool savesGlobals = (target->openFlags & WithGlobals) || target->isGlobalFile;
-    for (auto &e : target->entryMap) {
-        e.second.dirty = savesGlobals || !e.second.global;
+    if (config != this && target->hasLocks()) {
+        // The target's locks hold against the copy as against any write.
+        target->takeEntriesKeepingLocks(d_ptr->entryMap, savesGlobals);
+    } else {
+        if (config != this) {
+            target->entryMap = d_ptr->entryMap;
+        }
+        for (auto &e : target->entryMap) {
+            e.second.dirty = savesGlobals || !e.second.global;
+        }
     }
     target->dirty = true;
     return config;

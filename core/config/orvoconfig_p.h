@@ -58,6 +58,15 @@ public:
     // destinationGroup under the name destination.
     void copyGroupEntries(const QString &source, const QString &destination, OrvoConfigGroup *destinationGroup, OrvoConfigBase::WriteConfigFlags flags) const;
 
+    // Whether a copy may not replace key here: the file, the key's group, the key or,
+    // through a localized variant, the value the key reads as is locked.
+    bool isLockedAgainstCopy(const OrvoEntryKey &key) const;
+    // Whether anything of this config is locked.
+    bool hasLocks() const;
+    // Replaces the entries by those of source, except what is locked here; copied
+    // entries are dirty, global ones only with keepGlobals.
+    void takeEntriesKeepingLocks(const OrvoEntryMap &source, bool keepGlobals);
+
     // Sets the file name and resolves the path of the config's own file.
     void setFileName(const QString &name);
     // The path of name in the writable location of the resource type; empty when there

@@ -52,6 +52,31 @@ void deleteArrivedEntries(const OrvoConfigGroupPrivate *from, const OrvoConfigGr
     }
 }
 
+// Whether a handle refuses a write of key. A locked group takes none, as its isImmutable()
+// says: put() alone would let a write create a subgroup of a locked group. (A write
+// without a key is refused further on, with a warning.)
+bool refusesWrite(const OrvoConfigGroupPrivate &group, const char *key)
+{
+    return group.isImmutable() && key && *key;
+}
+
+// Every write of a handle goes through these two.
+void storeValue(const OrvoConfigGroupPrivate &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags, bool expand)
+{
+    if (refusesWrite(group, key)) {
+        return;
+    }
+    OrvoConfigPrivate::get(group.owner())->storeValue(group.fullName(), key, value, flags, expand);
+}
+
+void restoreDefault(const OrvoConfigGroupPrivate &group, const char *key, OrvoConfigBase::WriteConfigFlags flags)
+{
+    if (refusesWrite(group, key)) {
+        return;
+    }
+    OrvoConfigPrivate::get(group.owner())->restoreDefault(group.fullName(), key, flags);
+}
+
 void warnInvalid(const char *operation)
 {
     qCWarning(OFW_CONFIG_CORE, "OrvoConfigGroup::%s called on an invalid group", operation);
@@ -411,10 +436,13 @@ void OrvoConfigGroup::copyTo(OrvoConfigBase *other, WriteConfigFlags flags) cons
             warnInvalid("copyTo (target)");
             return;
         }
+        if (otherGroup->d->isImmutable()) {
+            return;
+        }
         OrvoConfigPrivate::get(d->owner())->copyGroupEntries(d->fullName(), otherGroup->d->fullName(), otherGroup, flags);
     } else if (auto *otherConfig = dynamic_cast<OrvoConfig *>(other)) {
         OrvoConfigGroup target = otherConfig->group(d->fullName());
-        if (!target.d) {
+        if (!target.d || target.d->isImmutable()) {
             return;
         }
         OrvoConfigPrivate::get(d->owner())->copyGroupEntries(d->fullName(), d->fullName(), &target, flags);
@@ -463,6 +491,10 @@ void OrvoConfigGroup::moveValuesTo(const QList<const char *> &keys, OrvoConfigGr
 {
     if (!d || !other.d) {
         warnInvalid("moveValuesTo");
+        return;
+    }
+    if (other.d->isImmutable()) {
+        // A locked target takes nothing; the values stay where they are.
         return;
     }
     if (other.d->owner() == d->owner() && other.d->fullName() == d->fullName()) {
@@ -689,7 +721,7 @@ void OrvoConfigGroup::writeEntry(const char *key, const QByteArray &value, Write
         return;
     }
     // Writing never deletes: a null value is stored as an empty one.
-    OrvoConfigPrivate::get(d->owner())->storeValue(d->fullName(), key, nonNull(value), flags, false);
+    storeValue(*d, key, nonNull(value), flags, false);
 }
 
 void OrvoConfigGroup::writeEntry(const QString &key, const QByteArray &value, WriteConfigFlags flags)
@@ -770,7 +802,7 @@ void OrvoConfigGroup::writePathEntry(const char *key, const QString &path, Write
     // A null path gives a null value: the entry is deleted. Any other path is stored, also
     // one that comes out empty (a "file:" URL without a local file).
     const QByteArray value = OrvoConfigExpand::homeRelativePath(path).toUtf8();
-    OrvoConfigPrivate::get(d->owner())->storeValue(d->fullName(), key, path.isNull() ? value : nonNull(value), flags, true);
+    storeValue(*d, key, path.isNull() ? value : nonNull(value), flags, true);
 }
 
 void OrvoConfigGroup::writePathEntry(const QString &key, const QString &path, WriteConfigFlags flags)
@@ -790,7 +822,7 @@ void OrvoConfigGroup::writePathEntry(const char *key, const QStringList &paths, 
         elements.append(OrvoConfigExpand::homeRelativePath(path).toUtf8());
     }
     // An empty list gives a null value: the entry is deleted.
-    OrvoConfigPrivate::get(d->owner())->storeValue(d->fullName(), key, joinListValue(elements), flags, true);
+    storeValue(*d, key, joinListValue(elements), flags, true);
 }
 
 void OrvoConfigGroup::writePathEntry(const QString &key, const QStringList &paths, WriteConfigFlags flags)
@@ -804,7 +836,7 @@ void OrvoConfigGroup::deleteEntry(const char *key, WriteConfigFlags flags)
         warnInvalid("deleteEntry");
         return;
     }
-    OrvoConfigPrivate::get(d->owner())->storeValue(d->fullName(), key, QByteArray(), flags, false);
+    storeValue(*d, key, QByteArray(), flags, false);
 }
 
 void OrvoConfigGroup::deleteEntry(const QString &key, WriteConfigFlags flags)
@@ -818,7 +850,7 @@ void OrvoConfigGroup::revertToDefault(const char *key, WriteConfigFlags flags)
         warnInvalid("revertToDefault");
         return;
     }
-    OrvoConfigPrivate::get(d->owner())->restoreDefault(d->fullName(), key, flags);
+    restoreDefault(*d, key, flags);
 }
 
 void OrvoConfigGroup::revertToDefault(const QString &key, WriteConfigFlags flags)
