@@ -1,7 +1,8 @@
+// The entry map: lookups, put() and its rules, the hash index beside the tree, and the group-level queries.
+
 #include "orvoentrymap_p.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QStringDecoder>
 #include <QSet>
 #include <QVarLengthArray>

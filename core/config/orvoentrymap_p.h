@@ -12,10 +12,7 @@
 #include <QStringView>
 
 #include <map>
-#include <memory>
-#include <type_traits>
 #include <utility>
-#include <vector>
 
 #include <cstring>
 

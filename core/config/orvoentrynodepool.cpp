@@ -1,10 +1,10 @@
+// The entry node pool: blocks of slots per map, and the process-wide stash of full blocks.
+
 #include "orvoentrynodepool_p.h"
 
 #include <QMutex>
 
 #include <vector>
-
-// --- Node memory -----------------------------------------------------------------------
 
 namespace
 {

@@ -12,6 +12,12 @@
 
 #include "orvoconfigcore_export.h"
 
+/*
+ * The memory of the entry map's nodes: a pool of slots per map and the allocator that
+ * hands them to the map's tree. Under AddressSanitizer the slots not in use are
+ * poisoned, so that a use of a freed entry is caught as with plain new and delete.
+ */
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define OFW_HAS_ASAN_FEATURE 1
