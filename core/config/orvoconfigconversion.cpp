@@ -400,10 +400,7 @@ QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &v
 
 QVariant OrvoConfigGroup::readEntry(const char *key, const QVariant &aDefault) const
 {
-    if (!d) {
-        qCWarning(OFW_CONFIG_CORE, "OrvoConfigGroup::readEntry called on an invalid group");
-        return aDefault;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("readEntry", aDefault);
     // The typed path reads the bytes as stored: no "$" expansion.
     const QByteArray value = OrvoConfigPrivate::get(d->owner())->rawValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized);
     if (value.isNull()) {
@@ -427,10 +424,7 @@ QVariant OrvoConfigGroup::readEntry(const QString &key, const QVariant &aDefault
 
 void OrvoConfigGroup::writeEntry(const char *key, const QVariant &value, WriteConfigFlags flags)
 {
-    if (!d) {
-        qCWarning(OFW_CONFIG_CORE, "OrvoConfigGroup::writeEntry called on an invalid group");
-        return;
-    }
+    ORVO_RETURN_IF_INVALID_GROUP("writeEntry");
     if (_orvo_internal_OrvoConfigGroupGui.writeHook && _orvo_internal_OrvoConfigGroupGui.writeHook(this, key, value, flags)) {
         return;
     }

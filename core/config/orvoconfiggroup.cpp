@@ -77,15 +77,16 @@ void restoreDefault(const OrvoConfigGroupPrivate &group, const char *key, OrvoCo
     OrvoConfigPrivate::get(group.owner())->restoreDefault(group.fullName(), key, flags);
 }
 
-void warnInvalid(const char *operation)
-{
-    qCWarning(OFW_CONFIG_CORE, "OrvoConfigGroup::%s called on an invalid group", operation);
-}
 
 QByteArray nonNull(const QByteArray &value)
 {
     return value.isNull() ? QByteArray("", 0) : value;
 }
+}
+
+void orvoWarnInvalidGroup(const char *operation)
+{
+    qCWarning(OFW_CONFIG_CORE, "OrvoConfigGroup::%s called on an invalid group", operation);
 }
 
 // --- The shared record -----------------------------------------------------------
@@ -233,28 +234,19 @@ bool OrvoConfigGroup::isValid() const
 
 QString OrvoConfigGroup::name() const
 {
-    if (!d) {
-        warnInvalid("name");
-        return QString();
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("name", QString());
     return d->name().isEmpty() ? orvoDefaultGroupName() : d->name();
 }
 
 bool OrvoConfigGroup::exists() const
 {
-    if (!d) {
-        warnInvalid("exists");
-        return false;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("exists", false);
     return d->owner()->hasGroup(d->fullName());
 }
 
 bool OrvoConfigGroup::sync()
 {
-    if (!d) {
-        warnInvalid("sync");
-        return false;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("sync", false);
     if (d->isReadOnly()) {
         return false;
     }
@@ -263,19 +255,13 @@ bool OrvoConfigGroup::sync()
 
 void OrvoConfigGroup::markAsClean()
 {
-    if (!d) {
-        warnInvalid("markAsClean");
-        return;
-    }
+    ORVO_RETURN_IF_INVALID_GROUP("markAsClean");
     d->owner()->markAsClean();
 }
 
 OrvoConfigBase::AccessLevel OrvoConfigGroup::accessMode() const
 {
-    if (!d) {
-        warnInvalid("accessMode");
-        return AccessNone;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("accessMode", AccessNone);
     return d->owner()->accessMode();
 }
 
@@ -291,10 +277,7 @@ const OrvoConfig *OrvoConfigGroup::config() const
 
 OrvoConfigGroup OrvoConfigGroup::parent() const
 {
-    if (!d) {
-        warnInvalid("parent");
-        return OrvoConfigGroup();
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("parent", OrvoConfigGroup());
     OrvoConfigGroup result;
     result.d = d->parentRecord();
     if (!result.d) {
@@ -306,10 +289,7 @@ OrvoConfigGroup OrvoConfigGroup::parent() const
 
 QStringList OrvoConfigGroup::groupList() const
 {
-    if (!d) {
-        warnInvalid("groupList");
-        return QStringList();
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("groupList", QStringList());
     if (d->isRoot()) {
         // The subgroups of the root group are the top-level groups (group() of the root
         // group makes top-level groups), not groups nested inside "<default>".
@@ -320,46 +300,31 @@ QStringList OrvoConfigGroup::groupList() const
 
 QStringList OrvoConfigGroup::keyList() const
 {
-    if (!d) {
-        warnInvalid("keyList");
-        return QStringList();
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("keyList", QStringList());
     return OrvoConfigPrivate::get(d->owner())->keyNames(d->fullName());
 }
 
 QMap<QString, QString> OrvoConfigGroup::entryMap() const
 {
-    if (!d) {
-        warnInvalid("entryMap");
-        return QMap<QString, QString>();
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("entryMap", (QMap<QString, QString>()));
     return d->owner()->entryMap(d->fullName());
 }
 
 void OrvoConfigGroup::deleteGroup(WriteConfigFlags flags)
 {
-    if (!d) {
-        warnInvalid("deleteGroup");
-        return;
-    }
+    ORVO_RETURN_IF_INVALID_GROUP("deleteGroup");
     d->owner()->deleteGroup(d->fullName(), flags);
 }
 
 bool OrvoConfigGroup::isImmutable() const
 {
-    if (!d) {
-        warnInvalid("isImmutable");
-        return true;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("isImmutable", true);
     return d->isImmutable();
 }
 
 bool OrvoConfigGroup::isEntryImmutable(const char *key) const
 {
-    if (!d) {
-        warnInvalid("isEntryImmutable");
-        return true;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("isEntryImmutable", true);
     if (isImmutable()) {
         return true;
     }
@@ -373,20 +338,14 @@ bool OrvoConfigGroup::isEntryImmutable(const QString &key) const
 
 bool OrvoConfigGroup::hasGroupImpl(const QString &group) const
 {
-    if (!d) {
-        warnInvalid("hasGroup");
-        return false;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("hasGroup", false);
     return d->owner()->hasGroup(d->fullName(group));
 }
 
 OrvoConfigGroup OrvoConfigGroup::groupImpl(const QString &group)
 {
     OrvoConfigGroup result;
-    if (!d) {
-        warnInvalid("group");
-        return result;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("group", result);
     result.d = OrvoConfigGroupPrivate::create(this, group, OrvoConfigGroupPrivate::QueryLock, d->isReadOnly() ? OrvoConfigGroupPrivate::ReadOnly : OrvoConfigGroupPrivate::ReadWrite);
     return result;
 }
@@ -394,29 +353,20 @@ OrvoConfigGroup OrvoConfigGroup::groupImpl(const QString &group)
 const OrvoConfigGroup OrvoConfigGroup::groupImpl(const QString &group) const
 {
     OrvoConfigGroup result;
-    if (!d) {
-        warnInvalid("group");
-        return result;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("group", result);
     result.d = OrvoConfigGroupPrivate::create(this, group, OrvoConfigGroupPrivate::QueryLock, OrvoConfigGroupPrivate::ReadOnly);
     return result;
 }
 
 void OrvoConfigGroup::deleteGroupImpl(const QString &group, WriteConfigFlags flags)
 {
-    if (!d) {
-        warnInvalid("deleteGroup");
-        return;
-    }
+    ORVO_RETURN_IF_INVALID_GROUP("deleteGroup");
     d->owner()->deleteGroup(d->fullName(group), flags);
 }
 
 bool OrvoConfigGroup::isGroupImmutableImpl(const QString &group) const
 {
-    if (!d) {
-        warnInvalid("isGroupImmutable");
-        return true;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("isGroupImmutable", true);
     return d->isSubgroupLocked(d->fullName(group));
 }
 
@@ -424,16 +374,13 @@ bool OrvoConfigGroup::isGroupImmutableImpl(const QString &group) const
 
 void OrvoConfigGroup::copyTo(OrvoConfigBase *other, WriteConfigFlags flags) const
 {
-    if (!d) {
-        warnInvalid("copyTo");
-        return;
-    }
+    ORVO_RETURN_IF_INVALID_GROUP("copyTo");
     if (!other) {
         return;
     }
     if (auto *otherGroup = dynamic_cast<OrvoConfigGroup *>(other)) {
         if (!otherGroup->d) {
-            warnInvalid("copyTo (target)");
+            orvoWarnInvalidGroup("copyTo (target)");
             return;
         }
         if (otherGroup->d->isImmutable()) {
@@ -451,10 +398,7 @@ void OrvoConfigGroup::copyTo(OrvoConfigBase *other, WriteConfigFlags flags) cons
 
 void OrvoConfigGroup::reparent(OrvoConfigBase *parent, WriteConfigFlags flags)
 {
-    if (!d) {
-        warnInvalid("reparent");
-        return;
-    }
+    ORVO_RETURN_IF_INVALID_GROUP("reparent");
     OrvoConfigGroup oldGroup(*this);
     OrvoConfigGroupPrivate::Ptr record = OrvoConfigGroupPrivate::create(parent, d->name(), OrvoConfigGroupPrivate::Unlocked, OrvoConfigGroupPrivate::ReadWrite);
     if (!record) {
@@ -489,8 +433,9 @@ void OrvoConfigGroup::reparent(OrvoConfigBase *parent, WriteConfigFlags flags)
 
 void OrvoConfigGroup::moveValuesTo(const QList<const char *> &keys, OrvoConfigGroup &other, WriteConfigFlags flags)
 {
-    if (!d || !other.d) {
-        warnInvalid("moveValuesTo");
+    ORVO_RETURN_IF_INVALID_GROUP("moveValuesTo");
+    if (!other.d) {
+        orvoWarnInvalidGroup("moveValuesTo");
         return;
     }
     if (other.d->isImmutable()) {
@@ -535,10 +480,7 @@ void OrvoConfigGroup::moveValuesTo(const QList<const char *> &keys, OrvoConfigGr
 
 void OrvoConfigGroup::moveValuesTo(OrvoConfigGroup &other, WriteConfigFlags flags)
 {
-    if (!d) {
-        warnInvalid("moveValuesTo");
-        return;
-    }
+    ORVO_RETURN_IF_INVALID_GROUP("moveValuesTo");
     const QStringList names = keyList();
     QByteArrayList keys;
     keys.reserve(names.size());
@@ -557,10 +499,7 @@ void OrvoConfigGroup::moveValuesTo(OrvoConfigGroup &other, WriteConfigFlags flag
 
 QString OrvoConfigGroup::readEntry(const char *key, const QString &aDefault) const
 {
-    if (!d) {
-        warnInvalid("readEntry");
-        return aDefault;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("readEntry", aDefault);
     bool expand = false;
     QString value = OrvoConfigPrivate::get(d->owner())->stringValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized, &expand);
     if (value.isNull()) {
@@ -623,10 +562,7 @@ QVariantList OrvoConfigGroup::readEntry(const QString &key, const QVariantList &
 
 QString OrvoConfigGroup::readEntryUntranslated(const char *key, const QString &aDefault) const
 {
-    if (!d) {
-        warnInvalid("readEntryUntranslated");
-        return aDefault;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("readEntryUntranslated", aDefault);
     const QString value = OrvoConfigPrivate::get(d->owner())->stringValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupNone, nullptr);
     return value.isNull() ? aDefault : value;
 }
@@ -652,10 +588,7 @@ QStringList OrvoConfigGroup::readXdgListEntry(const QString &key, const QStringL
 
 QString OrvoConfigGroup::readPathEntry(const char *key, const QString &aDefault) const
 {
-    if (!d) {
-        warnInvalid("readPathEntry");
-        return aDefault;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("readPathEntry", aDefault);
     QString value = OrvoConfigPrivate::get(d->owner())->stringValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized, nullptr);
     if (value.isNull()) {
         value = aDefault;
@@ -684,10 +617,7 @@ QStringList OrvoConfigGroup::readPathEntry(const QString &key, const QStringList
 
 bool OrvoConfigGroup::hasKey(const char *key) const
 {
-    if (!d) {
-        warnInvalid("hasKey");
-        return false;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("hasKey", false);
     // rawValue adds the default layer itself when the config reads defaults.
     return !OrvoConfigPrivate::get(d->owner())->rawValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized).isNull();
 }
@@ -699,10 +629,7 @@ bool OrvoConfigGroup::hasKey(const QString &key) const
 
 bool OrvoConfigGroup::hasDefault(const char *key) const
 {
-    if (!d) {
-        warnInvalid("hasDefault");
-        return false;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("hasDefault", false);
     const OrvoEntryMap::LookupFlags flags = OrvoEntryMap::LookupDefault | OrvoEntryMap::LookupLocalized;
     return !OrvoConfigPrivate::get(d->owner())->rawValue(d->fullName(), QAnyStringView(key), flags).isNull();
 }
@@ -716,10 +643,7 @@ bool OrvoConfigGroup::hasDefault(const QString &key) const
 
 void OrvoConfigGroup::writeEntry(const char *key, const QByteArray &value, WriteConfigFlags flags)
 {
-    if (!d) {
-        warnInvalid("writeEntry");
-        return;
-    }
+    ORVO_RETURN_IF_INVALID_GROUP("writeEntry");
     // Writing never deletes: a null value is stored as an empty one.
     storeValue(*d, key, nonNull(value), flags, false);
 }
@@ -795,10 +719,7 @@ void OrvoConfigGroup::writeXdgListEntry(const QString &key, const QStringList &l
 
 void OrvoConfigGroup::writePathEntry(const char *key, const QString &path, WriteConfigFlags flags)
 {
-    if (!d) {
-        warnInvalid("writePathEntry");
-        return;
-    }
+    ORVO_RETURN_IF_INVALID_GROUP("writePathEntry");
     // A null path gives a null value: the entry is deleted. Any other path is stored, also
     // one that comes out empty (a "file:" URL without a local file).
     const QByteArray value = OrvoConfigExpand::homeRelativePath(path).toUtf8();
@@ -812,10 +733,7 @@ void OrvoConfigGroup::writePathEntry(const QString &key, const QString &path, Wr
 
 void OrvoConfigGroup::writePathEntry(const char *key, const QStringList &paths, WriteConfigFlags flags)
 {
-    if (!d) {
-        warnInvalid("writePathEntry");
-        return;
-    }
+    ORVO_RETURN_IF_INVALID_GROUP("writePathEntry");
     QList<QByteArray> elements;
     elements.reserve(paths.size());
     for (const QString &path : paths) {
@@ -832,10 +750,7 @@ void OrvoConfigGroup::writePathEntry(const QString &key, const QStringList &path
 
 void OrvoConfigGroup::deleteEntry(const char *key, WriteConfigFlags flags)
 {
-    if (!d) {
-        warnInvalid("deleteEntry");
-        return;
-    }
+    ORVO_RETURN_IF_INVALID_GROUP("deleteEntry");
     storeValue(*d, key, QByteArray(), flags, false);
 }
 
@@ -846,10 +761,7 @@ void OrvoConfigGroup::deleteEntry(const QString &key, WriteConfigFlags flags)
 
 void OrvoConfigGroup::revertToDefault(const char *key, WriteConfigFlags flags)
 {
-    if (!d) {
-        warnInvalid("revertToDefault");
-        return;
-    }
+    ORVO_RETURN_IF_INVALID_GROUP("revertToDefault");
     restoreDefault(*d, key, flags);
 }
 

@@ -133,6 +133,20 @@ private:
     bool m_readOnly : 1;
 };
 
+// Reports an operation called on an invalid handle.
+void orvoWarnInvalidGroup(const char *operation);
+
+// The precondition of the handle's operations, like g_return_val_if_fail: on an invalid
+// handle (d is null) the operation is reported and returns value.
+#define ORVO_RETURN_VAL_IF_INVALID_GROUP(operation, value) \
+    do { \
+        if (Q_UNLIKELY(!d)) { \
+            orvoWarnInvalidGroup(operation); \
+            return value; \
+        } \
+    } while (false)
+#define ORVO_RETURN_IF_INVALID_GROUP(operation) ORVO_RETURN_VAL_IF_INVALID_GROUP(operation, )
+
 /*
  * Hooks through which the GUI library handles colours and fonts. Both are null until
  * that library is loaded.
