@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 OrvoConfigGroupGuiHooks _orvo_internal_OrvoConfigGroupGui = {nullptr, nullptr};
 
@@ -139,14 +140,14 @@ void parseNumbers(QByteArrayView value, List &numbers, Convert convert)
     }
 }
 
-void parseInts(QByteArrayView value, IntList &numbers)
+void parseNumbers(QByteArrayView value, IntList &numbers)
 {
     parseNumbers(value, numbers, [](QByteArrayView piece, bool *ok) {
         return piece.toInt(ok, 10);
     });
 }
 
-void parseDoubles(QByteArrayView value, DoubleList &numbers)
+void parseNumbers(QByteArrayView value, DoubleList &numbers)
 {
     parseNumbers(value, numbers, [](QByteArrayView piece, bool *ok) {
         return piece.toDouble(ok);
@@ -208,22 +209,63 @@ bool fitsInt(int x, int extent)
     const qint64 last = qint64(x) + qint64(extent) - 1;
     return last <= std::numeric_limits<int>::max() && last >= std::numeric_limits<int>::min();
 }
+
+// The numbers of items a stored form takes.
+struct ItemCount {
+    // The number the format warning names.
+    qsizetype expected;
+    // One more number that is taken (a date also reads the six of a date and time).
+    qsizetype alternative = -1;
+    // Whether items past the expected ones are taken (and ignored).
+    bool orMore = false;
+
+    bool accepts(qsizetype n) const
+    {
+        return n == expected || n == alternative || (orMore && n > expected);
+    }
+};
+
+template<typename T>
+std::optional<T> ifValid(const T &value)
+{
+    return value.isValid() ? std::optional<T>(value) : std::nullopt;
 }
 
-QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &value, const QVariant &aDefault)
+// Every stored form made of numbers: parse them, check their count, make the value.
+// make gives no value for numbers that make none (a conversion error).
+template<typename List, typename Make>
+QVariant fromNumbers(const char *key, const QByteArray &value, const QVariant &aDefault, ItemCount count, Make make)
+{
+    List n;
+    parseNumbers(value, n);
+    if (!count.accepts(n.size())) {
+        warnFormat(key, aDefault, value, count.expected, n.size());
+        return aDefault;
+    }
+    const auto made = make(n);
+    if (!made) {
+        warnConversion(key, aDefault, value);
+        return aDefault;
+    }
+    return QVariant::fromValue(*made);
+}
+
+QVariant rectFrom(const char *key, const QByteArray &value, const QVariant &aDefault)
+{
+    return fromNumbers<IntList>(key, value, aDefault, {4}, [](const IntList &n) -> std::optional<QRect> {
+        if (!fitsInt(n[0], n[2]) || !fitsInt(n[1], n[3])) {
+            return std::nullopt;
+        }
+        // From the corners: QRect(x, y, width, height) adds x and width before it
+        // subtracts 1, which overflows for a rectangle that ends at the largest int.
+        return ifValid(QRect(QPoint(n[0], n[1]), QPoint(int(qint64(n[0]) + n[2] - 1), int(qint64(n[1]) + n[3] - 1))));
+    });
+}
+
+// The numbers of Qt's byte-array conversion; the default when the value is none.
+QVariant numberFrom(const QByteArray &value, const QVariant &aDefault)
 {
     switch (aDefault.userType()) {
-    case QMetaType::UnknownType:
-        return QVariant();
-
-    case QMetaType::Bool: {
-        const char *data = value.constData();
-        const qsizetype size = value.size();
-        const bool isFalse = qstrnicmp(data, size, "false", 5) == 0 || qstrnicmp(data, size, "no", 2) == 0
-            || qstrnicmp(data, size, "off", 3) == 0 || qstrnicmp(data, size, "0", 1) == 0;
-        return QVariant(!isFalse);
-    }
-
     case QMetaType::Int: {
         // Qt's conversion wraps numbers beyond the int range around; they are no ints.
         bool ok = false;
@@ -244,15 +286,38 @@ QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &v
         }
         return QVariant(float(number));
     }
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double: {
+    default: {
         QVariant number(value);
         if (!number.convert(aDefault.metaType())) {
             return aDefault;
         }
         return number;
     }
+    }
+}
+}
+
+QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &value, const QVariant &aDefault)
+{
+    switch (aDefault.userType()) {
+    case QMetaType::UnknownType:
+        return QVariant();
+
+    case QMetaType::Bool: {
+        const char *data = value.constData();
+        const qsizetype size = value.size();
+        const bool isFalse = qstrnicmp(data, size, "false", 5) == 0 || qstrnicmp(data, size, "no", 2) == 0
+            || qstrnicmp(data, size, "off", 3) == 0 || qstrnicmp(data, size, "0", 1) == 0;
+        return QVariant(!isFalse);
+    }
+
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Float:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return numberFrom(value, aDefault);
 
     case QMetaType::QString:
         return QVariant(orvoStringFromUtf8(value));
@@ -270,121 +335,36 @@ QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &v
     case QMetaType::QUuid:
         return QVariant(QUuid::fromString(QAnyStringView(QUtf8StringView(value))));
 
-    case QMetaType::QDate: {
-        IntList n;
-        parseInts(value, n);
-        if (n.size() != 3 && n.size() != 6) {
-            warnFormat(key, aDefault, value, 3, n.size());
-            return aDefault;
-        }
-        const QDate date(n[0], n[1], n[2]);
-        if (!date.isValid()) {
-            warnConversion(key, aDefault, value);
-            return aDefault;
-        }
-        return QVariant(date);
-    }
-
-    case QMetaType::QDateTime: {
-        DoubleList n;
-        parseDoubles(value, n);
-        if (n.size() < 6) {
-            warnFormat(key, aDefault, value, 6, n.size());
-            return aDefault;
-        }
-        const QDateTime dateTime = dateTimeFrom(n);
-        if (!dateTime.isValid()) {
-            warnConversion(key, aDefault, value);
-            return aDefault;
-        }
-        return QVariant(dateTime);
-    }
-
-    case QMetaType::QRect: {
-        IntList n;
-        parseInts(value, n);
-        if (n.size() != 4) {
-            warnFormat(key, aDefault, value, 4, n.size());
-            return aDefault;
-        }
-        if (!fitsInt(n[0], n[2]) || !fitsInt(n[1], n[3])) {
-            warnConversion(key, aDefault, value);
-            return aDefault;
-        }
-        // From the corners: QRect(x, y, width, height) adds x and width before it
-        // subtracts 1, which overflows for a rectangle that ends at the largest int.
-        const QRect rect(QPoint(n[0], n[1]), QPoint(int(qint64(n[0]) + n[2] - 1), int(qint64(n[1]) + n[3] - 1)));
-        if (!rect.isValid()) {
-            warnConversion(key, aDefault, value);
-            return aDefault;
-        }
-        return QVariant(rect);
-    }
-
-    case QMetaType::QRectF: {
-        DoubleList n;
-        parseDoubles(value, n);
-        if (n.size() != 4) {
-            warnFormat(key, aDefault, value, 4, n.size());
-            return aDefault;
-        }
-        const QRectF rect(n[0], n[1], n[2], n[3]);
-        if (!rect.isValid()) {
-            warnConversion(key, aDefault, value);
-            return aDefault;
-        }
-        return QVariant(rect);
-    }
-
-    case QMetaType::QSize: {
-        IntList n;
-        parseInts(value, n);
-        if (n.size() != 2) {
-            warnFormat(key, aDefault, value, 2, n.size());
-            return aDefault;
-        }
-        const QSize size(n[0], n[1]);
-        if (!size.isValid()) {
-            warnConversion(key, aDefault, value);
-            return aDefault;
-        }
-        return QVariant(size);
-    }
-
-    case QMetaType::QSizeF: {
-        DoubleList n;
-        parseDoubles(value, n);
-        if (n.size() != 2) {
-            warnFormat(key, aDefault, value, 2, n.size());
-            return aDefault;
-        }
-        const QSizeF size(n[0], n[1]);
-        if (!size.isValid()) {
-            warnConversion(key, aDefault, value);
-            return aDefault;
-        }
-        return QVariant(size);
-    }
-
-    case QMetaType::QPoint: {
-        IntList n;
-        parseInts(value, n);
-        if (n.size() != 2) {
-            warnFormat(key, aDefault, value, 2, n.size());
-            return aDefault;
-        }
-        return QVariant(QPoint(n[0], n[1]));
-    }
-
-    case QMetaType::QPointF: {
-        DoubleList n;
-        parseDoubles(value, n);
-        if (n.size() != 2) {
-            warnFormat(key, aDefault, value, 2, n.size());
-            return aDefault;
-        }
-        return QVariant(QPointF(n[0], n[1]));
-    }
+    case QMetaType::QDate:
+        return fromNumbers<IntList>(key, value, aDefault, {3, 6}, [](const IntList &n) {
+            return ifValid(QDate(n[0], n[1], n[2]));
+        });
+    case QMetaType::QDateTime:
+        return fromNumbers<DoubleList>(key, value, aDefault, {6, -1, true}, [](const DoubleList &n) {
+            return ifValid(dateTimeFrom(n));
+        });
+    case QMetaType::QRect:
+        return rectFrom(key, value, aDefault);
+    case QMetaType::QRectF:
+        return fromNumbers<DoubleList>(key, value, aDefault, {4}, [](const DoubleList &n) {
+            return ifValid(QRectF(n[0], n[1], n[2], n[3]));
+        });
+    case QMetaType::QSize:
+        return fromNumbers<IntList>(key, value, aDefault, {2}, [](const IntList &n) {
+            return ifValid(QSize(n[0], n[1]));
+        });
+    case QMetaType::QSizeF:
+        return fromNumbers<DoubleList>(key, value, aDefault, {2}, [](const DoubleList &n) {
+            return ifValid(QSizeF(n[0], n[1]));
+        });
+    case QMetaType::QPoint:
+        return fromNumbers<IntList>(key, value, aDefault, {2}, [](const IntList &n) {
+            return std::optional<QPoint>(QPoint(n[0], n[1]));
+        });
+    case QMetaType::QPointF:
+        return fromNumbers<DoubleList>(key, value, aDefault, {2}, [](const DoubleList &n) {
+            return std::optional<QPointF>(QPointF(n[0], n[1]));
+        });
 
     case QMetaType::QFont:
     case QMetaType::QColor:
