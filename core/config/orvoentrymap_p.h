@@ -124,8 +124,11 @@ struct OrvoEntryKey {
 struct OrvoEntryKeyLess {
     using is_transparent = void;
 
-    // Code units of a group name that compareGroups() hands to memcmp at once.
+    // Names at least this long are compared by compareLongGroups().
     static constexpr qsizetype LongNameRun = 64;
+    // compareGroups() of long names (deeply nested groups), out of line so that the
+    // comparison of ordinary names stays small enough to be inlined.
+    Q_DECL_COLD_FUNCTION OFW6CONFIGCORE_EXPORT static int compareLongGroups(QStringView a, QStringView b) noexcept;
 
     // Ordinal, case-sensitive order of UTF-16 code units. Keys of one group usually
     // share the group's string data, which settles most comparisons at once.
@@ -140,19 +143,12 @@ struct OrvoEntryKeyLess {
         }
         const qsizetype n = na < nb ? na : nb;
         qsizetype i = 0;
-        if (n >= LongNameRun) {
-            // Deeply nested groups share long leading parts of their names, often all of
-            // the shorter name: those pass at the pace of memcmp, the rest is looked at
-            // closely below.
-            if (std::memcmp(ga, gb, size_t(n) * sizeof(char16_t)) == 0) {
-                i = n;
-            }
-            while (n - i >= LongNameRun && std::memcmp(ga + i, gb + i, LongNameRun * sizeof(char16_t)) == 0) {
-                i += LongNameRun;
-            }
-        }
-        // Four code units at a time up to the first difference.
+        // Four code units at a time up to the first difference; names that share more
+        // than a short leading part go to compareLongGroups().
         for (; i + 4 <= n; i += 4) {
+            if (Q_UNLIKELY(i == LongNameRun)) {
+                return compareLongGroups(a, b);
+            }
             quint64 x;
             quint64 y;
             std::memcpy(&x, ga + i, sizeof x);
@@ -440,6 +436,28 @@ public:
     }
 
 private:
+    // The steps of put().
+    struct PutPlace {
+        // The stored entry of the key; end() for a new key.
+        iterator stored;
+        // Where a new entry goes.
+        iterator position;
+        // The group's marker, when known.
+        iterator marker;
+        bool markerKnown;
+    };
+    bool putMarker(const QString &group, SetOptions options, PutHint *hint);
+    PutPlace findPutPlace(const OrvoEntryKeyView &key, const PutHint *hint);
+    // For a new key: makes sure the group has a marker; false when the group, or for a
+    // localized write the plain key, is locked.
+    bool makeRoomForNewKey(const QString &group, const QByteArray &key, SetOptions options, PutPlace &place);
+    bool putNewEntry(OrvoEntryKey &&newKey, OrvoEntry &&entry, const PutPlace &place, PutHint *hint);
+    bool putOverStored(const OrvoEntryKey &newKey, const OrvoEntry &entry, iterator stored, PutHint *hint);
+    // Removes the unlocked localized variant of key (and its default-layer one).
+    bool eraseLocalizedVariants(const QString &group, const QByteArray &key, bool withDefault);
+    // A default-layer write sets the normal entry too; it sorts right before.
+    void assignNormalOfDefault(iterator defaultEntry, const OrvoEntryKey &defaultKey, const OrvoEntry &entry);
+
     void indexInserted(iterator it)
     {
         if (m_index) {
