@@ -375,6 +375,21 @@ QString OrvoConfigPrivate::stringValue(const QString &group, QAnyStringView key,
     return entryMap.stringOf(group, key, QString(), effectiveLookup(flags), expand);
 }
 
+const OrvoEntry *OrvoConfigPrivate::findEntry(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const
+{
+    const auto it = entryMap.lookup(group, key, flags);
+    return it == entryMap.cend() ? nullptr : &it->second;
+}
+
+bool OrvoConfigPrivate::putEntry(const QString &group, const QByteArray &key, const QByteArray &value, OrvoEntryMap::SetOptions options)
+{
+    const bool changed = entryMap.put(group, key, value, options);
+    if (changed) {
+        dirty = true;
+    }
+    return changed;
+}
+
 QStringList OrvoConfigPrivate::childGroupNames(const QString &group) const
 {
     return entryMap.childGroupNames(group);
@@ -937,7 +952,8 @@ void OrvoConfig::deleteGroupImpl(const QString &group, WriteConfigFlags flags)
             if (!d->mayWriteEntry(name, QAnyStringView(key), false)) {
                 continue;
             }
-            d->entryMap.put(name, key, QByteArray(), options);
+            // Every key deleted makes the config dirty, also one put() left as it was.
+            d->putEntry(name, key, QByteArray(), options);
             d->dirty = true;
         }
     }

@@ -46,6 +46,11 @@ public:
     QByteArray rawValue(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const;
     OrvoEntry entryRecord(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const;
     QString stringValue(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags, bool *expand) const;
+    // The entry found with exactly flags (the config's readDefaults() is not added), or null.
+    const OrvoEntry *findEntry(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const;
+    // put() of a whole entry with the map's own options; the config becomes dirty when
+    // the map changed.
+    bool putEntry(const QString &group, const QByteArray &key, const QByteArray &value, OrvoEntryMap::SetOptions options);
 
     // Group-level queries on the entry map.
     QStringList childGroupNames(const QString &group) const;

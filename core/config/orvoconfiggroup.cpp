@@ -31,7 +31,7 @@ bool namesOverlap(const QString &a, const QString &b)
 void deleteArrivedEntries(const OrvoConfigGroupPrivate *from, const OrvoConfigGroupPrivate *to)
 {
     OrvoConfigPrivate *source = OrvoConfigPrivate::get(from->owner());
-    const OrvoEntryMap &target = OrvoConfigPrivate::get(to->owner())->entryMap;
+    const OrvoConfigPrivate *target = OrvoConfigPrivate::get(to->owner());
     const QString &oldName = from->fullName();
     const QStringList groups = source->groupAndSubgroupNames(oldName);
     for (const QString &group : groups) {
@@ -41,10 +41,9 @@ void deleteArrivedEntries(const OrvoConfigGroupPrivate *from, const OrvoConfigGr
             if (!source->mayWriteEntry(group, QAnyStringView(key), false)) {
                 continue;
             }
-            const auto here = source->entryMap.lookup(group, QAnyStringView(key), OrvoEntryMap::LookupLocalized);
-            const auto there = target.lookup(newGroup, QAnyStringView(key), OrvoEntryMap::LookupLocalized);
-            if (here == source->entryMap.end() || there == target.end() || there->second.value() != here->second.value()
-                || there->second.deleted != here->second.deleted) {
+            const OrvoEntry *here = source->findEntry(group, QAnyStringView(key), OrvoEntryMap::LookupLocalized);
+            const OrvoEntry *there = target->findEntry(newGroup, QAnyStringView(key), OrvoEntryMap::LookupLocalized);
+            if (!here || !there || there->value() != here->value() || there->deleted != here->deleted) {
                 continue;
             }
             source->storeValue(group, key.constData(), QByteArray(), OrvoConfigBase::WriteToFile);
@@ -467,11 +466,9 @@ void OrvoConfigGroup::moveValuesTo(const QList<const char *> &keys, OrvoConfigGr
         if (entry.expand) {
             options |= OrvoEntryMap::SetExpand;
         }
-        if (target->entryMap.put(targetGroup, QByteArray(key), entry.value(), options)) {
-            target->dirty = true;
-        }
-        const auto stored = target->entryMap.lookup(targetGroup, QAnyStringView(key), OrvoEntryMap::LookupNone);
-        if (stored == target->entryMap.end() || stored->second.deleted || stored->second.value() != entry.value()) {
+        target->putEntry(targetGroup, QByteArray(key), entry.value(), options);
+        const OrvoEntry *stored = target->findEntry(targetGroup, QAnyStringView(key), OrvoEntryMap::LookupNone);
+        if (!stored || stored->deleted || stored->value() != entry.value()) {
             continue;
         }
         deleteEntry(key, flags);
