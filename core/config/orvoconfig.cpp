@@ -310,7 +310,7 @@ OrvoEntryMap::SetOptions writeOptions(OrvoConfigBase::WriteConfigFlags flags)
 }
 }
 
-void OrvoConfigPrivate::storeValue(const QString &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags, bool expand)
+void OrvoConfigPrivate::storeValue(const QString &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags, Expansion expansion)
 {
     if (!key || !*key) {
         // The empty key is the group's marker, which holds the group's lock: an entry
@@ -319,7 +319,7 @@ void OrvoConfigPrivate::storeValue(const QString &group, const char *key, const 
         return;
     }
     OrvoEntryMap::SetOptions options = writeOptions(flags);
-    if (expand) {
+    if (expansion == ExpandOnRead) {
         options |= OrvoEntryMap::SetExpand;
     }
     if (value.isNull()) {
@@ -427,33 +427,25 @@ void OrvoConfigPrivate::copyGroupEntries(const QString &source,
 
     // Collect first: source and destination may be the same map.
     std::vector<std::pair<OrvoEntryKey, OrvoEntry>> copies;
-    const QString prefix = source + orvoGroupSeparator;
-    auto collect = [&](OrvoEntryMap::const_iterator it, bool exact) {
-        for (; it != entryMap.cend(); ++it) {
-            const QString &g = it->first.group;
-            if (exact ? g != source : !g.startsWith(prefix)) {
-                break;
-            }
-            OrvoEntryKey key = it->first;
-            if (flags & OrvoConfigBase::WriteLocalized) {
-                key.localized = true;
-            }
-            if (source != destination) {
-                key.group = destination + QStringView(g).mid(source.size());
-            }
-            OrvoEntry entry = it->second;
-            entry.dirty = flags.testFlag(OrvoConfigBase::WriteToFile);
-            if (flags & OrvoConfigBase::WriteGlobal) {
-                entry.global = true;
-            }
-            if (flags & (OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteNotify)) {
-                entry.notify = true;
-            }
-            copies.emplace_back(std::move(key), std::move(entry));
+    entryMap.visitGroupAndSubgroups(source, [&](const OrvoEntryMap::value_type &e) {
+        OrvoEntryKey key = e.first;
+        if (flags & OrvoConfigBase::WriteLocalized) {
+            key.localized = true;
         }
-    };
-    collect(entryMap.groupBegin(source), true);
-    collect(entryMap.groupBegin(prefix), false);
+        if (source != destination) {
+            key.group = destination + QStringView(e.first.group).mid(source.size());
+        }
+        OrvoEntry entry = e.second;
+        entry.dirty = flags.testFlag(OrvoConfigBase::WriteToFile);
+        if (flags & OrvoConfigBase::WriteGlobal) {
+            entry.global = true;
+        }
+        if (flags & (OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteNotify)) {
+            entry.notify = true;
+        }
+        copies.emplace_back(std::move(key), std::move(entry));
+        return true;
+    });
 
     for (const auto &copy : copies) {
         if (target->isLockedAgainstCopy(copy.first)) {
@@ -471,7 +463,7 @@ bool OrvoConfigPrivate::isLockedAgainstCopy(const OrvoEntryKey &key) const
     if (fileImmutable) {
         return true;
     }
-    const auto marker = entryMap.findExact(OrvoEntryKeyView{QStringView(key.group), QByteArrayView(), false, false});
+    const auto marker = entryMap.findExact(OrvoEntryKeyView::marker(QStringView(key.group)));
     if (marker != entryMap.cend() && marker->second.immutable) {
         return true;
     }
@@ -510,7 +502,7 @@ void OrvoConfigPrivate::takeEntriesKeepingLocks(const OrvoEntryMap &source, bool
             merged.assign(e.first, e.second);
             continue;
         }
-        const auto marker = entryMap.findExact(OrvoEntryKeyView{QStringView(e.first.group), QByteArrayView(), false, false});
+        const auto marker = entryMap.findExact(OrvoEntryKeyView::marker(QStringView(e.first.group)));
         if (marker != entryMap.cend() && marker->second.immutable) {
             merged.assign(e.first, e.second);
         }
@@ -903,7 +895,7 @@ QMap<QString, QString> OrvoConfig::entryMap(const QString &group) const
     QMap<QString, QString> result;
     const QString name = group.isEmpty() ? orvoDefaultGroupName() : group;
     const OrvoEntryMap &map = d_ptr->entryMap;
-    const auto marker = map.findExact(OrvoEntryKeyView{QStringView(name), QByteArrayView(), false, false});
+    const auto marker = map.findExact(OrvoEntryKeyView::marker(QStringView(name)));
     if (marker == map.cend()) {
         return result;
     }

@@ -39,9 +39,15 @@ public:
         return config->d_ptr;
     }
 
+    // Whether a stored value is "$"-expanded when read as a string (paths are).
+    enum Expansion {
+        NoExpansion,
+        ExpandOnRead,
+    };
+
     // Entry access for the group layer.
     bool mayWriteEntry(const QString &group, QAnyStringView key, bool isDefault) const;
-    void storeValue(const QString &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags, bool expand = false);
+    void storeValue(const QString &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags, Expansion expansion = NoExpansion);
     void restoreDefault(const QString &group, const char *key, OrvoConfigBase::WriteConfigFlags flags);
     QByteArray rawValue(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const;
     OrvoEntry entryRecord(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const;

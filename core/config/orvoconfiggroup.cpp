@@ -60,12 +60,16 @@ bool refusesWrite(const OrvoConfigGroupPrivate &group, const char *key)
 }
 
 // Every write of a handle goes through these two.
-void storeValue(const OrvoConfigGroupPrivate &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags, bool expand)
+void storeValue(const OrvoConfigGroupPrivate &group,
+                const char *key,
+                const QByteArray &value,
+                OrvoConfigBase::WriteConfigFlags flags,
+                OrvoConfigPrivate::Expansion expansion)
 {
     if (refusesWrite(group, key)) {
         return;
     }
-    OrvoConfigPrivate::get(group.owner())->storeValue(group.fullName(), key, value, flags, expand);
+    OrvoConfigPrivate::get(group.owner())->storeValue(group.fullName(), key, value, flags, expansion);
 }
 
 void restoreDefault(const OrvoConfigGroupPrivate &group, const char *key, OrvoConfigBase::WriteConfigFlags flags)
@@ -642,7 +646,7 @@ void OrvoConfigGroup::writeEntry(const char *key, const QByteArray &value, Write
 {
     ORVO_RETURN_IF_INVALID_GROUP("writeEntry");
     // Writing never deletes: a null value is stored as an empty one.
-    storeValue(*d, key, nonNull(value), flags, false);
+    storeValue(*d, key, nonNull(value), flags, OrvoConfigPrivate::NoExpansion);
 }
 
 void OrvoConfigGroup::writeEntry(const QString &key, const QByteArray &value, WriteConfigFlags flags)
@@ -720,7 +724,7 @@ void OrvoConfigGroup::writePathEntry(const char *key, const QString &path, Write
     // A null path gives a null value: the entry is deleted. Any other path is stored, also
     // one that comes out empty (a "file:" URL without a local file).
     const QByteArray value = OrvoConfigExpand::homeRelativePath(path).toUtf8();
-    storeValue(*d, key, path.isNull() ? value : nonNull(value), flags, true);
+    storeValue(*d, key, path.isNull() ? value : nonNull(value), flags, OrvoConfigPrivate::ExpandOnRead);
 }
 
 void OrvoConfigGroup::writePathEntry(const QString &key, const QString &path, WriteConfigFlags flags)
@@ -737,7 +741,7 @@ void OrvoConfigGroup::writePathEntry(const char *key, const QStringList &paths, 
         elements.append(OrvoConfigExpand::homeRelativePath(path).toUtf8());
     }
     // An empty list gives a null value: the entry is deleted.
-    storeValue(*d, key, joinListValue(elements), flags, true);
+    storeValue(*d, key, joinListValue(elements), flags, OrvoConfigPrivate::ExpandOnRead);
 }
 
 void OrvoConfigGroup::writePathEntry(const QString &key, const QStringList &paths, WriteConfigFlags flags)
@@ -748,7 +752,7 @@ void OrvoConfigGroup::writePathEntry(const QString &key, const QStringList &path
 void OrvoConfigGroup::deleteEntry(const char *key, WriteConfigFlags flags)
 {
     ORVO_RETURN_IF_INVALID_GROUP("deleteEntry");
-    storeValue(*d, key, QByteArray(), flags, false);
+    storeValue(*d, key, QByteArray(), flags, OrvoConfigPrivate::NoExpansion);
 }
 
 void OrvoConfigGroup::deleteEntry(const QString &key, WriteConfigFlags flags)

@@ -634,7 +634,7 @@ OrvoEntryMap::PutPlace OrvoEntryMap::findPutPlace(const OrvoEntryKeyView &v, con
 bool OrvoEntryMap::makeRoomForNewKey(const QString &group, const QByteArray &key, SetOptions options, PutPlace &place)
 {
     if (!place.markerKnown) {
-        place.marker = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(), false, false});
+        place.marker = find(OrvoEntryKeyView::marker(QStringView(group)));
     }
     if (place.marker != end()) {
         if (place.marker->second.immutable) {
@@ -804,12 +804,6 @@ inline bool isLive(const OrvoEntryMap::value_type &e)
     return !e.first.key.isNull() && !e.second.deleted;
 }
 
-// Whether name is a group nested (at any depth) inside group; no prefix string is built.
-inline bool isNestedGroup(const QString &name, const QString &group)
-{
-    return name.size() > group.size() && name.at(group.size()) == orvoGroupSeparator && OrvoEntryKeyLess::sameGroup(QStringView(name).first(group.size()), group);
-}
-
 inline bool startsWithGroupPrefix(const QString &name, const QString &prefix)
 {
     return name.startsWith(prefix, Qt::CaseSensitive);
@@ -874,53 +868,27 @@ QStringList OrvoEntryMap::childGroupNames(const QString &group) const
 
 bool OrvoEntryMap::groupHasLiveEntries(const QString &group) const
 {
-    auto it = groupBegin(group);
-    for (; it != end() && it->first.group == group; ++it) {
-        if (isLive(*it)) {
-            return true;
-        }
-    }
-    // The subgroups usually follow right away; only groups whose names go on with a
-    // character below the separator can stand in between.
-    bool nested = it != end() && isNestedGroup(it->first.group, group);
-    if (!nested && it != end()) {
-        it = groupBegin(QString(group + orvoGroupSeparator));
-        nested = it != end() && isNestedGroup(it->first.group, group);
-    }
-    while (nested) {
-        if (isLive(*it)) {
-            return true;
-        }
-        ++it;
-        nested = it != end() && isNestedGroup(it->first.group, group);
-    }
-    return false;
+    return !visitGroupAndSubgroups(group, [](const value_type &e) {
+        return !isLive(e);
+    });
 }
 
 QStringList OrvoEntryMap::groupAndSubgroupNames(const QString &group) const
 {
     QStringList result;
-    const QString prefix = group + orvoGroupSeparator;
-    auto visit = [&](const_iterator it, bool exact) {
-        for (; it != end(); ++it) {
-            const QString &g = it->first.group;
-            if (exact ? g != group : !startsWithGroupPrefix(g, prefix)) {
-                break;
-            }
-            if (it->first.key.isNull() && !it->first.localized && !it->first.isDefault) {
-                result.append(g);
-            }
+    visitGroupAndSubgroups(group, [&result](const value_type &e) {
+        if (e.first.key.isNull() && !e.first.localized && !e.first.isDefault) {
+            result.append(e.first.group);
         }
-    };
-    visit(groupBegin(group), true);
-    visit(groupBegin(prefix), false);
+        return true;
+    });
     return result;
 }
 
 QList<QByteArray> OrvoEntryMap::liveKeysOf(const QString &group) const
 {
     QList<QByteArray> result;
-    const auto marker = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(), false, false});
+    const auto marker = find(OrvoEntryKeyView::marker(QStringView(group)));
     if (marker == end()) {
         return result;
     }
@@ -939,7 +907,7 @@ QList<QByteArray> OrvoEntryMap::liveKeysOf(const QString &group) const
 QStringList OrvoEntryMap::keyNames(const QString &group) const
 {
     QStringList result;
-    const auto marker = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(), false, false});
+    const auto marker = find(OrvoEntryKeyView::marker(QStringView(group)));
     if (marker == end()) {
         return result;
     }

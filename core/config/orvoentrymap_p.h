@@ -96,6 +96,12 @@ struct OrvoEntryKeyView {
     QByteArrayView key;
     bool localized = false;
     bool isDefault = false;
+
+    // The key of group's marker.
+    static OrvoEntryKeyView marker(QStringView group)
+    {
+        return OrvoEntryKeyView{group, QByteArrayView(), false, false};
+    }
 };
 
 struct OrvoEntryKey {
@@ -254,6 +260,15 @@ struct OrvoEntryKeyLess {
 };
 
 struct OrvoEntryIndex;
+
+// The name of the group that holds entries standing before any group header.
+inline QString orvoDefaultGroupName()
+{
+    return QStringLiteral("<default>");
+}
+
+// Separator between the levels of a nested group name.
+constexpr QChar orvoGroupSeparator = QChar(0x1D);
 
 // The entries in the store's order, with a hash index beside the tree for the lookups
 // of single keys once a map is large and read often enough to make it pay. Every change
@@ -435,6 +450,37 @@ public:
         return lower_bound(OrvoEntryKeyView{group, QByteArrayView(), true, false});
     }
 
+    // Whether name is a group nested (at any depth) inside group.
+    static bool isNestedGroup(const QString &name, const QString &group)
+    {
+        return name.size() > group.size() && name.at(group.size()) == orvoGroupSeparator
+            && OrvoEntryKeyLess::sameGroup(QStringView(name).first(group.size()), group);
+    }
+
+    // Calls f with every entry of group and of the groups nested in it, in map order,
+    // until f returns false; returns false when f stopped the walk.
+    template<typename F>
+    bool visitGroupAndSubgroups(const QString &group, F &&f) const
+    {
+        auto it = groupBegin(group);
+        for (; it != end() && it->first.group == group; ++it) {
+            if (!f(*it)) {
+                return false;
+            }
+        }
+        // The subgroups usually follow right away; only groups whose names go on with a
+        // character below the separator can stand in between.
+        if (it != end() && !isNestedGroup(it->first.group, group)) {
+            it = groupBegin(QString(group + orvoGroupSeparator));
+        }
+        for (; it != end() && isNestedGroup(it->first.group, group); ++it) {
+            if (!f(*it)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
 private:
     // The steps of put().
     struct PutPlace {
@@ -475,14 +521,5 @@ private:
     // Lookups the tree answered since the map last had an index.
     mutable size_type m_treeLookups = 0;
 };
-
-// The name of the group that holds entries standing before any group header.
-inline QString orvoDefaultGroupName()
-{
-    return QStringLiteral("<default>");
-}
-
-// Separator between the levels of a nested group name.
-constexpr QChar orvoGroupSeparator = QChar(0x1D);
 
 #endif
