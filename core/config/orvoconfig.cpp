@@ -1,3 +1,5 @@
+// The config object: its file name and cascade of files, reading them into the entry map, the group-level operations, copying, saving, and the main config name, update check and writability warning.
+
 #include "orvoconfig.h"
 #include "orvoconfig_p.h"
 

@@ -1,3 +1,5 @@
+// "$" expansion of stored values and the home-relative form of stored paths.
+
 #include "orvoconfigexpand_p.h"
 
 #include "orvostandardpaths_p.h"

@@ -1,3 +1,5 @@
+// The group handle: its shared record, nesting and parents, copying and moving groups and values, and reading and writing text, list and path entries.
+
 #include "orvoconfiggroup.h"
 
 #include "orvoconfig.h"

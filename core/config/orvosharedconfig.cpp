@@ -1,3 +1,5 @@
+// The shared config: one object per file, open flags and location within a thread, the per-thread cache and the shutdown save.
+
 #include "orvosharedconfig.h"
 
 #include "orvoconfig_p.h"

@@ -1,3 +1,5 @@
+// A skeleton item that wraps another one and calls a member function of an object whenever a read, reset, swap or set changes the wrapped value.
+
 #include "orvoconfigcompilersignallingitem.h"
 
 #include "orvoconfig_core_log_p.h"

@@ -1,3 +1,5 @@
+// The skeleton item base: group, key, labels, immutability and the read and write of one entry.
+
 #include "orvoconfigskeletonitem.h"
 #include "orvoconfigskeletonitem_p.h"
 

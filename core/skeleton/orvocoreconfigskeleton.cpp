@@ -1,3 +1,5 @@
+// The core skeleton and its item types: typed items bound to program variables, and reading, saving and resetting them all.
+
 #include "orvocoreconfigskeleton.h"
 
 #include "orvoconfig_core_log_p.h"

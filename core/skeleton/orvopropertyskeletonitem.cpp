@@ -1,3 +1,5 @@
+// A skeleton item bound to a property of a QObject instead of a configuration entry.
+
 #include "orvopropertyskeletonitem.h"
 #include "orvopropertyskeletonitem_p.h"
 
