@@ -378,6 +378,61 @@ QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &v
     }
 }
 
+namespace
+{
+// The numbers of the stored forms made of numbers, in their order (ints for the
+// integral types and for the date parts, hour and minute); none for other types.
+std::optional<QVariantList> numbersOf(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::QPoint: {
+        const QPoint p = value.toPoint();
+        return QVariantList{p.x(), p.y()};
+    }
+    case QMetaType::QPointF: {
+        const QPointF p = value.toPointF();
+        return QVariantList{p.x(), p.y()};
+    }
+    case QMetaType::QSize: {
+        const QSize s = value.toSize();
+        return QVariantList{s.width(), s.height()};
+    }
+    case QMetaType::QSizeF: {
+        const QSizeF s = value.toSizeF();
+        return QVariantList{s.width(), s.height()};
+    }
+    case QMetaType::QRect: {
+        const QRect r = value.toRect();
+        // QRect::width() and height() overflow for a rectangle wider than the int range;
+        // such an extent is written as it is (and reads back as the default).
+        const qint64 width = qint64(r.right()) - r.left() + 1;
+        const qint64 height = qint64(r.bottom()) - r.top() + 1;
+        const auto extent = [](qint64 v) {
+            return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? QVariant(int(v)) : QVariant(v);
+        };
+        return QVariantList{r.left(), r.top(), extent(width), extent(height)};
+    }
+    case QMetaType::QRectF: {
+        const QRectF r = value.toRectF();
+        return QVariantList{r.left(), r.top(), r.width(), r.height()};
+    }
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        return QVariantList{date.year(), date.month(), date.day()};
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        const QDate date = dateTime.date();
+        const QTime time = dateTime.time();
+        const double seconds = time.second() + time.msec() / 1000.0;
+        return QVariantList{date.year(), date.month(), date.day(), time.hour(), time.minute(), seconds};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+}
+
 QVariant OrvoConfigGroup::readEntry(const char *key, const QVariant &aDefault) const
 {
     ORVO_RETURN_VAL_IF_INVALID_GROUP("readEntry", aDefault);
@@ -406,6 +461,10 @@ void OrvoConfigGroup::writeEntry(const char *key, const QVariant &value, WriteCo
 {
     ORVO_RETURN_IF_INVALID_GROUP("writeEntry");
     if (_orvo_internal_OrvoConfigGroupGui.writeHook && _orvo_internal_OrvoConfigGroupGui.writeHook(this, key, value, flags)) {
+        return;
+    }
+    if (const std::optional<QVariantList> numbers = numbersOf(value)) {
+        writeEntry(key, *numbers, flags);
         return;
     }
 
@@ -443,57 +502,6 @@ void OrvoConfigGroup::writeEntry(const char *key, const QVariant &value, WriteCo
             }
         }
         writeEntry(key, list, flags);
-        return;
-    }
-
-    case QMetaType::QPoint: {
-        const QPoint p = value.toPoint();
-        writeEntry(key, QVariantList{p.x(), p.y()}, flags);
-        return;
-    }
-    case QMetaType::QPointF: {
-        const QPointF p = value.toPointF();
-        writeEntry(key, QVariantList{p.x(), p.y()}, flags);
-        return;
-    }
-    case QMetaType::QSize: {
-        const QSize s = value.toSize();
-        writeEntry(key, QVariantList{s.width(), s.height()}, flags);
-        return;
-    }
-    case QMetaType::QSizeF: {
-        const QSizeF s = value.toSizeF();
-        writeEntry(key, QVariantList{s.width(), s.height()}, flags);
-        return;
-    }
-    case QMetaType::QRect: {
-        const QRect r = value.toRect();
-        // QRect::width() and height() overflow for a rectangle wider than the int range;
-        // such an extent is written as it is (and reads back as the default).
-        const qint64 width = qint64(r.right()) - r.left() + 1;
-        const qint64 height = qint64(r.bottom()) - r.top() + 1;
-        const auto extent = [](qint64 v) {
-            return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? QVariant(int(v)) : QVariant(v);
-        };
-        writeEntry(key, QVariantList{r.left(), r.top(), extent(width), extent(height)}, flags);
-        return;
-    }
-    case QMetaType::QRectF: {
-        const QRectF r = value.toRectF();
-        writeEntry(key, QVariantList{r.left(), r.top(), r.width(), r.height()}, flags);
-        return;
-    }
-    case QMetaType::QDate: {
-        const QDate date = value.toDate();
-        writeEntry(key, QVariantList{date.year(), date.month(), date.day()}, flags);
-        return;
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime dateTime = value.toDateTime();
-        const QDate date = dateTime.date();
-        const QTime time = dateTime.time();
-        const double seconds = time.second() + time.msec() / 1000.0;
-        writeEntry(key, QVariantList{date.year(), date.month(), date.day(), time.hour(), time.minute(), seconds}, flags);
         return;
     }
 
