@@ -15,16 +15,10 @@ using namespace OrvoConfigLists;
 
 namespace
 {
-// Whether inner names a group nested (at any depth) inside outer.
-bool isNestedIn(const QString &inner, const QString &outer)
-{
-    return inner.size() > outer.size() && inner.startsWith(outer) && inner.at(outer.size()) == orvoGroupSeparator;
-}
-
 // Whether two full names are the same group or one lies inside the other.
 bool namesOverlap(const QString &a, const QString &b)
 {
-    return a == b || isNestedIn(a, b) || isNestedIn(b, a);
+    return a == b || OrvoEntryMap::isNestedGroup(a, b) || OrvoEntryMap::isNestedGroup(b, a);
 }
 
 // After a group was copied from the group from to its new place to: deletes from the
@@ -81,7 +75,6 @@ void restoreDefault(const OrvoConfigGroupPrivate &group, const char *key, OrvoCo
     }
     OrvoConfigPrivate::get(group.owner())->restoreDefault(group.fullName(), key, flags);
 }
-
 
 QByteArray nonNull(const QByteArray &value)
 {
