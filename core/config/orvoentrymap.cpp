@@ -804,9 +804,11 @@ inline bool isLive(const OrvoEntryMap::value_type &e)
     return !e.first.key.isNull() && !e.second.deleted;
 }
 
+// Whether name begins with prefix, compared at memcmp's pace (prefixes of deeply nested
+// groups are long).
 inline bool startsWithGroupPrefix(const QString &name, const QString &prefix)
 {
-    return name.startsWith(prefix, Qt::CaseSensitive);
+    return name.size() >= prefix.size() && OrvoEntryKeyLess::sameGroup(QStringView(name).first(prefix.size()), prefix);
 }
 
 void appendUnique(QStringList &list, QSet<QString> &seen, QStringView name)
