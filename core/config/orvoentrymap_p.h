@@ -16,7 +16,7 @@
 
 #include <cstring>
 
-#include "orvoconfigcore_export.h"
+#include "orvoconfigcore_autotest_p.h"
 #include "orvoentrynodepool_p.h"
 
 /*
@@ -29,7 +29,7 @@
 
 // Decodes UTF-8 text of the store. Unlike QString::fromUtf8 it keeps a leading U+FEFF:
 // a value or name may begin with that character like with any other.
-OFW6CONFIGCORE_EXPORT QString orvoStringFromUtf8(QByteArrayView utf8);
+OFW_AUTOTEST_EXPORT QString orvoStringFromUtf8(QByteArrayView utf8);
 
 struct OrvoEntry {
     OrvoEntry()
@@ -134,7 +134,7 @@ struct OrvoEntryKeyLess {
     static constexpr qsizetype LongNameRun = 64;
     // compareGroups() of long names (deeply nested groups), out of line so that the
     // comparison of ordinary names stays small enough to be inlined.
-    Q_DECL_COLD_FUNCTION OFW6CONFIGCORE_EXPORT static int compareLongGroups(QStringView a, QStringView b) noexcept;
+    Q_DECL_COLD_FUNCTION OFW_AUTOTEST_EXPORT static int compareLongGroups(QStringView a, QStringView b) noexcept;
 
     // Ordinal, case-sensitive order of UTF-16 code units. Keys of one group usually
     // share the group's string data, which settles most comparisons at once.
@@ -273,7 +273,7 @@ constexpr QChar orvoGroupSeparator = QChar(0x1D);
 // The entries in the store's order, with a hash index beside the tree for the lookups
 // of single keys once a map is large and read often enough to make it pay. Every change
 // of the tree goes through the members below, which keep the index in step.
-class OFW6CONFIGCORE_EXPORT OrvoEntryMap
+class OFW_AUTOTEST_EXPORT OrvoEntryMap
     : private std::map<OrvoEntryKey, OrvoEntry, OrvoEntryKeyLess, OrvoEntryNodeAllocator<std::pair<const OrvoEntryKey, OrvoEntry>>>
 {
 public:

@@ -10,7 +10,7 @@
 
 #include <cstddef>
 
-#include "orvoconfigcore_export.h"
+#include "orvoconfigcore_autotest_p.h"
 
 /*
  * The memory of the entry map's nodes: a pool of slots per map and the allocator that
@@ -33,7 +33,7 @@
 // The memory of one map's nodes: blocks of growing size, cut into slots of one size,
 // with freed slots kept for reuse until the map goes. One allocation serves many
 // nodes, and the nodes of a map lie close together.
-class OFW6CONFIGCORE_EXPORT OrvoEntryNodePool
+class OFW_AUTOTEST_EXPORT OrvoEntryNodePool
 {
 public:
     explicit OrvoEntryNodePool(size_t slotSize);

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "orvoconfigcore_export.h"
+#include "orvoconfigcore_autotest_p.h"
 
 /*
  * Qt's standard locations as the base-directory rules have them: a relative entry in an
@@ -18,13 +18,13 @@ namespace OrvoStandardPaths
 {
 // The writable location of type, or an empty string when there is none (no home, and
 // no absolute XDG variable naming the location instead).
-OFW6CONFIGCORE_EXPORT QString writableLocation(QStandardPaths::StandardLocation type);
+OFW_AUTOTEST_EXPORT QString writableLocation(QStandardPaths::StandardLocation type);
 // The locations of type, highest priority first, without relative ones.
-OFW6CONFIGCORE_EXPORT QStringList standardLocations(QStandardPaths::StandardLocation type);
+OFW_AUTOTEST_EXPORT QStringList standardLocations(QStandardPaths::StandardLocation type);
 // Every file called name in the locations of type, highest priority first.
-OFW6CONFIGCORE_EXPORT QStringList locateAll(QStandardPaths::StandardLocation type, const QString &name);
+OFW_AUTOTEST_EXPORT QStringList locateAll(QStandardPaths::StandardLocation type, const QString &name);
 // Whether "HOME" is unset or empty.
-OFW6CONFIGCORE_EXPORT bool homeMissing();
+OFW_AUTOTEST_EXPORT bool homeMissing();
 }
 
 #endif
