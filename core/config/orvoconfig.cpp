@@ -1,4 +1,5 @@
-// The config object: its file name and cascade of files, reading them into the entry map, the group-level operations, copying, saving, and the main config name, update check and writability warning.
+// The config object: its file name and cascade of files, reading them into the entry map, the group-level operations, copying, saving, and the main
+// config name, update check and writability warning.
 
 #include "orvoconfig.h"
 #include "orvoconfig_p.h"
@@ -312,7 +313,8 @@ OrvoEntryMap::SetOptions writeOptions(OrvoConfigBase::WriteConfigFlags flags)
 }
 }
 
-void OrvoConfigPrivate::storeValue(const QString &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags, Expansion expansion)
+void OrvoConfigPrivate::storeValue(const QString &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags,
+                                   Expansion expansion)
 {
     if (!key || !*key) {
         // The empty key is the group's marker, which holds the group's lock: an entry

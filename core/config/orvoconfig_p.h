@@ -47,7 +47,8 @@ public:
 
     // Entry access for the group layer.
     bool mayWriteEntry(const QString &group, QAnyStringView key, bool isDefault) const;
-    void storeValue(const QString &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags, Expansion expansion = NoExpansion);
+    void storeValue(const QString &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags,
+                    Expansion expansion = NoExpansion);
     void restoreDefault(const QString &group, const char *key, OrvoConfigBase::WriteConfigFlags flags);
     QByteArray rawValue(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const;
     OrvoEntry entryRecord(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const;

@@ -306,8 +306,8 @@ QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &v
     case QMetaType::Bool: {
         const char *data = value.constData();
         const qsizetype size = value.size();
-        const bool isFalse = qstrnicmp(data, size, "false", 5) == 0 || qstrnicmp(data, size, "no", 2) == 0
-            || qstrnicmp(data, size, "off", 3) == 0 || qstrnicmp(data, size, "0", 1) == 0;
+        const bool isFalse = qstrnicmp(data, size, "false", 5) == 0 || qstrnicmp(data, size, "no", 2) == 0 || qstrnicmp(data, size, "off", 3) == 0
+            || qstrnicmp(data, size, "0", 1) == 0;
         return QVariant(!isFalse);
     }
 

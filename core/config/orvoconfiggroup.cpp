@@ -1,4 +1,5 @@
-// The group handle: its shared record, nesting and parents, copying and moving groups and values, and reading and writing text, list and path entries.
+// The group handle: its shared record, nesting and parents, copying and moving groups and values, and reading and writing text, list and path
+// entries.
 
 #include "orvoconfiggroup.h"
 
@@ -56,10 +57,7 @@ bool refusesWrite(const OrvoConfigGroupPrivate &group, const char *key)
 }
 
 // Every write of a handle goes through these two.
-void storeValue(const OrvoConfigGroupPrivate &group,
-                const char *key,
-                const QByteArray &value,
-                OrvoConfigBase::WriteConfigFlags flags,
+void storeValue(const OrvoConfigGroupPrivate &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags,
                 OrvoConfigPrivate::Expansion expansion)
 {
     if (refusesWrite(group, key)) {
@@ -100,11 +98,8 @@ OrvoConfigGroupLevel::~OrvoConfigGroupLevel()
     }
 }
 
-OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(OrvoConfig *configOwner,
-                                               const QExplicitlySharedDataPointer<OrvoSharedConfig> &sharedConfigOwner,
-                                               bool isImmutable,
-                                               Access access,
-                                               const QString &groupName)
+OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(OrvoConfig *configOwner, const QExplicitlySharedDataPointer<OrvoSharedConfig> &sharedConfigOwner,
+                                               bool isImmutable, Access access, const QString &groupName)
     : m_sharedOwner(sharedConfigOwner)
     , m_owner(configOwner)
     , m_name(groupName)
@@ -117,10 +112,7 @@ OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(OrvoConfig *configOwner,
     }
 }
 
-OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(const OrvoConfigGroupPrivate *parentRecord,
-                                               bool isImmutable,
-                                               Access access,
-                                               const QString &groupName,
+OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(const OrvoConfigGroupPrivate *parentRecord, bool isImmutable, Access access, const QString &groupName,
                                                QString &&groupFullName)
     : m_sharedOwner(parentRecord->m_sharedOwner)
     , m_owner(parentRecord->m_owner)
@@ -134,7 +126,8 @@ OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(const OrvoConfigGroupPrivate *par
     }
 }
 
-OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(const OrvoConfigGroupPrivate &inner, const QString &fullName, qsizetype nameSize, const OrvoConfigGroupLevel &level)
+OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(const OrvoConfigGroupPrivate &inner, const QString &fullName, qsizetype nameSize,
+                                               const OrvoConfigGroupLevel &level)
     : m_sharedOwner(inner.m_sharedOwner)
     , m_owner(inner.m_owner)
     , m_outer(level.m_outer)
@@ -344,7 +337,10 @@ OrvoConfigGroup OrvoConfigGroup::groupImpl(const QString &group)
 {
     OrvoConfigGroup result;
     ORVO_RETURN_VAL_IF_INVALID_GROUP("group", result);
-    result.d = OrvoConfigGroupPrivate::create(this, group, OrvoConfigGroupPrivate::QueryLock, d->isReadOnly() ? OrvoConfigGroupPrivate::ReadOnly : OrvoConfigGroupPrivate::ReadWrite);
+    result.d = OrvoConfigGroupPrivate::create(this,
+                                              group,
+                                              OrvoConfigGroupPrivate::QueryLock,
+                                              d->isReadOnly() ? OrvoConfigGroupPrivate::ReadOnly : OrvoConfigGroupPrivate::ReadWrite);
     return result;
 }
 
@@ -398,7 +394,8 @@ void OrvoConfigGroup::reparent(OrvoConfigBase *parent, WriteConfigFlags flags)
 {
     ORVO_RETURN_IF_INVALID_GROUP("reparent");
     OrvoConfigGroup oldGroup(*this);
-    OrvoConfigGroupPrivate::Ptr record = OrvoConfigGroupPrivate::create(parent, d->name(), OrvoConfigGroupPrivate::Unlocked, OrvoConfigGroupPrivate::ReadWrite);
+    OrvoConfigGroupPrivate::Ptr record =
+        OrvoConfigGroupPrivate::create(parent, d->name(), OrvoConfigGroupPrivate::Unlocked, OrvoConfigGroupPrivate::ReadWrite);
     if (!record) {
         return;
     }

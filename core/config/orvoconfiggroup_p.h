@@ -68,7 +68,8 @@ public:
     };
 
     // A top-level group (or the root group, name empty) made directly on a config object.
-    OrvoConfigGroupPrivate(OrvoConfig *owner, const QExplicitlySharedDataPointer<OrvoSharedConfig> &sharedOwner, bool isImmutable, Access access, const QString &name);
+    OrvoConfigGroupPrivate(OrvoConfig *owner, const QExplicitlySharedDataPointer<OrvoSharedConfig> &sharedOwner, bool isImmutable, Access access,
+                           const QString &name);
     // A group made under the group of parent; fullName is parent->fullName(name).
     OrvoConfigGroupPrivate(const OrvoConfigGroupPrivate *parent, bool isImmutable, Access access, const QString &name, QString &&fullName);
 
@@ -138,12 +139,12 @@ void orvoWarnInvalidGroup(const char *operation);
 
 // The precondition of the handle's operations, like g_return_val_if_fail: on an invalid
 // handle (d is null) the operation is reported and returns value.
-#define ORVO_RETURN_VAL_IF_INVALID_GROUP(operation, value) \
-    do { \
-        if (Q_UNLIKELY(!d)) { \
-            orvoWarnInvalidGroup(operation); \
-            return value; \
-        } \
+#define ORVO_RETURN_VAL_IF_INVALID_GROUP(operation, value)                                                                                           \
+    do {                                                                                                                                             \
+        if (Q_UNLIKELY(!d)) {                                                                                                                        \
+            orvoWarnInvalidGroup(operation);                                                                                                         \
+            return value;                                                                                                                            \
+        }                                                                                                                                            \
     } while (false)
 #define ORVO_RETURN_IF_INVALID_GROUP(operation) ORVO_RETURN_VAL_IF_INVALID_GROUP(operation, )
 

@@ -4,9 +4,7 @@
 
 #include "orvoconfig_core_log_p.h"
 
-OrvoConfigCompilerSignallingItem::OrvoConfigCompilerSignallingItem(OrvoConfigSkeletonItem *item,
-                                                                   QObject *object,
-                                                                   NotifyFunction targetFunction,
+OrvoConfigCompilerSignallingItem::OrvoConfigCompilerSignallingItem(OrvoConfigSkeletonItem *item, QObject *object, NotifyFunction targetFunction,
                                                                    unsigned long long userData)
     : OrvoConfigSkeletonItem(item ? item->group() : QString(), item ? item->key() : QString())
     , m_item(item)

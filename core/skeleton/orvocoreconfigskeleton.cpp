@@ -294,59 +294,59 @@ QVariant OrvoCoreConfigSkeleton::ItemBool::property() const
 
 // The bounded numeric items share everything but the type and the conversion.
 #define ORVO_BOUNDED_ITEM(Class, Type, toType)                                                                                                       \
-    OrvoCoreConfigSkeleton::Class::Class(const QString &group, const QString &key, Type &reference, Type defaultValue)                              \
+    OrvoCoreConfigSkeleton::Class::Class(const QString &group, const QString &key, Type &reference, Type defaultValue)                               \
         : OrvoConfigSkeletonGenericItem<Type>(group, key, reference, defaultValue)                                                                   \
-        , m_hasMin(false)                                                                                                                             \
-        , m_hasMax(false)                                                                                                                             \
-        , m_min(0)                                                                                                                                    \
-        , m_max(0)                                                                                                                                    \
+        , m_hasMin(false)                                                                                                                            \
+        , m_hasMax(false)                                                                                                                            \
+        , m_min(0)                                                                                                                                   \
+        , m_max(0)                                                                                                                                   \
     {                                                                                                                                                \
     }                                                                                                                                                \
                                                                                                                                                      \
     void OrvoCoreConfigSkeleton::Class::readConfig(OrvoConfig *config)                                                                               \
     {                                                                                                                                                \
         OrvoConfigGroup cg = configGroup(config);                                                                                                    \
-        m_reference = cg.readEntry(m_key, m_default);                                                                                                   \
-        applyBounds(m_reference, m_hasMin, m_min, m_hasMax, m_max);                                                                                       \
-        m_loadedValue = m_reference;                                                                                                                   \
+        m_reference = cg.readEntry(m_key, m_default);                                                                                                \
+        applyBounds(m_reference, m_hasMin, m_min, m_hasMax, m_max);                                                                                  \
+        m_loadedValue = m_reference;                                                                                                                 \
         readImmutability(cg);                                                                                                                        \
     }                                                                                                                                                \
                                                                                                                                                      \
     void OrvoCoreConfigSkeleton::Class::setProperty(const QVariant &p)                                                                               \
     {                                                                                                                                                \
-        m_reference = p.toType();                                                                                                                     \
+        m_reference = p.toType();                                                                                                                    \
     }                                                                                                                                                \
                                                                                                                                                      \
     bool OrvoCoreConfigSkeleton::Class::isEqual(const QVariant &p) const                                                                             \
     {                                                                                                                                                \
-        return m_reference == p.toType();                                                                                                             \
+        return m_reference == p.toType();                                                                                                            \
     }                                                                                                                                                \
                                                                                                                                                      \
     QVariant OrvoCoreConfigSkeleton::Class::property() const                                                                                         \
     {                                                                                                                                                \
-        return QVariant::fromValue<Type>(m_reference);                                                                                                \
+        return QVariant::fromValue<Type>(m_reference);                                                                                               \
     }                                                                                                                                                \
                                                                                                                                                      \
     QVariant OrvoCoreConfigSkeleton::Class::minValue() const                                                                                         \
     {                                                                                                                                                \
-        return m_hasMin ? QVariant::fromValue<Type>(m_min) : QVariant();                                                                               \
+        return m_hasMin ? QVariant::fromValue<Type>(m_min) : QVariant();                                                                             \
     }                                                                                                                                                \
                                                                                                                                                      \
     QVariant OrvoCoreConfigSkeleton::Class::maxValue() const                                                                                         \
     {                                                                                                                                                \
-        return m_hasMax ? QVariant::fromValue<Type>(m_max) : QVariant();                                                                               \
+        return m_hasMax ? QVariant::fromValue<Type>(m_max) : QVariant();                                                                             \
     }                                                                                                                                                \
                                                                                                                                                      \
     void OrvoCoreConfigSkeleton::Class::setMinValue(Type v)                                                                                          \
     {                                                                                                                                                \
-        m_min = v;                                                                                                                                    \
-        m_hasMin = true;                                                                                                                              \
+        m_min = v;                                                                                                                                   \
+        m_hasMin = true;                                                                                                                             \
     }                                                                                                                                                \
                                                                                                                                                      \
     void OrvoCoreConfigSkeleton::Class::setMaxValue(Type v)                                                                                          \
     {                                                                                                                                                \
-        m_max = v;                                                                                                                                    \
-        m_hasMax = true;                                                                                                                              \
+        m_max = v;                                                                                                                                   \
+        m_hasMax = true;                                                                                                                             \
     }
 
 ORVO_BOUNDED_ITEM(ItemInt, int, toInt)
@@ -432,7 +432,7 @@ void OrvoCoreConfigSkeleton::ItemEnum::writeConfig(OrvoConfig *config)
 
 // The geometric and date-time items: typed reading, generic writing.
 #define ORVO_TYPED_ITEM(Class, Type, toType)                                                                                                         \
-    OrvoCoreConfigSkeleton::Class::Class(const QString &group, const QString &key, Type &reference, const Type &defaultValue)                       \
+    OrvoCoreConfigSkeleton::Class::Class(const QString &group, const QString &key, Type &reference, const Type &defaultValue)                        \
         : OrvoConfigSkeletonGenericItem<Type>(group, key, reference, defaultValue)                                                                   \
     {                                                                                                                                                \
     }                                                                                                                                                \
@@ -440,24 +440,24 @@ void OrvoCoreConfigSkeleton::ItemEnum::writeConfig(OrvoConfig *config)
     void OrvoCoreConfigSkeleton::Class::readConfig(OrvoConfig *config)                                                                               \
     {                                                                                                                                                \
         OrvoConfigGroup cg = configGroup(config);                                                                                                    \
-        m_reference = cg.readEntry(m_key, m_default);                                                                                                   \
-        m_loadedValue = m_reference;                                                                                                                   \
+        m_reference = cg.readEntry(m_key, m_default);                                                                                                \
+        m_loadedValue = m_reference;                                                                                                                 \
         readImmutability(cg);                                                                                                                        \
     }                                                                                                                                                \
                                                                                                                                                      \
     void OrvoCoreConfigSkeleton::Class::setProperty(const QVariant &p)                                                                               \
     {                                                                                                                                                \
-        m_reference = p.toType();                                                                                                                     \
+        m_reference = p.toType();                                                                                                                    \
     }                                                                                                                                                \
                                                                                                                                                      \
     bool OrvoCoreConfigSkeleton::Class::isEqual(const QVariant &p) const                                                                             \
     {                                                                                                                                                \
-        return m_reference == p.toType();                                                                                                             \
+        return m_reference == p.toType();                                                                                                            \
     }                                                                                                                                                \
                                                                                                                                                      \
     QVariant OrvoCoreConfigSkeleton::Class::property() const                                                                                         \
     {                                                                                                                                                \
-        return QVariant::fromValue<Type>(m_reference);                                                                                                \
+        return QVariant::fromValue<Type>(m_reference);                                                                                               \
     }
 
 ORVO_TYPED_ITEM(ItemRect, QRect, toRect)
