@@ -1,0 +1,230 @@
+// Carries change sets between programs as signals on the user's session D-Bus.
+#include "orvoconfignotification_p.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
+
+#include <optional>
+
+#include <unistd.h>
+
+#include "orvoconfig_core_log_p.h"
+
+namespace
+{
+const QString s_connectionName = QStringLiteral("ofw-config-notification");
+const QString s_interface = QStringLiteral("org.orvo.config.Notification");
+const QString s_signal = QStringLiteral("ConfigChanged");
+const QString s_signature = QStringLiteral("a{saay}");
+const QString s_pathPrefix = QStringLiteral("/org/orvo/config/");
+
+// Bytes a D-Bus address value may hold unescaped.
+bool isPlainAddressByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '/' || c == '.' || c == '\\'
+        || c == '*';
+}
+
+// Bytes a D-Bus object path element may hold.
+bool isPlainPathByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+QString hexEscaped(const QByteArray &bytes, bool (*isPlain)(char), char escape)
+{
+    QString result;
+    result.reserve(bytes.size());
+    for (const char c : bytes) {
+        if (isPlain(c)) {
+            result += QLatin1Char(c);
+        } else {
+            result += QLatin1Char(escape) + QString::number(uchar(c), 16).rightJustified(2, QLatin1Char('0'));
+        }
+    }
+    return result;
+}
+
+// One object path per configuration name, so that the bus itself hands each program
+// only the names it watches. Every byte outside [A-Za-z0-9] is escaped, which keeps the
+// element valid and different names apart ("a/b", "a_b", "a.b").
+QString objectPath(const QString &name)
+{
+    return s_pathPrefix + hexEscaped(name.toUtf8(), isPlainPathByte, '_');
+}
+
+// The session bus the environment names, or the one running at the standard address.
+// Launching a bus ("autolaunch:") is left out: saving must never start a daemon.
+QString sessionBusAddress()
+{
+    const QString named = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (!named.isEmpty()) {
+        QStringList usable;
+        const QStringList addresses = named.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (const QString &address : addresses) {
+            if (!address.startsWith(QLatin1String("autolaunch:"))) {
+                usable.append(address);
+            }
+        }
+        return usable.join(QLatin1Char(';'));
+    }
+    QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtimeDir.isEmpty()) {
+        runtimeDir = QStringLiteral("/run/user/%1").arg(::getuid());
+    }
+    const QString socket = runtimeDir + QStringLiteral("/bus");
+    const QFileInfo info(socket);
+    if (!info.exists() || info.isDir() || info.isFile()) {
+        return QString();
+    }
+    return QStringLiteral("unix:path=") + hexEscaped(QFile::encodeName(socket), isPlainAddressByte, '%');
+}
+
+struct BusState {
+    QMutex mutex;
+    bool tried = false;
+    bool connected = false;
+};
+Q_GLOBAL_STATIC(BusState, s_bus)
+
+std::optional<OrvoConfigChangeSet> changeSetOf(const QDBusMessage &message)
+{
+    if (message.type() != QDBusMessage::SignalMessage || message.signature() != s_signature || message.arguments().size() != 1) {
+        return std::nullopt;
+    }
+    const QVariant argument = message.arguments().constFirst();
+    if (argument.metaType() != QMetaType::fromType<QDBusArgument>()) {
+        return std::nullopt;
+    }
+    const QDBusArgument map = argument.value<QDBusArgument>();
+    OrvoConfigChangeSet changes;
+    qsizetype keys = 0;
+    map.beginMap();
+    while (!map.atEnd()) {
+        // Stop reading as soon as a limit is passed: nothing of such a message is used.
+        if (changes.size() >= OrvoConfigNotification::MaxGroups) {
+            return std::nullopt;
+        }
+        QString group;
+        QByteArrayList names;
+        map.beginMapEntry();
+        map >> group;
+        map.beginArray();
+        while (!map.atEnd()) {
+            if (++keys > OrvoConfigNotification::MaxKeys) {
+                return std::nullopt;
+            }
+            QByteArray name;
+            map >> name;
+            names.append(name);
+        }
+        map.endArray();
+        map.endMapEntry();
+        changes[group] += names;
+    }
+    map.endMap();
+    if (!OrvoConfigNotification::isAcceptable(changes)) {
+        return std::nullopt;
+    }
+    return changes;
+}
+
+// Lives in the watcher's thread, so that the bus delivers there.
+class BusReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BusReceiver(QObject *watcher)
+        : m_watcher(watcher)
+    {
+    }
+
+public Q_SLOTS:
+    void deliver(const QDBusMessage &message)
+    {
+        const std::optional<OrvoConfigChangeSet> changes = changeSetOf(message);
+        if (!changes) {
+            qCDebug(OFW_CONFIG_CORE) << "Ignoring a malformed change notification from" << message.service();
+            return;
+        }
+        if (m_watcher) {
+            QMetaObject::invokeMethod(m_watcher,
+                                      "onConfigChangeNotification",
+                                      Qt::DirectConnection,
+                                      QArgument<OrvoConfigChangeSet>("QHash<QString,QByteArrayList>", *changes));
+        }
+    }
+
+private:
+    QPointer<QObject> m_watcher;
+};
+}
+
+namespace OrvoConfigNotification
+{
+
+bool isAvailable()
+{
+    // QtDBus needs the application object; without it, nothing is tried yet.
+    if (!QCoreApplication::instance()) {
+        return false;
+    }
+    BusState *bus = s_bus();
+    if (!bus) {
+        return false;
+    }
+    QMutexLocker locker(&bus->mutex);
+    if (!bus->tried) {
+        bus->tried = true;
+        const QString address = sessionBusAddress();
+        if (!address.isEmpty()) {
+            qDBusRegisterMetaType<QByteArrayList>();
+            qDBusRegisterMetaType<OrvoConfigChangeSet>();
+            bus->connected = QDBusConnection::connectToBus(address, s_connectionName).isConnected();
+            if (!bus->connected) {
+                QDBusConnection::disconnectFromBus(s_connectionName);
+                qCDebug(OFW_CONFIG_CORE) << "No change notification: the session bus at" << address << "cannot be reached";
+            }
+        }
+    }
+    return bus->connected;
+}
+
+void announce(const QString &name, const OrvoConfigChangeSet &changes)
+{
+    if (name.isEmpty() || changes.isEmpty() || !isAvailable()) {
+        return;
+    }
+    QDBusConnection connection(s_connectionName);
+    const QString path = objectPath(name);
+    for (const OrvoConfigChangeSet &piece : splitToLimits(changes)) {
+        QDBusMessage message = QDBusMessage::createSignal(path, s_interface, s_signal);
+        message << QVariant::fromValue(piece);
+        // Queued on the connection; the save does not wait for the bus.
+        connection.send(message);
+    }
+}
+
+std::unique_ptr<QObject> subscribe(QObject *watcher, const QStringList &names)
+{
+    if (names.isEmpty() || !isAvailable()) {
+        return nullptr;
+    }
+    auto receiver = std::make_unique<BusReceiver>(watcher);
+    QDBusConnection connection(s_connectionName);
+    for (const QString &name : names) {
+        connection.connect(QString(), objectPath(name), s_interface, s_signal, receiver.get(), SLOT(deliver(QDBusMessage)));
+    }
+    return receiver;
+}
+
+}
+
+#include "orvoconfignotification_dbus.moc"
