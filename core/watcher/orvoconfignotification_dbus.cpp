@@ -197,6 +197,20 @@ bool isAvailable()
     return bus->connected;
 }
 
+bool waitForSubscriptions(int timeoutMs)
+{
+    if (!isAvailable()) {
+        return false;
+    }
+    // The bus handles the messages of one connection in order: once it answers, it has
+    // added every match rule sent before.
+    const QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                             QStringLiteral("/org/freedesktop/DBus"),
+                                                             QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                             QStringLiteral("Ping"));
+    return QDBusConnection(s_connectionName).call(ping, QDBus::Block, timeoutMs).type() == QDBusMessage::ReplyMessage;
+}
+
 void announce(const QString &name, const OrvoConfigChangeSet &changes)
 {
     if (name.isEmpty() || changes.isEmpty() || !isAvailable()) {

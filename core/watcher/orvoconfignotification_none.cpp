@@ -9,6 +9,11 @@ bool isAvailable()
     return false;
 }
 
+bool waitForSubscriptions(int)
+{
+    return false;
+}
+
 void announce(const QString &, const OrvoConfigChangeSet &)
 {
 }

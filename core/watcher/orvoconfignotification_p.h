@@ -41,6 +41,10 @@ constexpr qsizetype MaxNameLength = 65536;
 // at the standard address, was reached. Connects on the first call; never starts a bus.
 OFW6CONFIGCORE_EXPORT bool isAvailable();
 
+// Waits (at most timeoutMs) until the bus has taken every subscription made so far, so
+// that change sets sent from now on reach them; false when that is not known.
+OFW6CONFIGCORE_EXPORT bool waitForSubscriptions(int timeoutMs);
+
 // Sends changes of the configuration name to every subscriber; returns at once.
 void announce(const QString &name, const OrvoConfigChangeSet &changes);
 

@@ -14,6 +14,7 @@
 
 #include "orvoconfigcoreversion.h"
 #include "orvoconfiggroup.h"
+#include "orvoconfigwatch.h"
 
 namespace OrvoTool
 {
@@ -37,6 +38,7 @@ constexpr CommandName s_commands[] = {
     {Command::Groups, "groups"},
     {Command::Keys, "keys"},
     {Command::Dump, "dump"},
+    {Command::Watch, "watch"},
 };
 
 QString commandName(Command command)
@@ -67,12 +69,16 @@ const char s_description[] =
     "  dump    show every group and key as applications see them; marks values that are\n"
     "          locked, that come only from lower-priority files (default) and that were\n"
     "          expanded from \"$\" variables\n"
+    "  watch   print the changes that programs save with --notify (WriteNotify) into the\n"
+    "          file (limited to --group and its subgroups), one line per key or one JSON\n"
+    "          object per save with --json, until interrupted; needs a session D-Bus\n"
     "\n"
     "Types (--type): string (the default), bool, int, double, path, list, xdglist, point\n"
     "(x,y), size (width,height), rect (x,y,width,height), datetime (ISO 8601). A list\n"
     "takes one --value (or --default) per element and is printed one element per line.\n"
     "\n"
-    "Exit codes: 0 success; 1 get of a missing key without --default; 2 usage error;\n"
+    "Exit codes: 0 success; 1 get of a missing key without --default, or watch without\n"
+    "a session D-Bus; 2 usage error;\n"
     "3 the write was refused (locked entry or group, immutable or unwritable file). A\n"
     "refused or failed write leaves every file as it was.";
 
@@ -240,6 +246,8 @@ int Tool::run(const QStringList &arguments)
         return keys(options);
     case Command::Dump:
         return dump(options);
+    case Command::Watch:
+        return watch(options);
     }
     return ExitUsage;
 }
@@ -292,7 +300,7 @@ int Tool::parse(const QStringList &arguments, Options *options)
     const QCommandLineOption notifyOption(QStringLiteral("notify"),
                                           QStringLiteral("set, delete, revert: mark the change for announcement to configuration "
                                                          "watchers."));
-    const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("get, groups, keys, dump: print JSON."));
+    const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("get, groups, keys, dump, watch: print JSON."));
 
     parser.addOptions({fileOption,
                        groupOption,
@@ -378,7 +386,7 @@ int Tool::parse(const QStringList &arguments, Options *options)
 
     // --key: required by get, set and revert; delete without it deletes a group.
     if (parser.isSet(keyOption)) {
-        if (command == Command::Groups || command == Command::Keys || command == Command::Dump) {
+        if (command == Command::Groups || command == Command::Keys || command == Command::Dump || command == Command::Watch) {
             return notFor(QStringLiteral("--key"), QStringLiteral("get, set, delete and revert"));
         }
         options->keyGiven = true;
@@ -451,7 +459,7 @@ int Tool::parse(const QStringList &arguments, Options *options)
         return notFor(QStringLiteral("--notify"), QStringLiteral("set, delete and revert"));
     }
     if (options->json && isWriteCommand(command)) {
-        return notFor(QStringLiteral("--json"), QStringLiteral("get, groups, keys and dump"));
+        return notFor(QStringLiteral("--json"), QStringLiteral("get, groups, keys, dump and watch"));
     }
     return s_proceed;
 }
@@ -869,6 +877,11 @@ int Tool::dump(const Options &options)
     }
     m_out.flush();
     return ExitSuccess;
+}
+
+int Tool::watch(const Options &options)
+{
+    return watchConfig(openConfig(options), options.groups, options.json ? WatchOutput::Json : WatchOutput::Lines, m_out, m_err);
 }
 
 } // namespace OrvoTool
