@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 #include <QPointer>
 
+#include <atomic>
 #include <optional>
 
 #include <unistd.h>
@@ -85,6 +86,29 @@ QString sessionBusAddress()
         return QString();
     }
     return QStringLiteral("unix:path=") + hexEscaped(QFile::encodeName(socket), isPlainAddressByte, '%');
+}
+
+// How long a program that has sent change sets waits at exit for the bus to take them.
+constexpr int s_exitFlushTimeoutMs = 1000;
+
+QDBusMessage busPing()
+{
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                          QStringLiteral("/org/freedesktop/DBus"),
+                                          QStringLiteral("org.freedesktop.DBus.Peer"),
+                                          QStringLiteral("Ping"));
+}
+
+// Sending only queues a message; the connection's thread writes it a moment later. A
+// program that saves and exits at once (a command-line tool, the save at shutdown)
+// would lose it, so the application's shutdown waits until the bus has answered a
+// message sent after the last change set.
+std::atomic<bool> s_flushPending{false};
+
+void flushAtExit()
+{
+    s_flushPending = false;
+    QDBusConnection(s_connectionName).call(busPing(), QDBus::Block, s_exitFlushTimeoutMs);
 }
 
 struct BusState {
@@ -204,11 +228,7 @@ bool waitForSubscriptions(int timeoutMs)
     }
     // The bus handles the messages of one connection in order: once it answers, it has
     // added every match rule sent before.
-    const QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                             QStringLiteral("/org/freedesktop/DBus"),
-                                                             QStringLiteral("org.freedesktop.DBus.Peer"),
-                                                             QStringLiteral("Ping"));
-    return QDBusConnection(s_connectionName).call(ping, QDBus::Block, timeoutMs).type() == QDBusMessage::ReplyMessage;
+    return QDBusConnection(s_connectionName).call(busPing(), QDBus::Block, timeoutMs).type() == QDBusMessage::ReplyMessage;
 }
 
 void announce(const QString &name, const OrvoConfigChangeSet &changes)
@@ -223,6 +243,10 @@ void announce(const QString &name, const OrvoConfigChangeSet &changes)
         message << QVariant::fromValue(piece);
         // Queued on the connection; the save does not wait for the bus.
         connection.send(message);
+    }
+    // Post routines added while they run (a save at shutdown) are run as well.
+    if (!s_flushPending.exchange(true)) {
+        qAddPostRoutine(flushAtExit);
     }
 }
 
