@@ -725,7 +725,8 @@ int Tool::revert(const Options &options)
     // through. On the whole cascade a reverted entry would take over the bits of its
     // default, so a default from a global file would send the change to the user's
     // global file, removing the key there and leaving the override in this file.
-    OrvoConfig file(filePath(*config), OrvoConfig::SingleFile);
+    // Opened by the same name, so that watchers of that name hear a --notify revert.
+    OrvoConfig file(config->name(), OrvoConfig::SingleFile, config->locationType());
     file.setLocale(config->locale());
     OrvoConfigGroup fileGroup = groupOf(&file, options);
     fileGroup.revertToDefault(options.key, flags);
