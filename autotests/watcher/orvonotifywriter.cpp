@@ -16,6 +16,12 @@
 #include "orvoconfiggroup.h"
 #include "orvosharedconfig.h"
 
+namespace
+{
+// Holds the main configuration past main(), so that only the shutdown save writes it.
+OrvoSharedConfig::Ptr s_keptForShutdown;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -55,8 +61,7 @@ int main(int argc, char **argv)
         }
     }
     if (saveAtExit) {
-        // Kept alive past main(), so that only the shutdown save writes it.
-        new OrvoSharedConfig::Ptr(config);
+        s_keptForShutdown = config;
         std::printf("saved\n");
         return 0;
     }

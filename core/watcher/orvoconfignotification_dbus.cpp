@@ -130,11 +130,14 @@ std::optional<OrvoConfigChangeSet> changeSetOf(const QDBusMessage &message)
     const QDBusArgument map = argument.value<QDBusArgument>();
     OrvoConfigChangeSet changes;
     qsizetype keys = 0;
+    // Reading stops as soon as a limit is passed (nothing of such a message is used), but
+    // every level opened is closed again: an open level keeps the message's data alive.
+    bool tooLarge = false;
     map.beginMap();
-    while (!map.atEnd()) {
-        // Stop reading as soon as a limit is passed: nothing of such a message is used.
+    while (!map.atEnd() && !tooLarge) {
         if (changes.size() >= OrvoConfigNotification::MaxGroups) {
-            return std::nullopt;
+            tooLarge = true;
+            break;
         }
         QString group;
         QByteArrayList names;
@@ -143,7 +146,8 @@ std::optional<OrvoConfigChangeSet> changeSetOf(const QDBusMessage &message)
         map.beginArray();
         while (!map.atEnd()) {
             if (++keys > OrvoConfigNotification::MaxKeys) {
-                return std::nullopt;
+                tooLarge = true;
+                break;
             }
             QByteArray name;
             map >> name;
@@ -154,6 +158,9 @@ std::optional<OrvoConfigChangeSet> changeSetOf(const QDBusMessage &message)
         changes[group] += names;
     }
     map.endMap();
+    if (tooLarge) {
+        return std::nullopt;
+    }
     if (!OrvoConfigNotification::isAcceptable(changes)) {
         return std::nullopt;
     }
