@@ -9,13 +9,13 @@
 
 #include <memory>
 
-#include "orvoconfigtesthelpers.h"
+#include "testfiles.h"
 #include "orvoemailsettings.h"
 #include "testhome.h"
 
 using namespace Qt::StringLiterals;
-using OrvoTestHelpers::readFile;
-using OrvoTestHelpers::writeFile;
+using OrvoTestFiles::readFile;
+using OrvoTestFiles::writeFile;
 
 namespace
 {

@@ -21,7 +21,7 @@
 #include "orvoconfig.h"
 #include "orvoconfiggroup.h"
 #include "orvoconfignotification_p.h"
-#include "orvoconfigtesthelpers.h"
+#include "testfiles.h"
 #include "orvoconfigwatcher.h"
 #include "orvosharedconfig.h"
 #include "testhome.h"
@@ -32,8 +32,8 @@
 #endif
 
 using namespace Qt::StringLiterals;
-using OrvoTestHelpers::readFile;
-using OrvoTestHelpers::writeFile;
+using OrvoTestFiles::readFile;
+using OrvoTestFiles::writeFile;
 using OrvoWatcherTest::ChangeSet;
 using OrvoWatcherTest::nested;
 using OrvoWatcherTest::received;

@@ -16,14 +16,14 @@
 
 #include "orvoconfig.h"
 #include "orvoconfiggroup.h"
-#include "orvoconfigtesthelpers.h"
+#include "testfiles.h"
 #include "orvoconfigwatcher.h"
 #include "orvosharedconfig.h"
 #include "testhome.h"
 #include "watchertesthelpers.h"
 
 using namespace Qt::StringLiterals;
-using OrvoTestHelpers::writeFile;
+using OrvoTestFiles::writeFile;
 using OrvoWatcherTest::ChangeSet;
 using OrvoWatcherTest::nested;
 

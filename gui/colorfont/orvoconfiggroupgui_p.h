@@ -1,0 +1,7 @@
+#ifndef ORVOCONFIGGROUPGUI_P_H
+#define ORVOCONFIGGROUPGUI_P_H
+
+// Puts the colour and font conversion into the core's hook record; run at load time.
+void installOrvoConfigGroupGuiHooks();
+
+#endif

@@ -1,0 +1,19 @@
+// The load-time initialisers of the GUI library, in the order they must run.
+
+#include "orvoconfiggroupgui_p.h"
+
+#include <QtGlobal>
+
+// One translation unit keeps the order fixed: the static objects of one file are
+// initialised in the order they are defined, while the order between files is the
+// linker's. Every start-up step of the library belongs here, in this order:
+//   1. registration of the translation loading (it must see every later step's texts);
+//   2. the colour and font conversion of config groups;
+//   3. the exit-time release of the standard shortcut table.
+
+// 1. Translations: registered before anything else.
+
+// 2. Colours and fonts: installed before any application code can read a group.
+Q_CONSTRUCTOR_FUNCTION(installOrvoConfigGroupGuiHooks)
+
+// 3. Standard shortcut table: its release at exit is registered last.
