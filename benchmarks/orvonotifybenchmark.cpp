@@ -68,7 +68,8 @@ void measureSaveCost(int rounds)
     QElapsedTimer timer;
     for (int i = 0; i < rounds; ++i) {
         for (const bool notify : {false, true}) {
-            const OrvoConfigBase::WriteConfigFlags flags = notify ? (OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteNotify) : OrvoConfigBase::WriteToFile;
+            const OrvoConfigBase::WriteConfigFlags flags =
+                notify ? (OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteNotify) : OrvoConfigBase::WriteToFile;
             group.writeEntry("Key", QStringLiteral("%1-%2").arg(i).arg(notify), flags);
             timer.start();
             config.sync();

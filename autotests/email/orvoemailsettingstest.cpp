@@ -112,9 +112,9 @@ void OrvoEMailSettingsTest::storedDefault_data()
     QTest::newRow("missing profile") << "[Defaults]\nProfile=Gone\n\n[PROFILE_Work]\nFullName=A. Smith\n"_ba << u"Default"_s
                                      << QStringList{u"Work"_s, u"Default"_s}
                                      << "[Defaults]\nProfile=Default\n\n[PROFILE_Default]\nServerType=\n\n[PROFILE_Work]\nFullName=A. Smith\n"_ba;
-    QTest::newRow("prefix is case-sensitive") << "[Defaults]\nProfile=Work\n\n[profile_Work]\nFullName=A. Smith\n"_ba << u"Default"_s
-                                              << QStringList{u"Default"_s}
-                                              << "[Defaults]\nProfile=Default\n\n[PROFILE_Default]\nServerType=\n\n[profile_Work]\nFullName=A. Smith\n"_ba;
+    QTest::newRow("prefix is case-sensitive")
+        << "[Defaults]\nProfile=Work\n\n[profile_Work]\nFullName=A. Smith\n"_ba << u"Default"_s << QStringList{u"Default"_s}
+        << "[Defaults]\nProfile=Default\n\n[PROFILE_Default]\nServerType=\n\n[profile_Work]\nFullName=A. Smith\n"_ba;
 }
 
 void OrvoEMailSettingsTest::storedDefault()

@@ -55,11 +55,11 @@ public:
     bool waitUntilWatching()
     {
         return QTest::qWaitFor(
-            [this] {
-                m_err += m_process.readAllStandardError();
-                return m_err.contains("watching") || m_process.state() == QProcess::NotRunning;
-            },
-            s_timeoutMs)
+                   [this] {
+                       m_err += m_process.readAllStandardError();
+                       return m_err.contains("watching") || m_process.state() == QProcess::NotRunning;
+                   },
+                   s_timeoutMs)
             && m_err.contains("watching");
     }
     // The next count lines of output.
@@ -123,7 +123,17 @@ void OrvoConfigWatchTest::linesPerKey()
     Watch watch({u"--file"_s, u"watchrc"_s});
     QVERIFY(watch.waitUntilWatching());
 
-    QCOMPARE(runTool({u"set"_s, u"--file"_s, u"watchrc"_s, u"--group"_s, u"General"_s, u"--group"_s, u"Sub"_s, u"--key"_s, u"Color"_s, u"--value"_s, u"red"_s,
+    QCOMPARE(runTool({u"set"_s,
+                      u"--file"_s,
+                      u"watchrc"_s,
+                      u"--group"_s,
+                      u"General"_s,
+                      u"--group"_s,
+                      u"Sub"_s,
+                      u"--key"_s,
+                      u"Color"_s,
+                      u"--value"_s,
+                      u"red"_s,
                       u"--notify"_s}),
              0);
     // Without --notify nothing is shown.
@@ -131,8 +141,17 @@ void OrvoConfigWatchTest::linesPerKey()
     QCOMPARE(runTool({u"set"_s, u"--file"_s, u"watchrc"_s, u"--key"_s, u"top"_s, u"--value"_s, u"t"_s, u"--notify"_s}), 0);
     QCOMPARE(runTool({u"revert"_s, u"--file"_s, u"watchrc"_s, u"--group"_s, u"General"_s, u"--key"_s, u"revertme"_s, u"--notify"_s}), 0);
     QCOMPARE(runTool({u"set"_s, u"--file"_s, u"otherrc"_s, u"--key"_s, u"other"_s, u"--value"_s, u"o"_s, u"--notify"_s}), 0);
-    QCOMPARE(runTool({u"set"_s, u"--file"_s, u"watchrc"_s, u"--group"_s, u"Shortcuts"_s, u"--key"_s, u"Copy"_s, u"--value"_s, u"Ctrl+C"_s,
-                      u"--global"_s, u"--notify"_s}),
+    QCOMPARE(runTool({u"set"_s,
+                      u"--file"_s,
+                      u"watchrc"_s,
+                      u"--group"_s,
+                      u"Shortcuts"_s,
+                      u"--key"_s,
+                      u"Copy"_s,
+                      u"--value"_s,
+                      u"Ctrl+C"_s,
+                      u"--global"_s,
+                      u"--notify"_s}),
              0);
 
     QCOMPARE(watch.lines(4),
@@ -151,7 +170,17 @@ void OrvoConfigWatchTest::jsonPerChangeSet()
     }
     Watch watch({u"--file"_s, u"jsonrc"_s, u"--json"_s});
     QVERIFY(watch.waitUntilWatching());
-    QCOMPARE(runTool({u"set"_s, u"--file"_s, u"jsonrc"_s, u"--group"_s, u"A"_s, u"--group"_s, u"B"_s, u"--key"_s, u"k"_s, u"--value"_s, u"v w"_s,
+    QCOMPARE(runTool({u"set"_s,
+                      u"--file"_s,
+                      u"jsonrc"_s,
+                      u"--group"_s,
+                      u"A"_s,
+                      u"--group"_s,
+                      u"B"_s,
+                      u"--key"_s,
+                      u"k"_s,
+                      u"--value"_s,
+                      u"v w"_s,
                       u"--notify"_s}),
              0);
     QCOMPARE(runTool({u"delete"_s, u"--file"_s, u"jsonrc"_s, u"--group"_s, u"A"_s, u"--group"_s, u"B"_s, u"--key"_s, u"k"_s, u"--notify"_s}), 0);
@@ -173,7 +202,17 @@ void OrvoConfigWatchTest::groupFilter()
     QVERIFY(watch.waitUntilWatching());
     QCOMPARE(runTool({u"set"_s, u"--file"_s, u"filterrc"_s, u"--group"_s, u"AB"_s, u"--key"_s, u"k"_s, u"--value"_s, u"no"_s, u"--notify"_s}), 0);
     QCOMPARE(runTool({u"set"_s, u"--file"_s, u"filterrc"_s, u"--group"_s, u"B"_s, u"--key"_s, u"k"_s, u"--value"_s, u"no"_s, u"--notify"_s}), 0);
-    QCOMPARE(runTool({u"set"_s, u"--file"_s, u"filterrc"_s, u"--group"_s, u"A"_s, u"--group"_s, u"C"_s, u"--key"_s, u"k"_s, u"--value"_s, u"yes"_s,
+    QCOMPARE(runTool({u"set"_s,
+                      u"--file"_s,
+                      u"filterrc"_s,
+                      u"--group"_s,
+                      u"A"_s,
+                      u"--group"_s,
+                      u"C"_s,
+                      u"--key"_s,
+                      u"k"_s,
+                      u"--value"_s,
+                      u"yes"_s,
                       u"--notify"_s}),
              0);
     QCOMPARE(runTool({u"set"_s, u"--file"_s, u"filterrc"_s, u"--group"_s, u"A"_s, u"--key"_s, u"k"_s, u"--value"_s, u"yes"_s, u"--notify"_s}), 0);
@@ -186,14 +225,16 @@ void OrvoConfigWatchTest::noSessionBus()
     env.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
     QByteArray err;
     QCOMPARE(runTool({u"watch"_s, u"--file"_s, u"watchrc"_s}, env, &err), 1);
-    QCOMPARE(err,
-             "orvoconfig: cannot watch \"watchrc\": no session D-Bus is available (DBUS_SESSION_BUS_ADDRESS names none, and none runs at the standard "
-             "address)\n"_ba);
+    QCOMPARE(
+        err,
+        "orvoconfig: cannot watch \"watchrc\": no session D-Bus is available (DBUS_SESSION_BUS_ADDRESS names none, and none runs at the standard "
+        "address)\n"_ba);
 }
 
 void OrvoConfigWatchTest::watchTakesNoWriteOptions()
 {
-    for (const QStringList &extra : {QStringList{u"--key"_s, u"k"_s}, QStringList{u"--notify"_s}, QStringList{u"--value"_s, u"v"_s}, QStringList{u"--global"_s}}) {
+    for (const QStringList &extra :
+         {QStringList{u"--key"_s, u"k"_s}, QStringList{u"--notify"_s}, QStringList{u"--value"_s, u"v"_s}, QStringList{u"--global"_s}}) {
         QByteArray err;
         QCOMPARE(runTool(QStringList{u"watch"_s, u"--file"_s, u"watchrc"_s} + extra, QProcessEnvironment::systemEnvironment(), &err), 2);
         QVERIFY2(err.contains("cannot be used with watch"), err.constData());

@@ -38,11 +38,11 @@ using OrvoWatcherTest::ChangeSet;
 using OrvoWatcherTest::nested;
 using OrvoWatcherTest::received;
 
-#define REQUIRE_PRIVATE_BUS()                                                                                                                                  \
-    do {                                                                                                                                                       \
-        if (!m_privateBus) {                                                                                                                                   \
-            QSKIP("needs a private session bus: run through ctest, which starts this test under dbus-run-session");                                           \
-        }                                                                                                                                                      \
+#define REQUIRE_PRIVATE_BUS()                                                                                                                        \
+    do {                                                                                                                                             \
+        if (!m_privateBus) {                                                                                                                         \
+            QSKIP("needs a private session bus: run through ctest, which starts this test under dbus-run-session");                                  \
+        }                                                                                                                                            \
     } while (false)
 
 namespace
@@ -78,7 +78,8 @@ private Q_SLOTS:
 private:
     OrvoConfigWatcher::Ptr watch(const QString &name, OrvoConfig::OpenFlags flags = OrvoConfig::WithAll);
     // Runs the second program; it saves entries into file once.
-    bool writeInOtherProgram(const QString &file, const QStringList &entries, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
+    bool
+    writeInOtherProgram(const QString &file, const QStringList &entries, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
     // Saves one notifying entry from the second program and waits until spy has heard it:
     // everything sent before it has been delivered by then.
     bool sendSentinel(const QString &file, QSignalSpy &spy);
@@ -163,12 +164,9 @@ void OrvoConfigDeliveryTest::notifyingSaveReachesOtherProgram()
         }
     });
     QSignalSpy spy(watcher.data(), &OrvoConfigWatcher::configChanged);
-    QVERIFY(writeInOtherProgram(u"watchedrc"_s,
-                                {u"General|color|red|n"_s,
-                                 u"General|plain|quiet|"_s,
-                                 u"General|gone||dn"_s,
-                                 u"General>Nested|size|12|n"_s,
-                                 u"Other|name|Ünïcode|n"_s}));
+    QVERIFY(writeInOtherProgram(
+        u"watchedrc"_s,
+        {u"General|color|red|n"_s, u"General|plain|quiet|"_s, u"General|gone||dn"_s, u"General>Nested|size|12|n"_s, u"Other|name|Ünïcode|n"_s}));
 
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 3, s_timeoutMs);
     const ChangeSet expected{

@@ -23,7 +23,10 @@ inline QString nested(const QStringList &levels)
 // Hands changes to the watcher's private notification slot, as a delivery does.
 inline bool notify(OrvoConfigWatcher *watcher, const ChangeSet &changes)
 {
-    return QMetaObject::invokeMethod(watcher, "onConfigChangeNotification", Qt::DirectConnection, QArgument<ChangeSet>("QHash<QString,QByteArrayList>", changes));
+    return QMetaObject::invokeMethod(watcher,
+                                     "onConfigChangeNotification",
+                                     Qt::DirectConnection,
+                                     QArgument<ChangeSet>("QHash<QString,QByteArrayList>", changes));
 }
 
 // The full group name of the group of one configChanged emission.

@@ -132,9 +132,12 @@ int watchConfig(const OrvoSharedConfig::Ptr &config, const QStringList &groups, 
     }
     const OrvoConfigWatcher::Ptr watcher = OrvoConfigWatcher::create(config);
     ChangePrinter printer(config->name(), groups, output, out);
-    QObject::connect(watcher.data(), &OrvoConfigWatcher::configChanged, watcher.data(), [&printer](const OrvoConfigGroup &group, const QByteArrayList &names) {
-        printer.add(group, names);
-    });
+    QObject::connect(watcher.data(),
+                     &OrvoConfigWatcher::configChanged,
+                     watcher.data(),
+                     [&printer](const OrvoConfigGroup &group, const QByteArrayList &names) {
+                         printer.add(group, names);
+                     });
     OrvoConfigNotification::waitForSubscriptions(s_subscribeTimeoutMs);
     err << "orvoconfig: watching \"" << config->name() << "\"; stop with Ctrl+C\n";
     err.flush();
