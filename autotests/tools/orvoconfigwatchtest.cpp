@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "testhome.h"
+#include "testsessionbus.h"
 
 #ifndef ORVOCONFIG_TOOL
 #error "ORVOCONFIG_TOOL must name the built orvoconfig program"
@@ -99,11 +100,6 @@ private Q_SLOTS:
     void watchTakesNoWriteOptions();
 
 private:
-    bool privateBus() const
-    {
-        return qEnvironmentVariableIsSet("ORVO_TEST_PRIVATE_BUS") && !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
-    }
-
     std::unique_ptr<OrvoTestHome> m_home;
 };
 
@@ -116,9 +112,7 @@ void OrvoConfigWatchTest::init()
 
 void OrvoConfigWatchTest::linesPerKey()
 {
-    if (!privateBus()) {
-        QSKIP("needs a private session bus: run through ctest, which starts this test under dbus-run-session");
-    }
+    ORVO_REQUIRE_PRIVATE_BUS();
     QCOMPARE(runTool({u"set"_s, u"--file"_s, u"watchrc"_s, u"--group"_s, u"General"_s, u"--key"_s, u"revertme"_s, u"--value"_s, u"1"_s}), 0);
     Watch watch({u"--file"_s, u"watchrc"_s});
     QVERIFY(watch.waitUntilWatching());
@@ -165,9 +159,7 @@ void OrvoConfigWatchTest::linesPerKey()
 
 void OrvoConfigWatchTest::jsonPerChangeSet()
 {
-    if (!privateBus()) {
-        QSKIP("needs a private session bus: run through ctest, which starts this test under dbus-run-session");
-    }
+    ORVO_REQUIRE_PRIVATE_BUS();
     Watch watch({u"--file"_s, u"jsonrc"_s, u"--json"_s});
     QVERIFY(watch.waitUntilWatching());
     QCOMPARE(runTool({u"set"_s,
@@ -195,9 +187,7 @@ void OrvoConfigWatchTest::jsonPerChangeSet()
 
 void OrvoConfigWatchTest::groupFilter()
 {
-    if (!privateBus()) {
-        QSKIP("needs a private session bus: run through ctest, which starts this test under dbus-run-session");
-    }
+    ORVO_REQUIRE_PRIVATE_BUS();
     Watch watch({u"--file"_s, u"filterrc"_s, u"--group"_s, u"A"_s});
     QVERIFY(watch.waitUntilWatching());
     QCOMPARE(runTool({u"set"_s, u"--file"_s, u"filterrc"_s, u"--group"_s, u"AB"_s, u"--key"_s, u"k"_s, u"--value"_s, u"no"_s, u"--notify"_s}), 0);

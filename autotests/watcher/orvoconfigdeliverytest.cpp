@@ -25,6 +25,7 @@
 #include "orvoconfigwatcher.h"
 #include "orvosharedconfig.h"
 #include "testhome.h"
+#include "testsessionbus.h"
 #include "watchertesthelpers.h"
 
 #ifndef ORVO_NOTIFY_WRITER
@@ -37,13 +38,6 @@ using OrvoTestFiles::writeFile;
 using OrvoWatcherTest::ChangeSet;
 using OrvoWatcherTest::nested;
 using OrvoWatcherTest::received;
-
-#define REQUIRE_PRIVATE_BUS()                                                                                                                        \
-    do {                                                                                                                                             \
-        if (!m_privateBus) {                                                                                                                         \
-            QSKIP("needs a private session bus: run through ctest, which starts this test under dbus-run-session");                                  \
-        }                                                                                                                                            \
-    } while (false)
 
 namespace
 {
@@ -88,15 +82,13 @@ private:
         return m_home->configHome() + u'/' + name;
     }
 
-    bool m_privateBus = false;
     int m_sentinels = 0;
     std::unique_ptr<OrvoTestHome> m_home;
 };
 
 void OrvoConfigDeliveryTest::initTestCase()
 {
-    m_privateBus = qEnvironmentVariableIsSet("ORVO_TEST_PRIVATE_BUS") && !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
-    if (m_privateBus) {
+    if (orvoHasPrivateSessionBus()) {
         QVERIFY2(OrvoConfigNotification::isAvailable(), "the private session bus cannot be reached");
     }
     qDBusRegisterMetaType<QByteArrayList>();
@@ -150,7 +142,7 @@ bool OrvoConfigDeliveryTest::sendSentinel(const QString &file, QSignalSpy &spy)
 
 void OrvoConfigDeliveryTest::notifyingSaveReachesOtherProgram()
 {
-    REQUIRE_PRIVATE_BUS();
+    ORVO_REQUIRE_PRIVATE_BUS();
     QVERIFY(writeFile(path(u"watchedrc"_s), "[General]\ngone=here\n"));
     const OrvoConfigWatcher::Ptr watcher = watch(u"watchedrc"_s);
     const OrvoSharedConfig::Ptr config = watcher->config();
@@ -191,7 +183,7 @@ void OrvoConfigDeliveryTest::notifyingSaveReachesOtherProgram()
 
 void OrvoConfigDeliveryTest::saveWithoutNotifySendsNothing()
 {
-    REQUIRE_PRIVATE_BUS();
+    ORVO_REQUIRE_PRIVATE_BUS();
     const OrvoConfigWatcher::Ptr watcher = watch(u"quietrc"_s);
     QSignalSpy spy(watcher.data(), &OrvoConfigWatcher::configChanged);
     QVERIFY(writeInOtherProgram(u"quietrc"_s, {u"General|a|1|"_s, u"General>Sub|b|2|"_s, u"General|c||d"_s}));
@@ -202,7 +194,7 @@ void OrvoConfigDeliveryTest::saveWithoutNotifySendsNothing()
 
 void OrvoConfigDeliveryTest::otherNamesAreNotHeard()
 {
-    REQUIRE_PRIVATE_BUS();
+    ORVO_REQUIRE_PRIVATE_BUS();
     const OrvoConfigWatcher::Ptr first = watch(u"firstrc"_s);
     // Names that a careless mapping to bus paths would mix up with "firstrc".
     const OrvoConfigWatcher::Ptr prefix = watch(u"first"_s);
@@ -221,23 +213,28 @@ void OrvoConfigDeliveryTest::otherNamesAreNotHeard()
 
 void OrvoConfigDeliveryTest::otherConfigObjectOfThisProgram()
 {
-    REQUIRE_PRIVATE_BUS();
+    ORVO_REQUIRE_PRIVATE_BUS();
     const OrvoConfigWatcher::Ptr watcher = watch(u"localrc"_s);
     QSignalSpy spy(watcher.data(), &OrvoConfigWatcher::configChanged);
-    {
-        OrvoConfig writer(u"localrc"_s);
-        writer.group(u"G"_s).writeEntry("k", u"v"_s, OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteNotify);
-        writer.group(u"G"_s).writeEntry("quiet", u"q"_s);
-        QVERIFY(writer.sync());
-    }
+    OrvoConfig writer(u"localrc"_s);
+    writer.group(u"G"_s).writeEntry("k", u"v"_s, OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteNotify);
+    writer.group(u"G"_s).writeEntry("quiet", u"q"_s);
+    QVERIFY(writer.sync());
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, s_timeoutMs);
     QCOMPARE(received(spy), (ChangeSet{{u"G"_s, {"k"}}}));
     QCOMPARE(watcher->config()->group(u"G"_s).readEntry("k", QString()), u"v"_s);
+
+    // The same key written again without the flag: the earlier announcement is done.
+    spy.clear();
+    writer.group(u"G"_s).writeEntry("k", u"v2"_s);
+    QVERIFY(writer.sync());
+    QVERIFY(sendSentinel(u"localrc"_s, spy));
+    QCOMPARE(received(spy).keys(), QStringList{u"Sentinel"_s});
 }
 
 void OrvoConfigDeliveryTest::saveAtShutdownIsDelivered()
 {
-    REQUIRE_PRIVATE_BUS();
+    ORVO_REQUIRE_PRIVATE_BUS();
     // The writer's main configuration, saved only when its application object goes.
     const OrvoConfigWatcher::Ptr watcher = watch(u"orvonotifywriterrc"_s);
     QSignalSpy spy(watcher.data(), &OrvoConfigWatcher::configChanged);
@@ -249,7 +246,7 @@ void OrvoConfigDeliveryTest::saveAtShutdownIsDelivered()
 
 void OrvoConfigDeliveryTest::globalEntriesReachConfigsReadingGlobals()
 {
-    REQUIRE_PRIVATE_BUS();
+    ORVO_REQUIRE_PRIVATE_BUS();
     const OrvoConfigWatcher::Ptr reader = watch(u"readerrc"_s, OrvoConfig::WithAll);
     const OrvoConfigWatcher::Ptr single = watch(u"singlerc"_s, OrvoConfig::SingleFile);
     QSignalSpy readerSpy(reader.data(), &OrvoConfigWatcher::configChanged);
@@ -307,7 +304,7 @@ void OrvoConfigDeliveryTest::malformedMessagesAreIgnored_data()
 
 void OrvoConfigDeliveryTest::malformedMessagesAreIgnored()
 {
-    REQUIRE_PRIVATE_BUS();
+    ORVO_REQUIRE_PRIVATE_BUS();
     QFETCH(QVariantList, arguments);
 
     const QByteArray content = "[G]\nk=on disk\n";
