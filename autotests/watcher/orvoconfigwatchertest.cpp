@@ -16,6 +16,7 @@
 
 #include "orvoconfig.h"
 #include "orvoconfiggroup.h"
+#include "orvoconfigtesthelpers.h"
 #include "testfiles.h"
 #include "orvoconfigwatcher.h"
 #include "orvosharedconfig.h"
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void emptyChangeSetOnlyRereads();
     void absolutePathWarnsOncePerWatcher();
     void unnamedConfigIsQuiet();
+    void watcherReleasedAtExit();
 
 private:
     QString path(const QString &name) const
@@ -262,6 +264,32 @@ void OrvoConfigWatcherTest::unnamedConfigIsQuiet()
     QCOMPARE(spy.count(), 1);
 }
 
-QTEST_GUILESS_MAIN(OrvoConfigWatcherTest)
+void OrvoConfigWatcherTest::watcherReleasedAtExit()
+{
+    // The child keeps its watcher in a static object that goes after the library's own
+    // per-thread state, as a process-wide watcher does.
+    const OrvoTestHelpers::ChildResult child = OrvoTestHelpers::runChild({u"static-holder"_s});
+    QVERIFY2(child.finished, child.err.constData());
+    QCOMPARE(child.exitCode, 0);
+}
+
+namespace
+{
+// Made before any watcher, so destroyed after everything the library sets up later.
+OrvoConfigWatcher::Ptr s_heldUntilExit;
+}
+
+static int childMain(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[2], "static-holder") == 0) {
+        QCoreApplication app(argc, argv);
+        QStandardPaths::setTestModeEnabled(true);
+        s_heldUntilExit = OrvoConfigWatcher::create(OrvoSharedConfig::openConfig(u"heldrc"_s, OrvoConfig::SingleFile));
+        return s_heldUntilExit ? 0 : 1;
+    }
+    return 2;
+}
+
+ORVO_TEST_MAIN_WITH_CHILD(OrvoConfigWatcherTest, childMain)
 
 #include "orvoconfigwatchertest.moc"

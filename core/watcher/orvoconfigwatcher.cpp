@@ -25,10 +25,13 @@ namespace
 {
 using WatcherRegistry = QHash<const OrvoSharedConfig *, QWeakPointer<OrvoConfigWatcher>>;
 
+// A watcher may outlive the registries (one held by a static object is destroyed at
+// exit): its removal then has nothing left to remove from.
+Q_GLOBAL_STATIC(QThreadStorage<WatcherRegistry>, s_registries)
+
 WatcherRegistry &watcherRegistry()
 {
-    static QThreadStorage<WatcherRegistry> registries;
-    return registries.localData();
+    return s_registries->localData();
 }
 
 // The change set travels through queued connections and QVariant (also as an
@@ -45,7 +48,9 @@ OrvoConfigWatcher::Ptr OrvoConfigWatcher::create(const QExplicitlySharedDataPoin
         Ptr watcher(new OrvoConfigWatcher(config));
         registry.insert(address, watcher.toWeakRef());
         connect(watcher.data(), &QObject::destroyed, watcher.data(), [address] {
-            watcherRegistry().remove(address);
+            if (!s_registries.isDestroyed()) {
+                watcherRegistry().remove(address);
+            }
         });
         return watcher;
     }
