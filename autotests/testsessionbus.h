@@ -15,11 +15,11 @@ inline bool orvoHasPrivateSessionBus()
     return qEnvironmentVariableIsSet("ORVO_TEST_PRIVATE_BUS") && !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
 }
 
-#define ORVO_REQUIRE_PRIVATE_BUS()                                                                                                                             \
-    do {                                                                                                                                                       \
-        if (!orvoHasPrivateSessionBus()) {                                                                                                                     \
-            QSKIP("needs a private session bus: run through ctest, which starts this test under dbus-run-session");                                           \
-        }                                                                                                                                                      \
+#define ORVO_REQUIRE_PRIVATE_BUS()                                                                                                                   \
+    do {                                                                                                                                             \
+        if (!orvoHasPrivateSessionBus()) {                                                                                                           \
+            QSKIP("needs a private session bus: run through ctest, which starts this test under dbus-run-session");                                  \
+        }                                                                                                                                            \
     } while (false)
 
 #endif

@@ -83,6 +83,16 @@ void measureSaveCost(int rounds)
         extra.push_back(notifying[i] - plain[i]);
     }
     print("  difference (pairwise)", summarize(extra));
+
+    // The sending alone, without the file: what the difference above is made of.
+    std::vector<double> send;
+    const OrvoConfigChangeSet changes{{QStringLiteral("General"), {"Key"}}};
+    for (int i = 0; i < rounds; ++i) {
+        timer.start();
+        OrvoConfigNotification::announce(QStringLiteral("savecostrc"), changes);
+        send.push_back(double(timer.nsecsElapsed()) / 1000.0);
+    }
+    print("  sending a one-key change set alone", summarize(send));
 }
 
 // The child: watches "latencyrc" and prints the arrival time of each change.

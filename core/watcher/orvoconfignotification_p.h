@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "orvoconfigcore_autotest_p.h"
 #include "orvoconfigcore_export.h"
 #include "orvoentrymap_p.h"
 
@@ -46,7 +47,7 @@ OFW6CONFIGCORE_EXPORT bool isAvailable();
 OFW6CONFIGCORE_EXPORT bool waitForSubscriptions(int timeoutMs);
 
 // Sends changes of the configuration name to every subscriber; returns at once.
-void announce(const QString &name, const OrvoConfigChangeSet &changes);
+OFW_AUTOTEST_EXPORT void announce(const QString &name, const OrvoConfigChangeSet &changes);
 
 // The names of the configurations whose change sets reach a watcher of config.
 QStringList watchedNames(const OrvoConfigPrivate &config);
