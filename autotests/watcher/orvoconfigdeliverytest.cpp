@@ -16,11 +16,13 @@
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
+#include <cerrno>
 #include <memory>
 
 #include "orvoconfig.h"
 #include "orvoconfiggroup.h"
 #include "orvoconfignotification_p.h"
+#include "orvoiofaults_p.h"
 #include "testfiles.h"
 #include "orvoconfigwatcher.h"
 #include "orvosharedconfig.h"
@@ -63,6 +65,7 @@ private Q_SLOTS:
     void otherNamesAreNotHeard();
     void otherConfigObjectOfThisProgram();
     void saveAtShutdownIsDelivered();
+    void failedSaveIsAnnouncedOnceItSucceeds();
     void globalEntriesReachConfigsReadingGlobals();
     void malformedMessagesAreIgnored_data();
     void malformedMessagesAreIgnored();
@@ -242,6 +245,32 @@ void OrvoConfigDeliveryTest::saveAtShutdownIsDelivered()
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, s_timeoutMs);
     QCOMPARE(received(spy), (ChangeSet{{u"General"_s, {"atExit"}}}));
     QCOMPARE(watcher->config()->group(u"General"_s).readEntry("atExit", QString()), u"yes"_s);
+}
+
+void OrvoConfigDeliveryTest::failedSaveIsAnnouncedOnceItSucceeds()
+{
+    ORVO_REQUIRE_PRIVATE_BUS();
+    const OrvoConfigWatcher::Ptr watcher = watch(u"faultrc"_s);
+    QSignalSpy spy(watcher.data(), &OrvoConfigWatcher::configChanged);
+    OrvoConfig writer(u"faultrc"_s);
+    writer.group(u"G"_s).writeEntry("k", u"v"_s, OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteNotify);
+
+    // The disk is full: nothing was saved, so nothing may be announced.
+    OrvoIoFaults::Plan full;
+    full.failAt = 1;
+    full.error = ENOSPC;
+    OrvoIoFaults::setPlan(full);
+    const bool failedSave = writer.sync();
+    OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
+    QVERIFY(!failedSave);
+    QVERIFY(sendSentinel(u"faultrc"_s, spy));
+    QCOMPARE(received(spy).keys(), QStringList{u"Sentinel"_s});
+
+    // The retry saves it, and then it is announced.
+    spy.clear();
+    QVERIFY(writer.sync());
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, s_timeoutMs);
+    QCOMPARE(received(spy), (ChangeSet{{u"G"_s, {"k"}}}));
 }
 
 void OrvoConfigDeliveryTest::globalEntriesReachConfigsReadingGlobals()
