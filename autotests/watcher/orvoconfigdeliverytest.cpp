@@ -17,7 +17,13 @@
 #include <QtTest/QTest>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "orvoconfig.h"
 #include "orvoconfiggroup.h"
@@ -71,6 +77,7 @@ private Q_SLOTS:
     void malformedMessagesAreIgnored();
     void savingWithoutBus_data();
     void savingWithoutBus();
+    void savingDoesNotWaitForAHungBus();
 
 private:
     OrvoConfigWatcher::Ptr watch(const QString &name, OrvoConfig::OpenFlags flags = OrvoConfig::WithAll);
@@ -373,6 +380,48 @@ void OrvoConfigDeliveryTest::savingWithoutBus()
     env.insert(u"DISPLAY"_s, u":99"_s);
     QVERIFY(writeInOtherProgram(u"nobusrc"_s, {u"G|k|v|n"_s, u"G|plain|p|"_s}, env));
     QCOMPARE(readFile(path(u"nobusrc"_s)), "[G]\nk=v\nplain=p\n"_ba);
+}
+
+void OrvoConfigDeliveryTest::savingDoesNotWaitForAHungBus()
+{
+    // A socket that takes connections and never answers: a bus that hangs.
+    const QByteArray socketPath = QFile::encodeName(m_home->root() + u"/hung-bus"_s);
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(server >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(size_t(socketPath.size()) < sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    QCOMPARE(::bind(server, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+    QCOMPARE(::listen(server, 8), 0);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + QFile::decodeName(socketPath));
+    QProcess writer;
+    writer.setProcessEnvironment(env);
+    writer.start(QStringLiteral(ORVO_NOTIFY_WRITER), {u"hungrc"_s, u"G|k|v|n"_s});
+    // The save returns while the bus still has not answered.
+    QByteArray out;
+    const bool saved = QTest::qWaitFor(
+        [&] {
+            out += writer.readAllStandardOutput();
+            return out.contains("saved") || writer.state() == QProcess::NotRunning;
+        },
+        s_timeoutMs);
+    // Only now the bus goes away: the connection it holds is closed, so that the
+    // connecting in the writer gives up and the writer can end.
+    pollfd pending{server, POLLIN, 0};
+    if (::poll(&pending, 1, s_timeoutMs) == 1) {
+        const int connection = ::accept(server, nullptr, nullptr);
+        if (connection >= 0) {
+            ::close(connection);
+        }
+    }
+    ::close(server);
+    QVERIFY2(saved && out.contains("saved"), writer.readAllStandardError().constData());
+    QVERIFY(writer.waitForFinished(s_timeoutMs));
+    QCOMPARE(writer.exitCode(), 0);
+    QCOMPARE(readFile(path(u"hungrc"_s)), "[G]\nk=v\n"_ba);
 }
 
 QTEST_GUILESS_MAIN(OrvoConfigDeliveryTest)

@@ -70,5 +70,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("saved\n");
+    // Shown at once, so that the caller sees when the save returned.
+    std::fflush(stdout);
     return 0;
 }

@@ -9,10 +9,13 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QDeadlineTimer>
+#include <QWaitCondition>
 #include <QPointer>
 
 #include <atomic>
 #include <optional>
+#include <thread>
 
 #include <unistd.h>
 
@@ -88,8 +91,12 @@ QString sessionBusAddress()
     return QStringLiteral("unix:path=") + hexEscaped(QFile::encodeName(socket), isPlainAddressByte, '%');
 }
 
-// How long a program that has sent change sets waits at exit for the bus to take them.
+// How long a program that has sent change sets waits at exit for the bus to take them,
+// and how long a new watcher waits for the connection to the bus.
 constexpr int s_exitFlushTimeoutMs = 1000;
+constexpr int s_connectTimeoutMs = 5000;
+// Change sets kept while the connection is being made; more are dropped.
+constexpr qsizetype s_maxQueued = 1000;
 
 QDBusMessage busPing()
 {
@@ -97,6 +104,94 @@ QDBusMessage busPing()
                                           QStringLiteral("/org/freedesktop/DBus"),
                                           QStringLiteral("org.freedesktop.DBus.Peer"),
                                           QStringLiteral("Ping"));
+}
+
+void sendNow(const QString &name, const OrvoConfigChangeSet &changes)
+{
+    QDBusConnection connection(s_connectionName);
+    const QString path = objectPath(name);
+    for (const OrvoConfigChangeSet &piece : OrvoConfigNotification::splitToLimits(changes)) {
+        QDBusMessage message = QDBusMessage::createSignal(path, s_interface, s_signal);
+        message << QVariant::fromValue(piece);
+        // Queued on the connection; its own thread writes it.
+        connection.send(message);
+    }
+}
+
+// The connection is made once, in a thread of its own: a bus that does not answer (the
+// handshake has no time limit) must not hold up a save. Saves made meanwhile are queued
+// and sent once it stands.
+struct BusState {
+    enum class State {
+        Untried,
+        Connecting,
+        Connected,
+        Unavailable,
+    };
+    QMutex mutex;
+    QWaitCondition settled;
+    State state = State::Untried;
+    QList<std::pair<QString, OrvoConfigChangeSet>> queued;
+};
+Q_GLOBAL_STATIC(BusState, s_bus)
+
+void connectToSessionBus()
+{
+    const QString address = sessionBusAddress();
+    bool connected = false;
+    if (!address.isEmpty()) {
+        qDBusRegisterMetaType<QByteArrayList>();
+        qDBusRegisterMetaType<OrvoConfigChangeSet>();
+        connected = QDBusConnection::connectToBus(address, s_connectionName).isConnected();
+        if (!connected) {
+            QDBusConnection::disconnectFromBus(s_connectionName);
+            qCDebug(OFW_CONFIG_CORE) << "No change notification: the session bus at" << address << "cannot be reached";
+        }
+    }
+    // What was queued goes out before the connection counts as made, so that the flush
+    // at exit comes after it.
+    for (;;) {
+        if (s_bus.isDestroyed()) {
+            return;
+        }
+        BusState *bus = s_bus();
+        QList<std::pair<QString, OrvoConfigChangeSet>> queued;
+        {
+            QMutexLocker locker(&bus->mutex);
+            if (!connected || bus->queued.isEmpty()) {
+                bus->queued.clear();
+                bus->state = connected ? BusState::State::Connected : BusState::State::Unavailable;
+                bus->settled.wakeAll();
+                return;
+            }
+            queued.swap(bus->queued);
+        }
+        for (const auto &[name, changes] : std::as_const(queued)) {
+            sendNow(name, changes);
+        }
+    }
+}
+
+// With the mutex held.
+void startConnecting(BusState *bus)
+{
+    if (bus->state == BusState::State::Untried) {
+        bus->state = BusState::State::Connecting;
+        std::thread(connectToSessionBus).detach();
+    }
+}
+
+// With the mutex held: waits at most timeoutMs for the connection attempt to end.
+BusState::State settledState(BusState *bus, int timeoutMs)
+{
+    startConnecting(bus);
+    QDeadlineTimer deadline(timeoutMs);
+    while (bus->state == BusState::State::Connecting) {
+        if (!bus->settled.wait(&bus->mutex, deadline)) {
+            break;
+        }
+    }
+    return bus->state;
 }
 
 // Sending only queues a message; the connection's thread writes it a moment later. A
@@ -108,15 +203,26 @@ std::atomic<bool> s_flushPending{false};
 void flushAtExit()
 {
     s_flushPending = false;
+    BusState *bus = s_bus();
+    if (!bus) {
+        return;
+    }
+    {
+        QMutexLocker locker(&bus->mutex);
+        if (settledState(bus, s_exitFlushTimeoutMs) != BusState::State::Connected) {
+            return;
+        }
+    }
     QDBusConnection(s_connectionName).call(busPing(), QDBus::Block, s_exitFlushTimeoutMs);
 }
 
-struct BusState {
-    QMutex mutex;
-    bool tried = false;
-    bool connected = false;
-};
-Q_GLOBAL_STATIC(BusState, s_bus)
+void scheduleExitFlush()
+{
+    // Post routines added while they run (a save at shutdown) are run as well.
+    if (!s_flushPending.exchange(true)) {
+        qAddPostRoutine(flushAtExit);
+    }
+}
 
 std::optional<OrvoConfigChangeSet> changeSetOf(const QDBusMessage &message)
 {
@@ -212,20 +318,7 @@ bool isAvailable()
         return false;
     }
     QMutexLocker locker(&bus->mutex);
-    if (!bus->tried) {
-        bus->tried = true;
-        const QString address = sessionBusAddress();
-        if (!address.isEmpty()) {
-            qDBusRegisterMetaType<QByteArrayList>();
-            qDBusRegisterMetaType<OrvoConfigChangeSet>();
-            bus->connected = QDBusConnection::connectToBus(address, s_connectionName).isConnected();
-            if (!bus->connected) {
-                QDBusConnection::disconnectFromBus(s_connectionName);
-                qCDebug(OFW_CONFIG_CORE) << "No change notification: the session bus at" << address << "cannot be reached";
-            }
-        }
-    }
-    return bus->connected;
+    return settledState(bus, s_connectTimeoutMs) == BusState::State::Connected;
 }
 
 bool waitForSubscriptions(int timeoutMs)
@@ -240,21 +333,29 @@ bool waitForSubscriptions(int timeoutMs)
 
 void announce(const QString &name, const OrvoConfigChangeSet &changes)
 {
-    if (name.isEmpty() || changes.isEmpty() || !isAvailable()) {
+    if (name.isEmpty() || changes.isEmpty() || !QCoreApplication::instance()) {
         return;
     }
-    QDBusConnection connection(s_connectionName);
-    const QString path = objectPath(name);
-    for (const OrvoConfigChangeSet &piece : splitToLimits(changes)) {
-        QDBusMessage message = QDBusMessage::createSignal(path, s_interface, s_signal);
-        message << QVariant::fromValue(piece);
-        // Queued on the connection; the save does not wait for the bus.
-        connection.send(message);
+    BusState *bus = s_bus();
+    if (!bus) {
+        return;
     }
-    // Post routines added while they run (a save at shutdown) are run as well.
-    if (!s_flushPending.exchange(true)) {
-        qAddPostRoutine(flushAtExit);
+    {
+        QMutexLocker locker(&bus->mutex);
+        startConnecting(bus);
+        if (bus->state == BusState::State::Unavailable) {
+            return;
+        }
+        if (bus->state == BusState::State::Connecting) {
+            if (bus->queued.size() < s_maxQueued) {
+                bus->queued.append({name, changes});
+            }
+            scheduleExitFlush();
+            return;
+        }
     }
+    sendNow(name, changes);
+    scheduleExitFlush();
 }
 
 std::unique_ptr<QObject> subscribe(QObject *watcher, const QStringList &names)
