@@ -13,6 +13,11 @@ PACKAGES=(
     g++
     pkg-config
     qt6-base-dev
+    libqt6dbus6
+    dbus
+    dbus-daemon
+    dbus-bin
+    dbus-session-bus-common
     qt6-declarative-dev
     # Qt's own QML modules imported by the QML tests and the qmlsettings example
     qml6-module-qtqml
