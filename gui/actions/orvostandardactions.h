@@ -124,6 +124,75 @@ inline QAction *create(StandardAction id, const Receiver *receiver, Func slot, Q
     return action;
 }
 
+// The creators by function name and action, in the order of the catalogue.
+#define ORVO_STANDARD_ACTION_CREATORS(X) \
+    X(openNew, New) \
+    X(open, Open) \
+    X(openRecent, OpenRecent) \
+    X(save, Save) \
+    X(saveAs, SaveAs) \
+    X(revert, Revert) \
+    X(close, Close) \
+    X(print, Print) \
+    X(printPreview, PrintPreview) \
+    X(mail, Mail) \
+    X(quit, Quit) \
+    X(undo, Undo) \
+    X(redo, Redo) \
+    X(cut, Cut) \
+    X(copy, Copy) \
+    X(paste, Paste) \
+    X(clear, Clear) \
+    X(selectAll, SelectAll) \
+    X(deselect, Deselect) \
+    X(find, Find) \
+    X(findNext, FindNext) \
+    X(findPrev, FindPrev) \
+    X(replace, Replace) \
+    X(actualSize, ActualSize) \
+    X(fitToPage, FitToPage) \
+    X(fitToWidth, FitToWidth) \
+    X(fitToHeight, FitToHeight) \
+    X(zoomIn, ZoomIn) \
+    X(zoomOut, ZoomOut) \
+    X(zoom, Zoom) \
+    X(redisplay, Redisplay) \
+    X(up, Up) \
+    X(back, Back) \
+    X(forward, Forward) \
+    X(home, Home) \
+    X(prior, Prior) \
+    X(next, Next) \
+    X(goTo, Goto) \
+    X(gotoPage, GotoPage) \
+    X(gotoLine, GotoLine) \
+    X(firstPage, FirstPage) \
+    X(lastPage, LastPage) \
+    X(documentBack, DocumentBack) \
+    X(documentForward, DocumentForward) \
+    X(addBookmark, AddBookmark) \
+    X(editBookmarks, EditBookmarks) \
+    X(spelling, Spelling) \
+    X(showMenubar, ShowMenubar) \
+    X(showToolbar, ShowToolbar) \
+    X(showStatusbar, ShowStatusbar) \
+    X(fullScreen, FullScreen) \
+    X(keyBindings, KeyBindings) \
+    X(preferences, Preferences) \
+    X(configureToolbars, ConfigureToolbars) \
+    X(configureNotifications, ConfigureNotifications) \
+    X(helpContents, HelpContents) \
+    X(whatsThis, WhatsThis) \
+    X(reportBug, ReportBug) \
+    X(switchApplicationLanguage, SwitchApplicationLanguage) \
+    X(aboutApp, AboutApp) \
+    X(aboutOrvo, AboutORVO) \
+    X(deleteFile, DeleteFile) \
+    X(renameFile, RenameFile) \
+    X(moveToTrash, MoveToTrash) \
+    X(donate, Donate) \
+    X(hamburgerMenu, HamburgerMenu)
+
 // One creator per action, in both forms of create():
 //   OrvoStandardActions::quit(this, SLOT(close()), actionCollection);
 //   OrvoStandardActions::quit(this, &MainWindow::close, actionCollection);
@@ -136,72 +205,7 @@ inline QAction *create(StandardAction id, const Receiver *receiver, Func slot, Q
         return create(id, receiver, std::move(slot), parent);                                                                                        \
     }
 
-ORVO_STANDARD_ACTION_CREATOR(openNew, New)
-ORVO_STANDARD_ACTION_CREATOR(open, Open)
-ORVO_STANDARD_ACTION_CREATOR(openRecent, OpenRecent)
-ORVO_STANDARD_ACTION_CREATOR(save, Save)
-ORVO_STANDARD_ACTION_CREATOR(saveAs, SaveAs)
-ORVO_STANDARD_ACTION_CREATOR(revert, Revert)
-ORVO_STANDARD_ACTION_CREATOR(close, Close)
-ORVO_STANDARD_ACTION_CREATOR(print, Print)
-ORVO_STANDARD_ACTION_CREATOR(printPreview, PrintPreview)
-ORVO_STANDARD_ACTION_CREATOR(mail, Mail)
-ORVO_STANDARD_ACTION_CREATOR(quit, Quit)
-ORVO_STANDARD_ACTION_CREATOR(undo, Undo)
-ORVO_STANDARD_ACTION_CREATOR(redo, Redo)
-ORVO_STANDARD_ACTION_CREATOR(cut, Cut)
-ORVO_STANDARD_ACTION_CREATOR(copy, Copy)
-ORVO_STANDARD_ACTION_CREATOR(paste, Paste)
-ORVO_STANDARD_ACTION_CREATOR(clear, Clear)
-ORVO_STANDARD_ACTION_CREATOR(selectAll, SelectAll)
-ORVO_STANDARD_ACTION_CREATOR(deselect, Deselect)
-ORVO_STANDARD_ACTION_CREATOR(find, Find)
-ORVO_STANDARD_ACTION_CREATOR(findNext, FindNext)
-ORVO_STANDARD_ACTION_CREATOR(findPrev, FindPrev)
-ORVO_STANDARD_ACTION_CREATOR(replace, Replace)
-ORVO_STANDARD_ACTION_CREATOR(actualSize, ActualSize)
-ORVO_STANDARD_ACTION_CREATOR(fitToPage, FitToPage)
-ORVO_STANDARD_ACTION_CREATOR(fitToWidth, FitToWidth)
-ORVO_STANDARD_ACTION_CREATOR(fitToHeight, FitToHeight)
-ORVO_STANDARD_ACTION_CREATOR(zoomIn, ZoomIn)
-ORVO_STANDARD_ACTION_CREATOR(zoomOut, ZoomOut)
-ORVO_STANDARD_ACTION_CREATOR(zoom, Zoom)
-ORVO_STANDARD_ACTION_CREATOR(redisplay, Redisplay)
-ORVO_STANDARD_ACTION_CREATOR(up, Up)
-ORVO_STANDARD_ACTION_CREATOR(back, Back)
-ORVO_STANDARD_ACTION_CREATOR(forward, Forward)
-ORVO_STANDARD_ACTION_CREATOR(home, Home)
-ORVO_STANDARD_ACTION_CREATOR(prior, Prior)
-ORVO_STANDARD_ACTION_CREATOR(next, Next)
-ORVO_STANDARD_ACTION_CREATOR(goTo, Goto)
-ORVO_STANDARD_ACTION_CREATOR(gotoPage, GotoPage)
-ORVO_STANDARD_ACTION_CREATOR(gotoLine, GotoLine)
-ORVO_STANDARD_ACTION_CREATOR(firstPage, FirstPage)
-ORVO_STANDARD_ACTION_CREATOR(lastPage, LastPage)
-ORVO_STANDARD_ACTION_CREATOR(documentBack, DocumentBack)
-ORVO_STANDARD_ACTION_CREATOR(documentForward, DocumentForward)
-ORVO_STANDARD_ACTION_CREATOR(addBookmark, AddBookmark)
-ORVO_STANDARD_ACTION_CREATOR(editBookmarks, EditBookmarks)
-ORVO_STANDARD_ACTION_CREATOR(spelling, Spelling)
-ORVO_STANDARD_ACTION_CREATOR(showMenubar, ShowMenubar)
-ORVO_STANDARD_ACTION_CREATOR(showToolbar, ShowToolbar)
-ORVO_STANDARD_ACTION_CREATOR(showStatusbar, ShowStatusbar)
-ORVO_STANDARD_ACTION_CREATOR(fullScreen, FullScreen)
-ORVO_STANDARD_ACTION_CREATOR(keyBindings, KeyBindings)
-ORVO_STANDARD_ACTION_CREATOR(preferences, Preferences)
-ORVO_STANDARD_ACTION_CREATOR(configureToolbars, ConfigureToolbars)
-ORVO_STANDARD_ACTION_CREATOR(configureNotifications, ConfigureNotifications)
-ORVO_STANDARD_ACTION_CREATOR(helpContents, HelpContents)
-ORVO_STANDARD_ACTION_CREATOR(whatsThis, WhatsThis)
-ORVO_STANDARD_ACTION_CREATOR(reportBug, ReportBug)
-ORVO_STANDARD_ACTION_CREATOR(switchApplicationLanguage, SwitchApplicationLanguage)
-ORVO_STANDARD_ACTION_CREATOR(aboutApp, AboutApp)
-ORVO_STANDARD_ACTION_CREATOR(aboutOrvo, AboutORVO)
-ORVO_STANDARD_ACTION_CREATOR(deleteFile, DeleteFile)
-ORVO_STANDARD_ACTION_CREATOR(renameFile, RenameFile)
-ORVO_STANDARD_ACTION_CREATOR(moveToTrash, MoveToTrash)
-ORVO_STANDARD_ACTION_CREATOR(donate, Donate)
-ORVO_STANDARD_ACTION_CREATOR(hamburgerMenu, HamburgerMenu)
+ORVO_STANDARD_ACTION_CREATORS(ORVO_STANDARD_ACTION_CREATOR)
 
 #undef ORVO_STANDARD_ACTION_CREATOR
 }

@@ -4,6 +4,7 @@
 
 #include "messagecapture.h"
 #include "orvoconfigtesthelpers.h"
+#include "recordingtranslator.h"
 #include "testhome.h"
 
 #include "orvostandardactions.h"
@@ -16,7 +17,6 @@
 #include <QLocale>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTranslator>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -29,22 +29,6 @@ namespace
 {
 const QString displayName = u"Orvo Test"_s;
 const QString themeName = u"orvotest"_s;
-
-// Answers every lookup with "context|source|disambiguation", so a test sees exactly
-// what an action asks the translation catalogues for.
-class RecordingTranslator : public QTranslator
-{
-public:
-    QString translate(const char *context, const char *sourceText, const char *disambiguation, int n) const override
-    {
-        Q_UNUSED(n)
-        return QString::fromUtf8(context) + u'|' + QString::fromUtf8(sourceText) + u'|' + QString::fromUtf8(disambiguation);
-    }
-    bool isEmpty() const override
-    {
-        return false;
-    }
-};
 
 // The labels the catalogue leaves out, with the disambiguation each is looked up with.
 struct SpecialLabel {
@@ -341,10 +325,11 @@ void OrvoStandardActionsTest::catalogueTranslated()
     QFETCH(QString, label);
     QFETCH(QString, toolTip);
 
-    RecordingTranslator translator;
-    QVERIFY(QCoreApplication::installTranslator(&translator));
-    QAction *action = _orvogui_createInternal(StandardAction(id), &m_parent);
-    QCoreApplication::removeTranslator(&translator);
+    QAction *action = nullptr;
+    {
+        const OrvoRecordingTranslator translator;
+        action = _orvogui_createInternal(StandardAction(id), &m_parent);
+    }
 
     const auto [source, disambiguation] = labelSource(StandardAction(id), label);
     const QString text = QString(u"OrvoStandardActions|"_s + source + u'|' + disambiguation).replace("%1"_L1, displayName);

@@ -4,6 +4,7 @@
 
 #include "messagecapture.h"
 #include "orvoconfigtesthelpers.h"
+#include "recordingtranslator.h"
 #include "testhome.h"
 
 #include "orvoconfig_p.h"
@@ -12,7 +13,6 @@
 
 #include <QKeySequence>
 #include <QTextStream>
-#include <QTranslator>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -23,22 +23,6 @@ using namespace OrvoTestHelpers;
 
 namespace
 {
-// Answers every lookup with "context|source|disambiguation", so a test sees exactly
-// what a label asks the translation catalogues for.
-class RecordingTranslator : public QTranslator
-{
-public:
-    QString translate(const char *context, const char *sourceText, const char *disambiguation, int n) const override
-    {
-        Q_UNUSED(n)
-        return QString::fromUtf8(context) + u'|' + QString::fromUtf8(sourceText) + u'|' + QString::fromUtf8(disambiguation);
-    }
-    bool isEmpty() const override
-    {
-        return false;
-    }
-};
-
 QString describe(const QList<QKeySequence> &list)
 {
     return QString::number(list.size()) + u':' + QKeySequence::listToString(list, QKeySequence::PortableText);
@@ -277,10 +261,11 @@ void OrvoStandardShortcutTest::table()
     // Untranslated, the label is its source text; a catalogue is asked in the context
     // "OrvoStandardShortcut" with the entry's disambiguation.
     QCOMPARE(label(shortcutId), labelText);
-    RecordingTranslator translator;
-    QVERIFY(QCoreApplication::installTranslator(&translator));
-    const QString translated = label(shortcutId);
-    QCoreApplication::removeTranslator(&translator);
+    QString translated;
+    {
+        const OrvoRecordingTranslator translator;
+        translated = label(shortcutId);
+    }
     QCOMPARE(translated, labelText.isEmpty() ? QString() : u"OrvoStandardShortcut|"_s + labelText + u'|' + disambiguation);
     QCOMPARE(capture.messages().size(), 0);
 }
