@@ -63,17 +63,18 @@ void setCurrent(StandardShortcutEntry *entry, const QList<QKeySequence> &list)
 
 // The group of the application's own files alone (its system copies and the user's
 // copy, without the global files), where an override may stand as well.
-bool removeFromApplicationFiles(const OrvoConfig &config, const char *key)
+void removeFromApplicationFiles(const OrvoConfig &config, const char *key)
 {
     OrvoConfig ownFiles(config.name(), OrvoConfig::WithCascade, config.locationType());
     OrvoConfigGroup group = ownFiles.group(QString::fromLatin1(groupName));
     if (!group.hasKey(key)) {
-        return true;
+        return;
     }
-    // Not global: the user's own file has the last word over the system copies, and the
-    // user's global file has already lost the key.
-    group.deleteEntry(key, OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteNotify);
-    return ownFiles.sync();
+    // Not global: the user's own file has the last word over the system copies. Not
+    // announced either: the global deletion that follows announces the key, once both
+    // files are written.
+    group.deleteEntry(key, OrvoConfigBase::WriteToFile);
+    ownFiles.sync();
 }
 
 // Drops the override of entry so that its built-in default applies again. The user's
@@ -87,10 +88,9 @@ void restoreDefault(const StandardShortcutEntry &entry)
     if (!group.hasKey(entry.name)) {
         return;
     }
+    removeFromApplicationFiles(*config, entry.name);
     group.deleteEntry(entry.name, saveFlags);
-    if (config->sync()) {
-        removeFromApplicationFiles(*config, entry.name);
-    }
+    config->sync();
 }
 
 void persist(StandardShortcutEntry *entry, const QList<QKeySequence> &newShortcut)
