@@ -71,12 +71,16 @@ int main()
     // The standard shortcuts' built-in keys and the actions' catalogue; the creators are
     // templates, so they are compiled here against the installed headers.
     const QList<QKeySequence> copyKeys = OrvoStandardShortcut::hardcodedDefaultShortcut(OrvoStandardShortcut::Copy);
-    if (copyKeys.value(0) != QKeySequence(Qt::CTRL | Qt::Key_C) || OrvoStandardActions::name(OrvoStandardActions::Quit) != QLatin1String("file_quit")) {
+    if (copyKeys.value(0) != QKeySequence(Qt::CTRL | Qt::Key_C)
+        || OrvoStandardActions::name(OrvoStandardActions::Quit) != QLatin1String("file_quit")) {
         std::fprintf(stderr, "the standard shortcut or action tables answer wrongly\n");
         return 1;
     }
     const auto makeQuit = [](QObject *owner) {
-        return OrvoStandardActions::quit(owner, [] {}, owner);
+        return OrvoStandardActions::quit(
+            owner,
+            [] {},
+            owner);
     };
     Q_UNUSED(makeQuit)
 

@@ -26,7 +26,8 @@ void printActions(const QMenu *menu, QTextStream &out)
             continue;
         }
         const QString keys = QKeySequence::listToString(action->shortcuts(), QKeySequence::NativeText);
-        out << "  " << action->objectName() << '\t' << action->text().remove(u'&') << '\t' << (keys.isEmpty() ? QStringLiteral("(no keys)") : keys) << '\n';
+        out << "  " << action->objectName() << '\t' << action->text().remove(u'&') << '\t' << (keys.isEmpty() ? QStringLiteral("(no keys)") : keys)
+            << '\n';
     }
 }
 }

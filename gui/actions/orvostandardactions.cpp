@@ -26,6 +26,7 @@ struct StandardActionEntry {
 };
 
 // In menu order, not in identifier order.
+// clang-format off
 constexpr StandardActionEntry g_actions[] = {
     {New, OrvoStandardShortcut::New, u"file_new", QT_TRANSLATE_NOOP("OrvoStandardActions", "&New"), QT_TRANSLATE_NOOP("OrvoStandardActions", "Create new document"), u"document-new"},
     {Open, OrvoStandardShortcut::Open, u"file_open", QT_TRANSLATE_NOOP("OrvoStandardActions", "&Open…"), QT_TRANSLATE_NOOP("OrvoStandardActions", "Open an existing document"), u"document-open"},
@@ -94,6 +95,7 @@ constexpr StandardActionEntry g_actions[] = {
     {Donate, OrvoStandardShortcut::Donate, u"help_donate", QT_TRANSLATE_NOOP("OrvoStandardActions", "&Donate"), nullptr, u"help-donate"},
     {HamburgerMenu, OrvoStandardShortcut::OpenMainMenu, u"hamburger_menu", QT_TRANSLATE_NOOP("OrvoStandardActions", "Open &Menu"), nullptr, u"application-menu"},
 };
+// clang-format on
 
 const StandardActionEntry *entryFor(StandardAction id)
 {

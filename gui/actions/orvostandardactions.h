@@ -125,6 +125,7 @@ inline QAction *create(StandardAction id, const Receiver *receiver, Func slot, Q
 }
 
 // The creators by function name and action, in the order of the catalogue.
+// clang-format off
 #define ORVO_STANDARD_ACTION_CREATORS(X) \
     X(openNew, New) \
     X(open, Open) \
@@ -192,6 +193,7 @@ inline QAction *create(StandardAction id, const Receiver *receiver, Func slot, Q
     X(moveToTrash, MoveToTrash) \
     X(donate, Donate) \
     X(hamburgerMenu, HamburgerMenu)
+// clang-format on
 
 // One creator per action, in both forms of create():
 //   OrvoStandardActions::quit(this, SLOT(close()), actionCollection);
@@ -199,7 +201,7 @@ inline QAction *create(StandardAction id, const Receiver *receiver, Func slot, Q
 //   OrvoStandardActions::quit(this, [this] { close(); }, actionCollection);
 #define ORVO_STANDARD_ACTION_CREATOR(function, id)                                                                                                   \
     OFW6CONFIGGUI_EXPORT QAction *function(const QObject *receiver, const char *slot, QObject *parent);                                              \
-    template<class Receiver, class Func, std::enable_if_t<!std::is_convertible_v<Func, const char *>, bool> = true>                                   \
+    template<class Receiver, class Func, std::enable_if_t<!std::is_convertible_v<Func, const char *>, bool> = true>                                  \
     inline QAction *function(const Receiver *receiver, Func slot, QObject *parent)                                                                   \
     {                                                                                                                                                \
         return create(id, receiver, std::move(slot), parent);                                                                                        \

@@ -18,6 +18,7 @@ constexpr int key(QKeyCombination combination)
 
 // Entry i has identifier i; the empty entry behind the last one stands for "no entry"
 // wherever the table is walked to its end.
+// clang-format off
 StandardShortcutEntry g_table[] = {
     {NoShortcut, nullptr, {nullptr, nullptr}, 0, 0, nullptr, false, CategoryInvalid},
     {Open, "Open", QT_TRANSLATE_NOOP3("OrvoStandardShortcut", "Open", "@action"), key(Qt::CTRL | Qt::Key_O), 0, nullptr, false, CategoryFile},
@@ -106,6 +107,7 @@ StandardShortcutEntry g_table[] = {
     {OpenContextMenu, "OpenContextMenu", QT_TRANSLATE_NOOP3("OrvoStandardShortcut", "Open Context Menu", "@action"), key(Qt::Key_Menu), key(Qt::SHIFT | Qt::Key_F10), nullptr, false, CategoryView},
     {NoShortcut, nullptr, {nullptr, nullptr}, 0, 0, nullptr, false, CategoryInvalid},
 };
+// clang-format on
 
 constexpr int tableSize = int(sizeof(g_table) / sizeof(g_table[0]));
 static_assert(tableSize == StandardShortcutCount + 1, "one entry per identifier and the empty one");

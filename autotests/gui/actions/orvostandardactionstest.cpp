@@ -392,9 +392,11 @@ void OrvoStandardActionsTest::donateIconFollowsCurrency_data()
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("iconName");
 
+    // clang-format off
     QTest::newRow("German in Germany") << QLocale(QLocale::German, QLocale::Germany) << u"help-donate-eur"_s;
     QTest::newRow("English in the US") << QLocale(QLocale::English, QLocale::UnitedStates) << u"help-donate-usd"_s;
     QTest::newRow("no currency")       << QLocale::c()                                     << u"help-donate"_s;
+    // clang-format on
 }
 
 void OrvoStandardActionsTest::donateIconFollowsCurrency()
@@ -439,7 +441,8 @@ void OrvoStandardActionsTest::lookups()
 {
     const QList<StandardAction> ids = actionIds();
     QCOMPARE(ids.size(), 66);
-    const QList<StandardAction> first{New, Open, OpenRecent, Save, SaveAs, Revert, Close, Print, PrintPreview, Mail, Quit, Undo, Redo, Cut, Copy, Paste, Clear, SelectAll};
+    const QList<StandardAction>
+        first{New, Open, OpenRecent, Save, SaveAs, Revert, Close, Print, PrintPreview, Mail, Quit, Undo, Redo, Cut, Copy, Paste, Clear, SelectAll};
     QCOMPARE(ids.mid(0, first.size()), first);
     QCOMPARE(int(ids.at(16)), 60);
     QCOMPARE(int(ids.at(17)), 17);
@@ -583,7 +586,12 @@ void OrvoStandardActionsTest::creatorsConnectTheReceiver()
     QAction *byMember = OrvoStandardActions::copy(&receiver, &Receiver::onTriggered, &collection);
     QAction *byMemberChecked = OrvoStandardActions::create(ShowToolbar, &receiver, &Receiver::onTriggeredChecked, &collection);
     int lambdaCalls = 0;
-    QAction *byLambda = OrvoStandardActions::undo(&receiver, [&lambdaCalls] { ++lambdaCalls; }, &collection);
+    QAction *byLambda = OrvoStandardActions::undo(
+        &receiver,
+        [&lambdaCalls] {
+            ++lambdaCalls;
+        },
+        &collection);
 
     QCOMPARE(collection.m_added.size(), 5);
     QCOMPARE(bySlotName->objectName(), u"file_quit"_s);
@@ -602,7 +610,12 @@ void OrvoStandardActionsTest::creatorsConnectTheReceiver()
 
     // The receiver is the connection's context: once it is gone nothing is called.
     auto shortLived = std::make_unique<Receiver>();
-    QAction *orphaned = OrvoStandardActions::redo(shortLived.get(), [&lambdaCalls] { ++lambdaCalls; }, &m_parent);
+    QAction *orphaned = OrvoStandardActions::redo(
+        shortLived.get(),
+        [&lambdaCalls] {
+            ++lambdaCalls;
+        },
+        &m_parent);
     shortLived.reset();
     orphaned->trigger();
     QCOMPARE(lambdaCalls, 1);

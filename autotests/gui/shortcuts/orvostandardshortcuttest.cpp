@@ -98,7 +98,10 @@ private:
     // Writes each non-empty content to its file.
     void writeFiles(const QByteArray &userGlobal, const QByteArray &app, const QByteArray &systemGlobal, const QByteArray &systemApp)
     {
-        const std::pair<QString, QByteArray> files[] = {{userGlobalFile(), userGlobal}, {appFile(), app}, {systemGlobalFile(), systemGlobal}, {systemAppFile(), systemApp}};
+        const std::pair<QString, QByteArray> files[] = {{userGlobalFile(), userGlobal},
+                                                        {appFile(), app},
+                                                        {systemGlobalFile(), systemGlobal},
+                                                        {systemAppFile(), systemApp}};
         for (const auto &[path, content] : files) {
             if (!content.isEmpty()) {
                 QVERIFY(writeFile(path, content));
@@ -343,6 +346,7 @@ void OrvoStandardShortcutTest::findBySequence_data()
     QTest::addColumn<QKeySequence>("sequence");
     QTest::addColumn<int>("expected");
 
+    // clang-format off
     QTest::newRow("empty")                      << QKeySequence()                             << int(NoShortcut);
     QTest::newRow("primary key")                << QKeySequence(Qt::CTRL | Qt::Key_C)         << int(Copy);
     QTest::newRow("alternate key")              << QKeySequence(Qt::CTRL | Qt::Key_Insert)    << int(Copy);
@@ -352,6 +356,7 @@ void OrvoStandardShortcutTest::findBySequence_data()
     QTest::newRow("bare key")                   << QKeySequence(Qt::Key_Home)                 << int(BeginningOfLine);
     QTest::newRow("nobody's key")               << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F12) << int(NoShortcut);
     QTest::newRow("chord starting with Ctrl+C") << QKeySequence(Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_V) << int(NoShortcut);
+    // clang-format on
 }
 
 void OrvoStandardShortcutTest::findBySequence()
@@ -366,12 +371,14 @@ void OrvoStandardShortcutTest::findByName_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("expected");
 
+    // clang-format off
     QTest::newRow("name with spaces")  << u"Activate Next Tab"_s << int(TabNext);
     QTest::newRow("other case")        << u"activate next tab"_s << int(NoShortcut);
     QTest::newRow("label, not name")   << u"Select All"_s        << int(NoShortcut);
     QTest::newRow("name")              << u"SelectAll"_s         << int(SelectAll);
     QTest::newRow("empty")             << QString()              << int(NoShortcut);
     QTest::newRow("trailing space")    << u"Copy "_s             << int(NoShortcut);
+    // clang-format on
 }
 
 void OrvoStandardShortcutTest::findByName()
