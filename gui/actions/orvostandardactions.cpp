@@ -201,13 +201,30 @@ QAction::MenuRole menuRoleOf(StandardAction id)
     }
 }
 
-void setShortcutsFrom(QAction *action, OrvoStandardShortcut::StandardShortcut id)
+void applyShortcuts(QAction *action, const QList<QKeySequence> &keys)
+{
+    action->setShortcuts(keys);
+    action->setProperty("defaultShortcuts", QVariant::fromValue(keys));
+}
+
+// Takes the keys of the standard shortcut id now and whenever they change anywhere.
+void followShortcut(QAction *action, OrvoStandardShortcut::StandardShortcut id)
 {
     const QList<QKeySequence> &keys = OrvoStandardShortcut::shortcut(id);
     if (!keys.isEmpty()) {
-        action->setShortcuts(keys);
-        action->setProperty("defaultShortcuts", QVariant::fromValue(keys));
+        applyShortcuts(action, keys);
     }
+    if (id == OrvoStandardShortcut::NoShortcut) {
+        return;
+    }
+    QObject::connect(OrvoStandardShortcut::shortcutWatcher(),
+                     &OrvoStandardShortcut::StandardShortcutWatcher::shortcutChanged,
+                     action,
+                     [action, id](OrvoStandardShortcut::StandardShortcut changed, const QList<QKeySequence> &newKeys) {
+                         if (changed == id) {
+                             applyShortcuts(action, newKeys);
+                         }
+                     });
 }
 
 void build(QAction *action, const StandardActionEntry &entry)
@@ -222,7 +239,7 @@ void build(QAction *action, const StandardActionEntry &entry)
         }
     }
     action->setIcon(iconName.isEmpty() ? QIcon() : QIcon::fromTheme(iconName));
-    setShortcutsFrom(action, entry.shortcut);
+    followShortcut(action, entry.shortcut);
     action->setObjectName(QString::fromUtf16(entry.name));
 }
 

@@ -12,7 +12,6 @@ namespace OrvoStandardShortcut
 {
 namespace
 {
-constexpr char groupName[] = "Shortcuts";
 constexpr char noneValue[] = "none";
 // Overrides saved from here are meant for every program and are announced to watchers.
 constexpr OrvoConfigBase::WriteConfigFlags saveFlags = OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal | OrvoConfigBase::WriteNotify;
@@ -66,7 +65,7 @@ void setCurrent(StandardShortcutEntry *entry, const QList<QKeySequence> &list)
 void removeFromApplicationFiles(const OrvoConfig &config, const char *key)
 {
     OrvoConfig ownFiles(config.name(), OrvoConfig::WithCascade, config.locationType());
-    OrvoConfigGroup group = ownFiles.group(QString::fromLatin1(groupName));
+    OrvoConfigGroup group = ownFiles.group(QString::fromLatin1(shortcutsGroupName));
     if (!group.hasKey(key)) {
         return;
     }
@@ -84,7 +83,7 @@ void removeFromApplicationFiles(const OrvoConfig &config, const char *key)
 void restoreDefault(const StandardShortcutEntry &entry)
 {
     OrvoSharedConfig::Ptr config = mainConfig();
-    OrvoConfigGroup group = config->group(QString::fromLatin1(groupName));
+    OrvoConfigGroup group = config->group(QString::fromLatin1(shortcutsGroupName));
     if (!group.hasKey(entry.name)) {
         return;
     }
@@ -100,7 +99,7 @@ void persist(StandardShortcutEntry *entry, const QList<QKeySequence> &newShortcu
     setCurrent(entry, list);
 
     OrvoSharedConfig::Ptr config = mainConfig();
-    OrvoConfigGroup group = config->group(QString::fromLatin1(groupName));
+    OrvoConfigGroup group = config->group(QString::fromLatin1(shortcutsGroupName));
     // An empty list is stored as the empty text, not as "none".
     group.writeEntry(entry->name, QKeySequence::listToString(list, QKeySequence::PortableText), saveFlags);
     config->sync();
@@ -122,7 +121,7 @@ void loadEntry(StandardShortcutEntry *entry)
         return;
     }
     const OrvoSharedConfig::Ptr config = mainConfig();
-    const OrvoConfigGroup group = config->group(QString::fromLatin1(groupName));
+    const OrvoConfigGroup group = config->group(QString::fromLatin1(shortcutsGroupName));
     if (!group.hasKey(entry->name)) {
         setCurrent(entry, builtInDefault(*entry));
         return;

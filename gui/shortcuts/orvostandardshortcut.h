@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 #include "orvoconfiggui_export.h"
 
 /*
@@ -152,6 +154,35 @@ OFW6CONFIGGUI_EXPORT Category category(StandardShortcut id);
 OFW6CONFIGGUI_EXPORT StandardShortcut find(const QKeySequence &keySeq);
 // The identifier with exactly this name (case-sensitive); NoShortcut when none has it.
 OFW6CONFIGGUI_EXPORT StandardShortcut findByName(const QString &name);
+
+class StandardShortcutWatcherPrivate;
+
+/*
+ * Announces standard shortcuts changed by another program (or another part of this
+ * one): it follows the change announcements of the main configuration, reloads every
+ * standard shortcut named in a change of the group "Shortcuts" and emits
+ * shortcutChanged() for it. The standard actions follow it on their own.
+ *
+ * Use the one of shortcutWatcher(); it lives until the program exits.
+ */
+class OFW6CONFIGGUI_EXPORT StandardShortcutWatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit StandardShortcutWatcher(QObject *parent = nullptr);
+    ~StandardShortcutWatcher() override;
+
+Q_SIGNALS:
+    // id has new effective keys, shortcut.
+    void shortcutChanged(OrvoStandardShortcut::StandardShortcut id, const QList<QKeySequence> &shortcut);
+
+private:
+    Q_DISABLE_COPY(StandardShortcutWatcher)
+    const std::unique_ptr<StandardShortcutWatcherPrivate> d;
+};
+
+// The watcher of the process, created on first use (from any thread, once).
+OFW6CONFIGGUI_EXPORT StandardShortcutWatcher *shortcutWatcher();
 
 // The effective shortcuts of single commands.
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &open();

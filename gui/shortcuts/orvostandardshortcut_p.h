@@ -5,6 +5,9 @@
 
 namespace OrvoStandardShortcut
 {
+// The group of the configuration that holds the overrides.
+constexpr char shortcutsGroupName[] = "Shortcuts";
+
 // A label's source text and its translation disambiguation, in the form
 // QT_TRANSLATE_NOOP3 gives them, so that lupdate finds every label in the table.
 struct TranslatableText {
