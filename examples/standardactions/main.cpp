@@ -1,5 +1,5 @@
 // A small editor window whose File and Edit menus are made of standard actions; it
-// prints every action with its keys, so that a changed standard shortcut shows.
+// prints every action with its keys, and every standard shortcut changed while it runs.
 
 #include <OrvoStandardActions>
 #include <OrvoStandardShortcut>
@@ -82,6 +82,16 @@ int main(int argc, char *argv[])
     printActions(file, out);
     printActions(edit, out);
     out.flush();
+
+    // Another program (or orvoconfig with --notify) changed a standard shortcut; the
+    // actions have taken the new keys already.
+    QObject::connect(OrvoStandardShortcut::shortcutWatcher(),
+                     &OrvoStandardShortcut::StandardShortcutWatcher::shortcutChanged,
+                     &window,
+                     [&out](OrvoStandardShortcut::StandardShortcut id, const QList<QKeySequence> &keys) {
+                         out << "changed " << OrvoStandardShortcut::name(id) << '\t' << QKeySequence::listToString(keys, QKeySequence::NativeText) << '\n';
+                         out.flush();
+                     });
 
     window.show();
     if (parser.isSet(quitOption)) {
