@@ -89,7 +89,8 @@ int main(int argc, char *argv[])
                      &OrvoStandardShortcut::StandardShortcutWatcher::shortcutChanged,
                      &window,
                      [&out](OrvoStandardShortcut::StandardShortcut id, const QList<QKeySequence> &keys) {
-                         out << "changed " << OrvoStandardShortcut::name(id) << '\t' << QKeySequence::listToString(keys, QKeySequence::NativeText) << '\n';
+                         out << "changed " << OrvoStandardShortcut::name(id) << '\t' << QKeySequence::listToString(keys, QKeySequence::NativeText)
+                             << '\n';
                          out.flush();
                      });
 

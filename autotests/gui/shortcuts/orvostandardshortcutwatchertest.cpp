@@ -227,9 +227,9 @@ void OrvoStandardShortcutWatcherTest::otherGroupsAreIgnored_data()
 {
     QTest::addColumn<QString>("group");
 
-    QTest::newRow("other group")         << u"General"_s;
-    QTest::newRow("lower case")          << u"shortcuts"_s;
-    QTest::newRow("nested Shortcuts")    << u"General\x1dShortcuts"_s;
+    QTest::newRow("other group") << u"General"_s;
+    QTest::newRow("lower case") << u"shortcuts"_s;
+    QTest::newRow("nested Shortcuts") << u"General\x1dShortcuts"_s;
     QTest::newRow("Shortcuts with child") << u"Shortcuts\x1dMore"_s;
 }
 
