@@ -4,7 +4,9 @@
 
 #include "orvoconfigtesthelpers.h"
 #include "testhome.h"
+#include "testsessionbus.h"
 
+#include "orvoconfignotification_p.h"
 #include "orvoconfigwatcher.h"
 #include "orvosharedconfig.h"
 #include "orvostandardactions.h"
@@ -39,45 +41,6 @@ QString describe(const QList<QKeySequence> &list)
 {
     return QKeySequence::listToString(list, QKeySequence::PortableText);
 }
-
-/*
- * A D-Bus session bus of the test's own, so that change announcements travel between
- * the test and its children and nowhere else. Its address is put into the environment,
- * which the children inherit.
- */
-class PrivateSessionBus
-{
-public:
-    bool start(const QString &socketDir)
-    {
-        const QString daemon = QStandardPaths::findExecutable(u"dbus-daemon"_s);
-        if (daemon.isEmpty()) {
-            return false;
-        }
-        m_daemon.start(daemon, {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s, u"--address=unix:dir="_s + socketDir});
-        if (!m_daemon.waitForStarted(10000)) {
-            return false;
-        }
-        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(10000)) {
-        }
-        const QByteArray address = m_daemon.readLine().trimmed();
-        if (address.isEmpty()) {
-            return false;
-        }
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-        return true;
-    }
-    ~PrivateSessionBus()
-    {
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.kill();
-            m_daemon.waitForFinished(10000);
-        }
-    }
-
-private:
-    QProcess m_daemon;
-};
 
 OrvoSharedConfig::Ptr mainConfig()
 {
@@ -141,8 +104,8 @@ private:
         m_globalTime = m_globalTime.isValid() ? m_globalTime.addSecs(1) : QDateTime::currentDateTime().addSecs(-3600);
         return writeFile(userGlobalFile(), content, m_globalTime);
     }
-    // Makes sure this program's subscriptions are in place on the bus: a save announced
-    // by this program comes back to it only after them.
+    // Makes sure the bus has this program's subscriptions, so that what another program
+    // announces from now on reaches it.
     void waitForSubscriptions();
     // Runs "<exe> --child save <name> <keys>" and waits until its announcement of the
     // saved shortcut has arrived here (or the wait timed out); the child keeps running
@@ -150,8 +113,6 @@ private:
     void saveInChild(const QString &name, const QString &keys, QSignalSpy &spy);
 
     std::unique_ptr<OrvoTestHome> m_home;
-    std::unique_ptr<PrivateSessionBus> m_bus;
-    bool m_haveBus = false;
     QDateTime m_globalTime;
 };
 
@@ -159,9 +120,6 @@ void OrvoStandardShortcutWatcherTest::initTestCase()
 {
     m_home = std::make_unique<OrvoTestHome>();
     QVERIFY(m_home->isValid());
-    // Before anything reaches for a bus: the library connects once per process.
-    m_bus = std::make_unique<PrivateSessionBus>();
-    m_haveBus = m_bus->start(m_home->root() + "/run"_L1);
     qRegisterMetaType<StandardShortcut>();
 }
 
@@ -173,12 +131,8 @@ void OrvoStandardShortcutWatcherTest::init()
 
 void OrvoStandardShortcutWatcherTest::waitForSubscriptions()
 {
-    const QSharedPointer<OrvoConfigWatcher> watcher = OrvoConfigWatcher::create(mainConfig());
-    QSignalSpy changes(watcher.data(), &OrvoConfigWatcher::configChanged);
-    OrvoConfigGroup group = mainConfig()->group(u"Handshake"_s);
-    group.writeEntry("serial", group.readEntry("serial", 0) + 1, OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteNotify);
-    QVERIFY(mainConfig()->sync());
-    QVERIFY(changes.wait(10000));
+    QVERIFY(shortcutWatcher());
+    QVERIFY(OrvoConfigNotification::waitForSubscriptions(10000));
 }
 
 void OrvoStandardShortcutWatcherTest::saveInChild(const QString &name, const QString &keys, QSignalSpy &spy)
@@ -279,9 +233,7 @@ void OrvoStandardShortcutWatcherTest::actionsFollowChanges()
 
 void OrvoStandardShortcutWatcherTest::ownSaveIsAnnounced()
 {
-    if (!m_haveBus) {
-        QSKIP("dbus-daemon is not installed");
-    }
+    ORVO_REQUIRE_PRIVATE_BUS();
     QSignalSpy spy(shortcutWatcher(), &StandardShortcutWatcher::shortcutChanged);
     waitForSubscriptions();
     saveShortcut(FindNext, keys(u"Ctrl+Alt+G"_s));
@@ -294,9 +246,7 @@ void OrvoStandardShortcutWatcherTest::ownSaveIsAnnounced()
 
 void OrvoStandardShortcutWatcherTest::saveInAnotherProgramArrives()
 {
-    if (!m_haveBus) {
-        QSKIP("dbus-daemon is not installed");
-    }
+    ORVO_REQUIRE_PRIVATE_BUS();
     QObject parent;
     QAction *find = OrvoStandardActions::_orvogui_createInternal(OrvoStandardActions::Find, &parent);
     QCOMPARE(find->shortcuts(), keys(u"Ctrl+F"_s));
@@ -316,9 +266,7 @@ void OrvoStandardShortcutWatcherTest::saveInAnotherProgramArrives()
 // default, and this one ends up with the built-in keys, announced once.
 void OrvoStandardShortcutWatcherTest::restoreInAnotherProgramArrives()
 {
-    if (!m_haveBus) {
-        QSKIP("dbus-daemon is not installed");
-    }
+    ORVO_REQUIRE_PRIVATE_BUS();
     const QString appFile = m_home->configHome() + u'/' + QCoreApplication::applicationName() + "rc"_L1;
     QVERIFY(writeFile(appFile, "[Shortcuts]\nSelectAll=Ctrl+Alt+A\n"));
     mainConfig()->reparseConfiguration();
@@ -327,8 +275,10 @@ void OrvoStandardShortcutWatcherTest::restoreInAnotherProgramArrives()
 
     QSignalSpy spy(shortcutWatcher(), &StandardShortcutWatcher::shortcutChanged);
     saveInChild(u"SelectAll"_s, u"Ctrl+A"_s, spy);
-    // Anything else the child announced has arrived before this program's own handshake.
+    // Whatever else the child announced reached the bus before the child ended, so it
+    // is here before the answer to this program's own round trip.
     waitForSubscriptions();
+    QCoreApplication::processEvents();
     const QList<Announced> announced = announcedBy(spy);
     QCOMPARE(announced.size(), 1);
     QCOMPARE(announced.at(0).id, SelectAll);
