@@ -299,6 +299,20 @@ bool OrvoConfigGroup::isEntryImmutable(const QString &key) const
     return isEntryImmutable(key.toUtf8().constData());
 }
 
+QString OrvoConfigGroup::entrySourceFile(const char *key) const
+{
+    if (!d) {
+        warnInvalid("entrySourceFile");
+        return QString();
+    }
+    return OrvoConfigPrivate::get(d->owner)->entrySourceFile(d->fullName(), QAnyStringView(key));
+}
+
+QString OrvoConfigGroup::entrySourceFile(const QString &key) const
+{
+    return entrySourceFile(key.toUtf8().constData());
+}
+
 bool OrvoConfigGroup::hasGroupImpl(const QString &group) const
 {
     if (!d) {
