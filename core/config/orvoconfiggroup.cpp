@@ -299,6 +299,11 @@ bool OrvoConfigGroup::isEntryImmutable(const QString &key) const
     return isEntryImmutable(key.toUtf8().constData());
 }
 
+const OrvoConfigGroupPrivate *OrvoConfigGroupPrivate::get(const OrvoConfigGroup &group)
+{
+    return group.d.data();
+}
+
 QString OrvoConfigGroup::entrySourceFile(const char *key) const
 {
     if (!d) {

@@ -34,6 +34,8 @@ public:
     // the master is neither. With queryImmutable the lock is master's isGroupImmutable(name),
     // otherwise the group is not locked.
     static Ptr create(const OrvoConfigBase *master, const QString &name, bool queryImmutable, bool isReadOnly);
+    // The record of a handle; null for an invalid handle.
+    static const OrvoConfigGroupPrivate *get(const OrvoConfigGroup &group);
 
     // The name the entry map knows this group by.
     const QString &fullName() const
