@@ -1339,7 +1339,7 @@ int Tool::dump(const Options &options)
         return ExitSuccess;
     }
 
-    m_out << "# orvoconfig dump of " << file;
+    m_out << "# " << file;
     if (options.defaults) {
         m_out << " (what the files below it give)";
     } else if (options.noGlobals) {
@@ -1644,6 +1644,7 @@ int Tool::load(const Options &options)
         }
     }
 
+    OrvoConfig ownFile(target, OrvoConfig::SingleFile);
     for (const LoadGroup &loaded : std::as_const(groups)) {
         OrvoConfigGroup from = groupAt(input.get(), loaded.path);
         OrvoConfigGroup to = groupAt(config.data(), loaded.path);
@@ -1657,7 +1658,8 @@ int Tool::load(const Options &options)
             if (QString::fromUtf8(stored.value) != plain) {
                 OrvoToolSupport::writeRawEntry(to, key, stored.value, stored.expand, int(flags | OrvoConfigBase::WriteLocalized));
             }
-            if (from.isEntryImmutable(key) && !to.isEntryImmutable(key)) {
+            // In a locked group of the input every entry reads as locked: the group's lock says it.
+            if (!loaded.locked && from.isEntryImmutable(key) && !to.isEntryImmutable(key)) {
                 OrvoToolSupport::setLocked(to, key, OrvoToolSupport::Lock::Locked);
             }
         }
@@ -1665,8 +1667,9 @@ int Tool::load(const Options &options)
             to.deleteEntry(key, flags);
         }
         if (!options.merge) {
-            // The input is the whole group: what it lacks goes, unless a lock keeps it.
-            const QStringList present = to.keyList();
+            // The input is the whole group of the file: what the file holds and the input
+            // lacks goes, unless a lock keeps it. Values of other files stay theirs.
+            const QStringList present = groupAt(&ownFile, loaded.path).keyList();
             for (const QString &key : present) {
                 if (!loaded.keys.contains(key) && !loaded.deleted.contains(key) && !to.isEntryImmutable(key)) {
                     to.deleteEntry(key, flags);
