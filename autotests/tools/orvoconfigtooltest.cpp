@@ -14,6 +14,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -134,6 +135,8 @@ private Q_SLOTS:
     void loadRefusedByALock();
     void droppedCommentsAreReported();
     void newSharedFileIsReadableByEveryone();
+    void manPageNamesEveryCommandAndOption();
+    void bashCompletionOffersCommandsAndOptions();
 
 private:
     Result run(const QStringList &arguments, const std::function<void()> &childSetup = {});
@@ -1380,6 +1383,67 @@ void OrvoConfigToolTest::newSharedFileIsReadableByEveryone()
     result = run({u"set"_s, u"--file"_s, shared, u"--group=G"_s, u"--key=K"_s, u"--value=w"_s});
     QCOMPARE(result.err, QString());
     QCOMPARE(fileMode(shared), 0600);
+}
+
+void OrvoConfigToolTest::manPageNamesEveryCommandAndOption()
+{
+    // What --help offers, the manual page describes: the words the help lists as
+    // commands and options.
+    const Result help = run({u"--help"_s});
+    QCOMPARE(help.exitCode, 0);
+    const QString manual = QString::fromUtf8(readFile(u"" ORVOCONFIG_MANPAGE ""_s)).replace(u"\\-"_s, u"-"_s);
+    QVERIFY(!manual.isEmpty());
+    QStringList words;
+    const QStringList lines = help.out.split(u'\n');
+    bool inCommands = false;
+    for (const QString &line : lines) {
+        if (line == u"Commands:"_s) {
+            inCommands = true;
+            continue;
+        }
+        if (inCommands && !line.startsWith(u"  "_s)) {
+            inCommands = false;
+        }
+        if (inCommands) {
+            words << line.trimmed().section(u' ', 0, 0);
+        }
+    }
+    QVERIFY(words.size() >= 13);
+    const QRegularExpression option(u"--[a-z][a-z-]*"_s);
+    for (auto it = option.globalMatch(help.out); it.hasNext();) {
+        words << it.next().captured();
+    }
+    words.removeDuplicates();
+    for (const QString &word : std::as_const(words)) {
+        const QString pattern = word.startsWith(u'-') ? u"(^|[^-a-z])%1($|[^-a-z])"_s : u"\\.B %1\\n"_s;
+        QVERIFY2(manual.contains(QRegularExpression(pattern.arg(QRegularExpression::escape(word)))), qPrintable(word));
+    }
+}
+
+void OrvoConfigToolTest::bashCompletionOffersCommandsAndOptions()
+{
+    if (QStandardPaths::findExecutable(u"bash"_s).isEmpty()) {
+        QSKIP("bash is not installed");
+    }
+    // The completion asks the program itself, found through PATH as after an install.
+    const QString script = u"source \"" ORVOCONFIG_BASH_COMPLETION "\" || exit 9\n"
+                           "complete -p orvoconfig >/dev/null || exit 8\n"
+                           "COMP_WORDS=(orvoconfig \"\"); COMP_CWORD=1; _orvoconfig; echo \"${COMPREPLY[*]}\"\n"
+                           "COMP_WORDS=(orvoconfig lo); COMP_CWORD=1; _orvoconfig; echo \"${COMPREPLY[*]}\"\n"
+                           "COMP_WORDS=(orvoconfig --file x load --); COMP_CWORD=4; _orvoconfig; echo \"${COMPREPLY[*]}\"\n"
+                           "COMP_WORDS=(orvoconfig get --type d); COMP_CWORD=3; _orvoconfig; echo \"${COMPREPLY[*]}\"\n"_s;
+    QProcess bash;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"PATH"_s, QFileInfo(u"" ORVOCONFIG_TOOL ""_s).absolutePath() + u':' + env.value(u"PATH"_s));
+    bash.setProcessEnvironment(env);
+    bash.start(u"bash"_s, {u"--norc"_s, u"-c"_s, script});
+    QVERIFY(bash.waitForFinished(30000));
+    QCOMPARE(bash.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(bash.readAllStandardOutput()).split(u'\n');
+    QCOMPARE(lines.value(0), u"get set delete revert groups keys dump files lock unlock writable load help"_s);
+    QCOMPARE(lines.value(1), u"lock load"_s);
+    QCOMPARE(lines.value(2), u"--file --group --locale --merge --mode --quiet"_s);
+    QCOMPARE(lines.value(3), u"double datetime"_s);
 }
 
 QTEST_GUILESS_MAIN(OrvoConfigToolTest)
