@@ -975,7 +975,8 @@ int Tool::get(const Options &options)
             m_err.flush();
         }
     }
-    const QString origin = found ? group.entrySourceFile(options.key) : QString();
+    // Finding the file reads the cascade once more: only when it is shown.
+    const QString origin = found && (options.json || options.showOrigin) ? group.entrySourceFile(options.key) : QString();
 
     if (options.json) {
         QJsonObject object{
@@ -1162,7 +1163,9 @@ struct DumpGroup {
     QList<DumpEntry> entries;
 };
 
-DumpGroup collectGroup(OrvoConfig &config, const OrvoConfigGroup &group, const QStringList &path)
+// withOrigins: find the file of every value (each costs a read of the cascade); without
+// it only locked values name the file that locks them.
+DumpGroup collectGroup(OrvoConfig &config, const OrvoConfigGroup &group, const QStringList &path, bool withOrigins)
 {
     DumpGroup result{path, group.isImmutable(), {}};
     QStringList keys = group.keyList();
@@ -1198,23 +1201,25 @@ DumpGroup collectGroup(OrvoConfig &config, const OrvoConfigGroup &group, const Q
         }
         entry.locked = group.isEntryImmutable(key);
         entry.fromDefault = comesFromDefault(config, group, key);
-        entry.origin = group.entrySourceFile(key);
+        if (withOrigins || entry.locked) {
+            entry.origin = group.entrySourceFile(key);
+        }
         result.entries.append(entry);
     }
     return result;
 }
 
 // group and its subgroups (sorted by name, depth first), those without entries left out.
-void collectTree(OrvoConfig *config, const OrvoConfigGroup &group, const QStringList &path, QList<DumpGroup> *groups)
+void collectTree(OrvoConfig *config, const OrvoConfigGroup &group, const QStringList &path, bool withOrigins, QList<DumpGroup> *groups)
 {
-    DumpGroup collected = collectGroup(*config, group, path);
+    DumpGroup collected = collectGroup(*config, group, path, withOrigins);
     if (!collected.entries.isEmpty()) {
         groups->append(collected);
     }
     QStringList children = path.isEmpty() ? config->groupList() : group.groupList();
     children.sort();
     for (const QString &child : std::as_const(children)) {
-        collectTree(config, path.isEmpty() ? OrvoConfigGroup(config, child) : group.group(child), path + QStringList{child}, groups);
+        collectTree(config, path.isEmpty() ? OrvoConfigGroup(config, child) : group.group(child), path + QStringList{child}, withOrigins, groups);
     }
 }
 
@@ -1331,7 +1336,7 @@ int Tool::dump(const Options &options)
     OrvoConfig *config = layer ? layer.get() : opened.data();
 
     QList<DumpGroup> groups;
-    collectTree(config, groupOf(config, options), options.groups, &groups);
+    collectTree(config, groupOf(config, options), options.groups, options.json || options.showOrigin, &groups);
 
     if (options.json) {
         m_out << QJsonDocument(dumpJson(file, config->isImmutable(), groups)).toJson(QJsonDocument::Compact) << "\n";
