@@ -58,7 +58,7 @@ GroupAccess accessOf(const OrvoConfigGroup &group)
     if (!record) {
         return {nullptr, QString()};
     }
-    return {OrvoConfigPrivate::get(record->owner), record->fullName()};
+    return {OrvoConfigPrivate::get(record->owner()), record->fullName()};
 }
 }
 
@@ -157,7 +157,8 @@ void writeRawEntry(OrvoConfigGroup &group, const QString &key, const QByteArray 
     if (!access.config->mayWriteEntry(access.name, QAnyStringView(keyBytes), false)) {
         return;
     }
-    access.config->storeValue(access.name, keyBytes.constData(), value.isNull() ? QByteArray("") : value, OrvoConfigBase::WriteConfigFlags(writeFlags), expand);
+    access.config->storeValue(access.name, keyBytes.constData(), value.isNull() ? QByteArray("") : value, OrvoConfigBase::WriteConfigFlags(writeFlags),
+                                expand ? OrvoConfigPrivate::ExpandOnRead : OrvoConfigPrivate::NoExpansion);
 }
 
 QStringList deletedKeys(const OrvoConfigGroup &group)
