@@ -72,7 +72,11 @@ void OrvoConfigSourcesTest::sourceFilesRunLowestPriorityFirst()
 
     // The user's global file and the own file are listed while they do not exist yet.
     OrvoConfig config(u"apprc"_s);
-    const QStringList expected{system(u"system.orvoglobals"_s), system(u"orvoglobals"_s), user(u"orvoglobals"_s), system(u"apprc"_s), user(u"apprc"_s)};
+    const QStringList expected{system(u"system.orvoglobals"_s),
+                               system(u"orvoglobals"_s),
+                               user(u"orvoglobals"_s),
+                               system(u"apprc"_s),
+                               user(u"apprc"_s)};
     QCOMPARE(config.sourceFiles(), expected);
 
     write(user(u"apprc"_s), "[G]\nA=4\n");

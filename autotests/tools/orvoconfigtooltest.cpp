@@ -1102,7 +1102,11 @@ void OrvoConfigToolTest::originOfEachLayer()
     writeFile(user, QByteArrayLiteral("[G]\nD=user\nE=user\n"));
 
     const QList<std::pair<QString, QString>> expected{
-        {u"A"_s, systemGlobal}, {u"B"_s, userGlobal}, {u"C"_s, system}, {u"D"_s, system}, {u"E"_s, user},
+        {u"A"_s, systemGlobal},
+        {u"B"_s, userGlobal},
+        {u"C"_s, system},
+        {u"D"_s, system},
+        {u"E"_s, user},
     };
     for (const auto &[key, origin] : expected) {
         const QStringList where{u"--file=apprc"_s, u"--group=G"_s, u"--key="_s + key};
@@ -1137,8 +1141,8 @@ void OrvoConfigToolTest::filesListTheCascade()
     Result result = run({u"files"_s, u"--file=apprc"_s});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out,
-             u"%1/system.orvoglobals\texists\n%2/orvoglobals\tmissing\n%1/apprc\texists\n%3/apprc\texists\n%2/apprc\tmissing, writes here\n"_s.arg(
-                 lowerSystemDir(), userDir(), systemDir()));
+             u"%1/system.orvoglobals\texists\n%2/orvoglobals\tmissing\n%1/apprc\texists\n%3/apprc\texists\n%2/apprc\tmissing, writes here\n"_s
+                 .arg(lowerSystemDir(), userDir(), systemDir()));
 
     // A locked system copy keeps the user's file from being read.
     writeFile(systemDir() + u"/apprc"_s, QByteArrayLiteral("[$i]\n[G]\nA=2\n"));
@@ -1146,9 +1150,17 @@ void OrvoConfigToolTest::filesListTheCascade()
     const QJsonArray files = QJsonDocument::fromJson(result.out.toUtf8()).array();
     QCOMPARE(files.size(), 5);
     QCOMPARE(files.at(3).toObject(),
-             (QJsonObject{{u"file"_s, QString(systemDir() + u"/apprc"_s)}, {u"exists"_s, true}, {u"locked"_s, true}, {u"read"_s, true}, {u"writes"_s, false}}));
+             (QJsonObject{{u"file"_s, QString(systemDir() + u"/apprc"_s)},
+                          {u"exists"_s, true},
+                          {u"locked"_s, true},
+                          {u"read"_s, true},
+                          {u"writes"_s, false}}));
     QCOMPARE(files.at(4).toObject(),
-             (QJsonObject{{u"file"_s, QString(userDir() + u"/apprc"_s)}, {u"exists"_s, false}, {u"locked"_s, false}, {u"read"_s, false}, {u"writes"_s, true}}));
+             (QJsonObject{{u"file"_s, QString(userDir() + u"/apprc"_s)},
+                          {u"exists"_s, false},
+                          {u"locked"_s, false},
+                          {u"read"_s, false},
+                          {u"writes"_s, true}}));
 }
 
 void OrvoConfigToolTest::lockAndUnlockAKey()
@@ -1226,8 +1238,7 @@ void OrvoConfigToolTest::setWithLock()
     // The README's recipe: lock the proxy for every user, in a file that does not exist yet.
     const QString system = systemDir() + u"/apprc"_s;
     QVERIFY(QFile::remove(system) || !QFile::exists(system));
-    Result result =
-        run({u"set"_s, u"--file"_s, system, u"--group=Proxy"_s, u"--key=Host"_s, u"--value=proxy.example"_s, u"--lock"_s, u"--quiet"_s});
+    Result result = run({u"set"_s, u"--file"_s, system, u"--group=Proxy"_s, u"--key=Host"_s, u"--value=proxy.example"_s, u"--lock"_s, u"--quiet"_s});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.err, QString());
     result = run({u"set"_s, u"--file"_s, system, u"--group=Proxy"_s, u"--key=Port"_s, u"--type=int"_s, u"--value=3128"_s, u"--lock"_s});
@@ -1260,7 +1271,8 @@ void OrvoConfigToolTest::dumpLoadRoundTrip()
     writeFile(systemDir() + u"/apprc"_s,
               QByteArrayLiteral("[Proxy]\nHost[$i]=proxy.example\nPort=3128\n\n[Paths]\nCache[$e]=$HOME/cache\n\n[Desktop]\nName=Editor\n"));
     writeFile(userDir() + u"/apprc"_s,
-              QByteArrayLiteral("[Proxy]\nPort[$d]\n\n[Desktop]\nName[de]=Bearbeiter\nComment=mine\n\n[Paths]\nData[$e]=$HOME/data\n\n[Nested][Inner]\nK=a\\sb\n"));
+              QByteArrayLiteral(
+                  "[Proxy]\nPort[$d]\n\n[Desktop]\nName[de]=Bearbeiter\nComment=mine\n\n[Paths]\nData[$e]=$HOME/data\n\n[Nested][Inner]\nK=a\\sb\n"));
 
     const QStringList dumpArguments{u"dump"_s, u"--file=apprc"_s, u"--locale=de"_s};
     const Result first = run(dumpArguments);
@@ -1278,7 +1290,8 @@ void OrvoConfigToolTest::dumpLoadRoundTrip()
     QCOMPARE(second.out, first.out);
     // The same content, as the library lays it out.
     QCOMPARE(readFile(userDir() + u"/apprc"_s),
-             QByteArrayLiteral("[Desktop]\nComment=mine\nName[de]=Bearbeiter\n\n[Nested][Inner]\nK=a b\n\n[Paths]\nData[$e]=$HOME/data\n\n[Proxy]\nPort[$d]\n"));
+             QByteArrayLiteral(
+                 "[Desktop]\nComment=mine\nName[de]=Bearbeiter\n\n[Nested][Inner]\nK=a b\n\n[Paths]\nData[$e]=$HOME/data\n\n[Proxy]\nPort[$d]\n"));
 
     // The dump of a system file given by its path, without the global files, loads into
     // a file of its own with the locks that file itself sets.
@@ -1291,7 +1304,8 @@ void OrvoConfigToolTest::dumpLoadRoundTrip()
     Result result = run({u"load"_s, u"--file"_s, copy, dumpFile, u"--quiet"_s});
     QCOMPARE(result.exitCode, 0);
     // The lock of the dumped file is a note: locks are loaded from "[$i]" options only.
-    QCOMPARE(readFile(copy), QByteArrayLiteral("[Desktop]\nName=Editor\n\n[Paths]\nCache[$e]=$HOME/cache\n\n[Proxy]\nHost=proxy.example\nPort=3128\n"));
+    QCOMPARE(readFile(copy),
+             QByteArrayLiteral("[Desktop]\nName=Editor\n\n[Paths]\nCache[$e]=$HOME/cache\n\n[Proxy]\nHost=proxy.example\nPort=3128\n"));
     writeFile(dumpFile, QByteArrayLiteral("[Proxy]\nHost[$i]=proxy.example\n\n[Locked][$i]\nA=1\n"));
     result = run({u"load"_s, u"--file"_s, copy, dumpFile, u"--merge"_s, u"--quiet"_s});
     QCOMPARE(result.exitCode, 0);
@@ -1454,7 +1468,8 @@ void OrvoConfigToolTest::bashCompletionOffersCommandsAndOptions()
         QSKIP("bash is not installed");
     }
     // The completion asks the program itself, found through PATH as after an install.
-    const QString script = u"source \"" ORVOCONFIG_BASH_COMPLETION "\" || exit 9\n"
+    const QString script = u"source \"" ORVOCONFIG_BASH_COMPLETION
+                           "\" || exit 9\n"
                            "complete -p orvoconfig >/dev/null || exit 8\n"
                            "COMP_WORDS=(orvoconfig \"\"); COMP_CWORD=1; _orvoconfig; echo \"${COMPREPLY[*]}\"\n"
                            "COMP_WORDS=(orvoconfig lo); COMP_CWORD=1; _orvoconfig; echo \"${COMPREPLY[*]}\"\n"

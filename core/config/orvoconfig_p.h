@@ -130,7 +130,8 @@ private:
     // read from disk, not taken from the per-thread cache.
     void parseGlobalFiles(const FileRead &afterFile = {});
     void parseConfigFiles(const FileRead &afterFile = {});
-    OrvoConfigIniBackend::ReadResult parseGlobalFile(const QString &file, const QByteArray &localeBytes, const QString &userFile, const FileRead &afterFile);
+    OrvoConfigIniBackend::ReadResult
+    parseGlobalFile(const QString &file, const QByteArray &localeBytes, const QString &userFile, const FileRead &afterFile);
     // The files of the cascade proper (without the global files and extra sources).
     QStringList cascadeFiles() const;
 

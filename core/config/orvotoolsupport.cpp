@@ -157,8 +157,11 @@ void writeRawEntry(OrvoConfigGroup &group, const QString &key, const QByteArray 
     if (!access.config->mayWriteEntry(access.name, QAnyStringView(keyBytes), false)) {
         return;
     }
-    access.config->storeValue(access.name, keyBytes.constData(), value.isNull() ? QByteArray("") : value, OrvoConfigBase::WriteConfigFlags(writeFlags),
-                                expand ? OrvoConfigPrivate::ExpandOnRead : OrvoConfigPrivate::NoExpansion);
+    access.config->storeValue(access.name,
+                              keyBytes.constData(),
+                              value.isNull() ? QByteArray("") : value,
+                              OrvoConfigBase::WriteConfigFlags(writeFlags),
+                              expand ? OrvoConfigPrivate::ExpandOnRead : OrvoConfigPrivate::NoExpansion);
 }
 
 QStringList deletedKeys(const OrvoConfigGroup &group)

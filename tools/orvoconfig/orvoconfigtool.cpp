@@ -43,6 +43,7 @@ struct CommandName {
     const char *details; // the rest of "orvoconfig help <command>"; may be empty
 };
 
+// clang-format off
 constexpr CommandName s_commands[] = {
     {Command::Get, "get", "print the value of --key",
      "Exit code 1 when the key is missing and no --default is given; with --json the answer is then {\"found\": false, ...}. With\n"
@@ -72,11 +73,12 @@ constexpr CommandName s_commands[] = {
      "Exit code 0 when they may, 1 when they may not (the reason on standard output, or in JSON with --json)."},
     {Command::Load, "load", "apply a file (as dump prints it) to --file in one locked, atomic save",
      "The input is the path after the command, or standard input for \"-\" or no path. Without --merge the file's own\n"
-     "entries of the groups in the input become those of the input (keys it lacks are reverted); with --merge the input\n"
+     "entries of the groups in the input become those of the input (what it lacks is deleted); with --merge the input\n"
      "only adds and replaces. Malformed input changes nothing (exit code 2); a locked entry refuses the whole load (3).\n"
      "Entries that another program saves meanwhile are kept."},
     {Command::Help, "help", "print the help of one command (orvoconfig help set)", ""},
 };
+// clang-format on
 
 const CommandName &commandEntry(Command command)
 {
@@ -256,7 +258,8 @@ public:
         : m_help(m_parser.addHelpOption())
         , m_version(m_parser.addVersionOption())
     {
-        m_parser.setApplicationDescription(QString::fromLatin1(s_intro) + QLatin1Char('\n') + commandOverview() + QLatin1Char('\n') + QString::fromLatin1(s_reference));
+        m_parser.setApplicationDescription(QString::fromLatin1(s_intro) + QLatin1Char('\n') + commandOverview() + QLatin1Char('\n')
+                                           + QString::fromLatin1(s_reference));
         for (const OptionRule &rule : s_optionRules) {
             QString description = QString::fromLatin1(rule.description);
             if (rule.option == Option::Type) {
@@ -502,7 +505,8 @@ public:
             return QString();
         }
         return QStringLiteral("%1 needs --file with the absolute path of the file to lock in, such as /etc/xdg/%2")
-            .arg(m_options.lock ? QStringLiteral("set --lock") : commandName(command), m_options.fileGiven ? m_options.file : QStringLiteral("apprc"));
+            .arg(m_options.lock ? QStringLiteral("set --lock") : commandName(command),
+                 m_options.fileGiven ? m_options.file : QStringLiteral("apprc"));
     }
 
 private:
@@ -822,7 +826,8 @@ int Tool::checkWrite(OrvoConfig &config, const OrvoConfigGroup &group, const QSt
     return ExitSuccess;
 }
 
-QString Tool::whyNotWritable(OrvoConfig &config, const OrvoConfigGroup &group, const QStringList &path, const QString *key, OrvoConfigBase::WriteConfigFlags flags) const
+QString Tool::whyNotWritable(OrvoConfig &config, const OrvoConfigGroup &group, const QStringList &path, const QString *key,
+                             OrvoConfigBase::WriteConfigFlags flags) const
 {
     const QString target = writeTarget(config, flags);
     const QFileInfo targetInfo(target);
@@ -936,8 +941,8 @@ void Tool::reportFileChanges(const FileWatch &watch, const Options &options)
     if (watch.existed) {
         const int dropped = watch.comments - commentLines(watch.path);
         if (dropped > 0 && !options.quiet) {
-            m_err << "orvoconfig: note: saving " << quoted(watch.path) << " dropped " << dropped << (dropped == 1 ? " comment line" : " comment lines")
-                  << " (the file is rewritten without its comments)\n";
+            m_err << "orvoconfig: note: saving " << quoted(watch.path) << " dropped " << dropped
+                  << (dropped == 1 ? " comment line" : " comment lines") << " (the file is rewritten without its comments)\n";
         }
     } else if (QFileInfo::exists(watch.path)) {
         // Outside the user's own directory a new file is meant for others to read.
@@ -945,10 +950,11 @@ void Tool::reportFileChanges(const FileWatch &watch, const Options &options)
         const int mode = options.mode >= 0 ? options.mode : (shared ? 0644 : -1);
         if (mode >= 0) {
             if (::chmod(QFile::encodeName(watch.path).constData(), mode_t(mode)) != 0) {
-                m_err << "orvoconfig: warning: could not set the mode of " << quoted(watch.path) << " to " << QString::number(mode, 8).rightJustified(4, QLatin1Char('0'))
-                      << "\n";
+                m_err << "orvoconfig: warning: could not set the mode of " << quoted(watch.path) << " to "
+                      << QString::number(mode, 8).rightJustified(4, QLatin1Char('0')) << "\n";
             } else if (!options.quiet && (shared || options.mode >= 0)) {
-                m_err << "orvoconfig: note: created " << quoted(watch.path) << " with mode " << QString::number(mode, 8).rightJustified(4, QLatin1Char('0'))
+                m_err << "orvoconfig: note: created " << quoted(watch.path) << " with mode "
+                      << QString::number(mode, 8).rightJustified(4, QLatin1Char('0'))
                       << (shared && options.mode < 0 ? " (readable by every user; --mode chooses another)" : "") << "\n";
             }
         }
@@ -1356,8 +1362,8 @@ QString dumpLines(const DumpEntry &entry, const QString &locale, bool showOrigin
         text += key + option + QLatin1Char('=') + OrvoToolSupport::escapedText(entry.raw, TextKind::Value) + QLatin1Char('\n');
     }
     if (!entry.localized.isNull()) {
-        text += key + QLatin1Char('[') + locale + QLatin1Char(']') + option + QLatin1Char('=') + OrvoToolSupport::escapedText(entry.localized, TextKind::Value)
-            + QLatin1Char('\n');
+        text += key + QLatin1Char('[') + locale + QLatin1Char(']') + option + QLatin1Char('=')
+            + OrvoToolSupport::escapedText(entry.localized, TextKind::Value) + QLatin1Char('\n');
     }
     return text;
 }
@@ -1384,7 +1390,9 @@ int Tool::dump(const Options &options)
             QStringList below = layer->sourceFiles();
             below.removeAll(file);
             // A config of a file that does not exist, reading the files below as defaults.
-            auto defaults = std::make_unique<OrvoConfig>(scratch.filePath(QStringLiteral("none")), OrvoConfig::WithCascade, QStandardPaths::GenericConfigLocation);
+            auto defaults = std::make_unique<OrvoConfig>(scratch.filePath(QStringLiteral("none")),
+                                                         OrvoConfig::WithCascade,
+                                                         QStandardPaths::GenericConfigLocation);
             defaults->setLocale(layer->locale());
             defaults->addConfigSources(below);
             layer = std::move(defaults);
@@ -1455,7 +1463,8 @@ int Tool::setLocked(const Options &options)
     writeValue(group, options.key, options.type, options.value, flags);
     if (!OrvoToolSupport::setLocked(group, options.key, OrvoToolSupport::Lock::Locked)) {
         config->markAsClean();
-        return refused(filePath(*config), QStringLiteral("the entry %1 in %2 could not be written").arg(quoted(options.key), groupLabel(options.groups)));
+        return refused(filePath(*config),
+                       QStringLiteral("the entry %1 in %2 could not be written").arg(quoted(options.key), groupLabel(options.groups)));
     }
     return saveWithLocks(*config, options);
 }
@@ -1470,7 +1479,9 @@ int Tool::lockOrUnlock(const Options &options)
         return refused(target, QStringLiteral("the whole file is locked with a \"[$i]\" line"));
     }
     if (config->accessMode() != OrvoConfigBase::AccessReadWrite) {
-        return refused(target, config->accessMode() == OrvoConfigBase::AccessNone ? QStringLiteral("the file cannot be read") : QStringLiteral("the file is not writable"));
+        return refused(target,
+                       config->accessMode() == OrvoConfigBase::AccessNone ? QStringLiteral("the file cannot be read")
+                                                                          : QStringLiteral("the file is not writable"));
     }
     const OrvoToolSupport::Lock lock = locking ? OrvoToolSupport::Lock::Locked : OrvoToolSupport::Lock::Unlocked;
     if (options.keyGiven) {
@@ -1645,7 +1656,8 @@ int Tool::load(const Options &options)
 
     QFile inputFile;
     const bool fromStandardInput = options.input == QLatin1String("-");
-    const bool opened = fromStandardInput ? inputFile.open(stdin, QIODevice::ReadOnly) : (inputFile.setFileName(options.input), inputFile.open(QIODevice::ReadOnly));
+    const bool opened =
+        fromStandardInput ? inputFile.open(stdin, QIODevice::ReadOnly) : (inputFile.setFileName(options.input), inputFile.open(QIODevice::ReadOnly));
     const QString inputName = fromStandardInput ? QStringLiteral("standard input") : quoted(options.input);
     if (!opened) {
         return usageError(QStringLiteral("load: cannot read %1: %2").arg(inputName, inputFile.errorString()));

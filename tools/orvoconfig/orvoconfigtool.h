@@ -121,7 +121,8 @@ private:
     // Ends one record of output: a line feed, or a zero byte with --null.
     void endRecord(const Options &options);
     // The reason a write of key (or of the group) may not happen; empty when it may.
-    QString whyNotWritable(OrvoConfig &config, const OrvoConfigGroup &group, const QStringList &path, const QString *key, OrvoConfigBase::WriteConfigFlags flags) const;
+    QString whyNotWritable(OrvoConfig &config, const OrvoConfigGroup &group, const QStringList &path, const QString *key,
+                           OrvoConfigBase::WriteConfigFlags flags) const;
     // What a write does to the file beyond its entries: the comment lines it drops and
     // the mode of a file it creates. Built before the write, reported after it.
     struct FileWatch {
