@@ -629,6 +629,23 @@ void walkGroups(OrvoConfigGroup group, QStringList path, ChildrenOf childrenOf, 
     }
 }
 
+// group (at path) of config and every group below it, the top level through the config's
+// own group list.
+template<typename Visit>
+void walkConfigTree(OrvoConfig *config, const OrvoConfigGroup &group, const QStringList &path, Visit visit)
+{
+    walkGroups(
+        group,
+        path,
+        [&](const OrvoConfigGroup &g, const QStringList &at) {
+            return at.isEmpty() ? config->groupList() : g.groupList();
+        },
+        [&](OrvoConfigGroup &g, const QStringList &at, const QString &child) {
+            return at.isEmpty() ? OrvoConfigGroup(config, child) : g.group(child);
+        },
+        visit);
+}
+
 // The first locked entry of group or of one of its subgroups.
 std::optional<LockedEntry> findLockedEntry(const OrvoConfigGroup &group, const QStringList &path)
 {
@@ -1268,22 +1285,13 @@ DumpGroup collectGroup(OrvoConfig &config, const OrvoConfigGroup &group, const Q
 // group and its subgroups (sorted by name, depth first), those without entries left out.
 void collectTree(OrvoConfig *config, const OrvoConfigGroup &group, const QStringList &path, bool withOrigins, QList<DumpGroup> *groups)
 {
-    walkGroups(
-        group,
-        path,
-        [&](const OrvoConfigGroup &g, const QStringList &at) {
-            return at.isEmpty() ? config->groupList() : g.groupList();
-        },
-        [&](OrvoConfigGroup &g, const QStringList &at, const QString &child) {
-            return at.isEmpty() ? OrvoConfigGroup(config, child) : g.group(child);
-        },
-        [&](const OrvoConfigGroup &g, const QStringList &at) {
-            DumpGroup collected = collectGroup(*config, g, at, withOrigins);
-            if (!collected.entries.isEmpty()) {
-                groups->append(collected);
-            }
-            return true;
-        });
+    walkConfigTree(config, group, path, [&](const OrvoConfigGroup &g, const QStringList &at) {
+        DumpGroup collected = collectGroup(*config, g, at, withOrigins);
+        if (!collected.entries.isEmpty()) {
+            groups->append(collected);
+        }
+        return true;
+    });
 }
 
 QJsonValue originJson(const QString &origin)
@@ -1620,22 +1628,13 @@ struct LoadGroup {
 
 void collectLoadTree(OrvoConfig *config, const OrvoConfigGroup &group, const QStringList &path, QList<LoadGroup> *groups)
 {
-    walkGroups(
-        group,
-        path,
-        [&](const OrvoConfigGroup &g, const QStringList &at) {
-            return at.isEmpty() ? config->groupList() : g.groupList();
-        },
-        [&](OrvoConfigGroup &g, const QStringList &at, const QString &child) {
-            return at.isEmpty() ? OrvoConfigGroup(config, child) : g.group(child);
-        },
-        [&](const OrvoConfigGroup &g, const QStringList &at) {
-            LoadGroup collected{at, g.isImmutable(), g.keyList(), OrvoToolSupport::deletedKeys(g)};
-            if (!collected.keys.isEmpty() || !collected.deleted.isEmpty() || collected.locked) {
-                groups->append(collected);
-            }
-            return true;
-        });
+    walkConfigTree(config, group, path, [&](const OrvoConfigGroup &g, const QStringList &at) {
+        LoadGroup collected{at, g.isImmutable(), g.keyList(), OrvoToolSupport::deletedKeys(g)};
+        if (!collected.keys.isEmpty() || !collected.deleted.isEmpty() || collected.locked) {
+            groups->append(collected);
+        }
+        return true;
+    });
 }
 
 OrvoConfigGroup groupAt(OrvoConfig *config, const QStringList &path)
