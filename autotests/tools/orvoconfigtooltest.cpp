@@ -294,6 +294,14 @@ void OrvoConfigToolTest::usageErrors_data()
     row("default of the wrong type", {u"get"_s, file, key, u"--type=int"_s, u"--default=seven"_s}, u"--default: \"seven\" is not a valid int"_s);
     row("value twice", {u"set"_s, file, key, u"--value=a"_s, u"--value=b"_s}, u"--value given more than once"_s);
     row("key twice", {u"get"_s, file, key, u"--key=L"_s}, u"--key given more than once"_s);
+    row("file option in the key", {u"set"_s, file, u"--key=Timeout[$i]"_s, u"--value=5"_s}, u"\"[$i]\" is an option of the file format"_s);
+    row("file dash", {u"get"_s, u"--file=-"_s, key}, u"not standard input"_s);
+    row("lock without key or group", {u"lock"_s, u"--file=/etc/xdg/apprc"_s}, u"lock needs --key, or --group"_s);
+    row("bad mode", {u"set"_s, file, key, u"--value=v"_s, u"--mode=0999"_s}, u"--mode: \"0999\" is not an octal file mode"_s);
+    row("mode with get", {u"get"_s, file, key, u"--mode=0644"_s}, u"--mode cannot be used with get"_s);
+    row("merge with set", {u"set"_s, file, key, u"--value=v"_s, u"--merge"_s}, u"--merge cannot be used with set"_s);
+    row("null with dump", {u"dump"_s, file, u"-z"_s}, u"--null cannot be used with dump"_s);
+    row("help of two commands", {u"help"_s, u"get"_s, u"set"_s}, u"unexpected argument \"set\""_s);
     row("empty group", {u"get"_s, file, key, u"--group="_s}, u"--group needs a group name"_s);
     row("empty file", {u"get"_s, u"--file="_s, key}, u"--file needs a file name"_s);
     row("value with get", {u"get"_s, file, key, u"--value=v"_s}, u"--value cannot be used with get"_s);

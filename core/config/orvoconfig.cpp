@@ -636,7 +636,8 @@ void OrvoConfigPrivate::parseConfigFiles(const FileRead &afterFile)
             own = reader->path() == ownPath;
         }
         if (!own) {
-            const auto result = reader->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion, false);
+            const auto result =
+                reader->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion, false);
             if (result == OrvoConfigIniBackend::ReadImmutable) {
                 fileImmutable = true;
             }

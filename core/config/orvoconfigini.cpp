@@ -167,7 +167,8 @@ void OrvoConfigIniBackend::settleSaved(const std::vector<OrvoEntryMap::iterator>
     }
 }
 
-bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, bool global)
+bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending,
+                                       bool global)
 {
     const QString diskPath = fileSystemPath(m_path);
     if (diskPath.isEmpty()) {

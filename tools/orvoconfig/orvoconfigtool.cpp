@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -411,7 +412,16 @@ public:
             }
             m_options.keyGiven = true;
             m_options.key = m_line.value(Option::Key);
-            return m_options.key.isEmpty() ? QStringLiteral("--key needs a key name") : QString();
+            if (m_options.key.isEmpty()) {
+                return QStringLiteral("--key needs a key name");
+            }
+            // "Key[$i]" as a key would be stored escaped, as a key of its own.
+            static const QRegularExpression fileOption(QStringLiteral("\\[\\$[a-z]*\\]$"));
+            if (const QRegularExpressionMatch match = fileOption.match(m_options.key); match.hasMatch()) {
+                return QStringLiteral("--key %1: %2 is an option of the file format, not part of the key; lock an entry with lock or set --lock")
+                    .arg(quoted(m_options.key), quoted(match.captured()));
+            }
+            return QString();
         }
         if (command == Command::Get || command == Command::Set || command == Command::Revert) {
             return QStringLiteral("%1 needs --key").arg(commandName(command));
