@@ -560,7 +560,7 @@ OrvoConfigPrivate::parseGlobalFile(const QString &file, const QByteArray &locale
     if (file != userFile) {
         readFlags |= OrvoConfigIniBackend::ReadAsDefaults;
     }
-    const auto result = reader->parseFile(localeBytes, entryMap, readFlags, false);
+    const auto result = reader->parseFile(localeBytes, entryMap, readFlags, OrvoConfigIniBackend::ReadToLoad);
     if (afterFile) {
         afterFile(reader->path(), result, entryMap);
     }
@@ -636,8 +636,8 @@ void OrvoConfigPrivate::parseConfigFiles(const FileRead &afterFile)
             own = reader->path() == ownPath;
         }
         if (!own) {
-            const auto result =
-                reader->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion, false);
+            const auto result = reader->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion,
+                                                OrvoConfigIniBackend::ReadToLoad);
             if (result == OrvoConfigIniBackend::ReadImmutable) {
                 fileImmutable = true;
             }
@@ -645,7 +645,7 @@ void OrvoConfigPrivate::parseConfigFiles(const FileRead &afterFile)
                 afterFile(reader->path(), result, entryMap);
             }
         } else {
-            const auto result = backend->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::AllowExpansion, false);
+            const auto result = backend->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::AllowExpansion, OrvoConfigIniBackend::ReadToLoad);
             if (result == OrvoConfigIniBackend::ReadOpenError) {
                 configState = OrvoConfigBase::AccessNone;
             } else if (result == OrvoConfigIniBackend::ReadImmutable) {
@@ -689,12 +689,12 @@ DirtyScan scanDirty(OrvoEntryMap &map)
 }
 
 bool OrvoConfigPrivate::writeLayer(OrvoConfigIniBackend &target, const QByteArray &localeBytes, const std::vector<OrvoEntryMap::iterator> &pending,
-                                   bool global)
+                                   OrvoConfigIniBackend::Layer layer)
 {
-    if (!target.writeFile(localeBytes, entryMap, pending, global)) {
+    if (!target.writeFile(localeBytes, entryMap, pending, layer)) {
         return false;
     }
-    if (global || isGlobalFile) {
+    if (layer == OrvoConfigIniBackend::Layer::Global || isGlobalFile) {
         // Configs of this thread re-read the global files they cached.
         globalFiles()->generation.fetchAndAddRelease(1);
     }
@@ -736,13 +736,13 @@ bool OrvoConfigPrivate::writeDirtyEntries()
             return false;
         }
         globalBackend->createDirectory();
-        saved = writeLayer(*globalBackend, localeBytes, scan.globalPending, true);
+        saved = writeLayer(*globalBackend, localeBytes, scan.globalPending, OrvoConfigIniBackend::Layer::Global);
         globalBackend->releaseLock();
     }
 
     if (isGlobalFile && scan.writeGlobals) {
         // The own file is the user's global file: that is where global entries belong.
-        saved = writeLayer(*backend, localeBytes, scan.globalPending, true) && saved;
+        saved = writeLayer(*backend, localeBytes, scan.globalPending, OrvoConfigIniBackend::Layer::Global) && saved;
     } else if (!(openFlags & OrvoConfig::WithGlobals) && scan.writeGlobals) {
         // Nowhere to save them: say so instead of reporting success.
         qCWarning(OFW_CONFIG_CORE) << "Global entries of" << fileName << "are not saved: the config does not include the global files";
@@ -750,7 +750,7 @@ bool OrvoConfigPrivate::writeDirtyEntries()
     }
 
     if (scan.writeOwn) {
-        saved = writeLayer(*backend, localeBytes, scan.ownPending, false) && saved;
+        saved = writeLayer(*backend, localeBytes, scan.ownPending, OrvoConfigIniBackend::Layer::Own) && saved;
     }
 
     if (ownLocked) {

@@ -66,7 +66,7 @@ QString OrvoConfigPrivate::entrySourceFile(const QString &group, QAnyStringView 
         OrvoEntryMap alone;
         OrvoConfigIniBackend reader;
         reader.assignPath(file);
-        reader.parseFile(localeBytes, alone, OrvoConfigIniBackend::AllowExpansion, false);
+        reader.parseFile(localeBytes, alone, OrvoConfigIniBackend::AllowExpansion, OrvoConfigIniBackend::ReadToLoad);
         const QByteArray own = liveValue(alone, group, key, OrvoEntryMap::LookupLocalized);
         if (!own.isNull() && own == replayed) {
             source = file;

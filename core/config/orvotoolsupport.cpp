@@ -126,7 +126,7 @@ bool saveWithLocks(OrvoConfig &config)
     if (!d->backend->acquireLock()) {
         return false;
     }
-    const bool written = d->backend->writeFile(d->locale.toUtf8(), d->entryMap, pending, false);
+    const bool written = d->backend->writeFile(d->locale.toUtf8(), d->entryMap, pending, OrvoConfigIniBackend::Layer::Own);
     d->backend->releaseLock();
     if (written) {
         d->dirty = false;
