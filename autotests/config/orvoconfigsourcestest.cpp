@@ -160,6 +160,8 @@ void OrvoConfigSourcesTest::entrySourceFile()
     }
     QCOMPARE(group.entrySourceFile(key), expected);
     QCOMPARE(group.entrySourceFile(key.toUtf8().constData()), expected);
+    // All keys at once give the same files.
+    QCOMPARE(group.entrySourceFiles().value(key), expected);
 }
 
 void OrvoConfigSourcesTest::unsavedValueComesFromNoFile()
@@ -170,6 +172,7 @@ void OrvoConfigSourcesTest::unsavedValueComesFromNoFile()
     QCOMPARE(group.entrySourceFile(u"A"_s), user(u"apprc"_s));
     group.writeEntry("A", "2");
     QCOMPARE(group.entrySourceFile(u"A"_s), QString());
+    QVERIFY(!group.entrySourceFiles().contains(u"A"_s));
     QVERIFY(config.sync());
     QCOMPARE(group.entrySourceFile(u"A"_s), user(u"apprc"_s));
     QTest::ignoreMessage(QtWarningMsg, "OrvoConfigGroup::entrySourceFile called on an invalid group");

@@ -104,6 +104,8 @@ public:
     bool replayCascade(const FileRead &afterGlobal, const FileRead &afterFile) const;
     // The file that gave key in group the value this config holds; empty when none did.
     QString entrySourceFile(const QString &group, QAnyStringView key) const;
+    // The same for each of keys (UTF-8), in one reading of the cascade.
+    QStringList entrySourceFiles(const QString &group, const QList<QByteArray> &keys) const;
 
     OrvoConfig::OpenFlags openFlags;
     QStandardPaths::StandardLocation resourceType;

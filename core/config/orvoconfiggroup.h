@@ -101,6 +101,9 @@ public:
     // when no file gives the key a value, or when the value was changed and not saved.
     QString entrySourceFile(const char *key) const;
     QString entrySourceFile(const QString &key) const;
+    // The file of each key of keyList(), as entrySourceFile() names it (keys that come
+    // from no file are left out), found in one reading of the cascade.
+    QMap<QString, QString> entrySourceFiles() const;
 
     // --- Reading -------------------------------------------------------------------
 

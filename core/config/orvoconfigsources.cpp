@@ -47,34 +47,44 @@ bool OrvoConfigPrivate::replayCascade(const FileRead &afterGlobal, const FileRea
 
 QString OrvoConfigPrivate::entrySourceFile(const QString &group, QAnyStringView key) const
 {
+    return entrySourceFiles(group, {key.toString().toUtf8()}).value(0);
+}
+
+QStringList OrvoConfigPrivate::entrySourceFiles(const QString &group, const QList<QByteArray> &keys) const
+{
     const OrvoEntryMap::LookupFlags flags = effectiveLookup(OrvoEntryMap::LookupLocalized);
-    const QByteArray value = liveValue(entryMap, group, key, flags);
-    if (value.isNull()) {
-        return QString();
-    }
+    QStringList sources(keys.size());
+    QList<QByteArray> replayed(keys.size());
     const QByteArray localeBytes = locale.toUtf8();
-    QString source;
-    QByteArray replayed;
-    // A file gives the value when, after reading it, the config holds what the file alone
+    // A file gives a value when, after reading it, the config holds what the file alone
     // holds; the last such file wins, unless a lock of a lower file kept the value.
     const FileRead visit = [&](const QString &file, OrvoConfigIniBackend::ReadResult, const OrvoEntryMap &map) {
-        replayed = liveValue(map, group, key, flags);
-        if (replayed.isNull()) {
-            source.clear();
-            return;
-        }
         OrvoEntryMap alone;
         OrvoConfigIniBackend reader;
         reader.assignPath(file);
         reader.parseFile(localeBytes, alone, OrvoConfigIniBackend::AllowExpansion, OrvoConfigIniBackend::ReadToLoad);
-        const QByteArray own = liveValue(alone, group, key, OrvoEntryMap::LookupLocalized);
-        if (!own.isNull() && own == replayed) {
-            source = file;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const QAnyStringView key(keys.at(i));
+            replayed[i] = liveValue(map, group, key, flags);
+            if (replayed.at(i).isNull()) {
+                sources[i].clear();
+                continue;
+            }
+            const QByteArray own = liveValue(alone, group, key, OrvoEntryMap::LookupLocalized);
+            if (!own.isNull() && own == replayed.at(i)) {
+                sources[i] = file;
+            }
         }
     };
     replayCascade(visit, visit);
-    // A value changed in memory and not saved comes from no file.
-    return replayed == value ? source : QString();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        // A value changed in memory and not saved comes from no file.
+        const QByteArray value = liveValue(entryMap, group, QAnyStringView(keys.at(i)), flags);
+        if (value.isNull() || replayed.at(i) != value) {
+            sources[i].clear();
+        }
+    }
+    return sources;
 }
 
 QStringList OrvoConfig::sourceFiles() const

@@ -1246,8 +1246,8 @@ struct DumpGroup {
     QList<DumpEntry> entries;
 };
 
-// withOrigins: find the file of every value (each costs a read of the cascade); without
-// it only locked values name the file that locks them.
+// withOrigins: find the file of every value (one more read of the cascade per group);
+// without it only locked values name the file that locks them.
 DumpGroup collectGroup(OrvoConfig &config, const OrvoConfigGroup &group, const QStringList &path, bool withOrigins)
 {
     DumpGroup result{path, group.isImmutable(), {}};
@@ -1259,6 +1259,10 @@ DumpGroup collectGroup(OrvoConfig &config, const OrvoConfigGroup &group, const Q
         }
     }
     keys.sort();
+    const bool needsOrigins = withOrigins || std::any_of(keys.cbegin(), keys.cend(), [&](const QString &key) {
+                                  return group.isEntryImmutable(key);
+                              });
+    const QMap<QString, QString> origins = needsOrigins ? group.entrySourceFiles() : QMap<QString, QString>();
     for (const QString &key : std::as_const(keys)) {
         DumpEntry entry;
         entry.key = key;
@@ -1285,7 +1289,7 @@ DumpGroup collectGroup(OrvoConfig &config, const OrvoConfigGroup &group, const Q
         entry.locked = group.isEntryImmutable(key);
         entry.fromDefault = comesFromDefault(config, group, key);
         if (withOrigins || entry.locked) {
-            entry.origin = group.entrySourceFile(key);
+            entry.origin = origins.value(key);
         }
         result.entries.append(entry);
     }
