@@ -13,6 +13,11 @@ PACKAGES=(
     g++
     pkg-config
     qt6-base-dev
+    libqt6dbus6
+    dbus
+    dbus-daemon
+    dbus-bin
+    dbus-session-bus-common
     qt6-declarative-dev
     qt6-tools-dev
     qt6-tools-dev-tools

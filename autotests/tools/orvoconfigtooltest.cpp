@@ -1491,7 +1491,7 @@ void OrvoConfigToolTest::bashCompletionOffersCommandsAndOptions()
     QVERIFY(bash.waitForFinished(30000));
     QCOMPARE(bash.exitCode(), 0);
     const QStringList lines = QString::fromUtf8(bash.readAllStandardOutput()).split(u'\n');
-    QCOMPARE(lines.value(0), u"get set delete revert groups keys dump files lock unlock writable load help"_s);
+    QCOMPARE(lines.value(0), u"get set delete revert groups keys dump files lock unlock writable load watch help"_s);
     QCOMPARE(lines.value(1), u"lock load"_s);
     QCOMPARE(lines.value(2), u"--file --group --locale --merge --mode --quiet"_s);
     QCOMPARE(lines.value(3), u"double datetime"_s);

@@ -23,6 +23,7 @@
 
 #include "orvoconfigcoreversion.h"
 #include "orvoconfiggroup.h"
+#include "orvoconfigwatch.h"
 #include "orvotoolsupport_p.h"
 
 namespace OrvoTool
@@ -77,6 +78,9 @@ constexpr CommandName s_commands[] = {
      "entries of the groups in the input become those of the input (what it lacks is deleted); with --merge the input\n"
      "only adds and replaces. Malformed input changes nothing (exit code 2); a locked entry refuses the whole load (3).\n"
      "Entries that another program saves meanwhile are kept."},
+    {Command::Watch, "watch", "print the changes programs save with --notify into --file, until interrupted",
+     "Limited to --group and its subgroups: one line per key, or one JSON object per save with --json. Needs a session\n"
+     "D-Bus (exit code 1 without one)."},
     {Command::Help, "help", "print the help of one command (orvoconfig help set)", ""},
 };
 // clang-format on
@@ -119,8 +123,9 @@ const char s_reference[] =
     "converted to the local time of the machine that writes it, and printed back as that\n"
     "local time without offset.\n"
     "\n"
-    "Exit codes: 0 success; 1 get of a missing key without --default, or writable of an\n"
-    "entry that may not be written; 2 usage error or malformed load input; 3 the write was\n"
+    "Exit codes: 0 success; 1 get of a missing key without --default, writable of an\n"
+    "entry that may not be written, or watch without a session D-Bus; 2 usage error or\n"
+    "malformed load input; 3 the write was\n"
     "refused (locked entry or group, immutable or unwritable file). A refused or failed\n"
     "write leaves every file as it was.";
 
@@ -183,9 +188,10 @@ constexpr unsigned s_lock = commandBit(Command::Lock);
 constexpr unsigned s_unlock = commandBit(Command::Unlock);
 constexpr unsigned s_writable = commandBit(Command::Writable);
 constexpr unsigned s_load = commandBit(Command::Load);
+constexpr unsigned s_watch = commandBit(Command::Watch);
 // The commands that write a file.
 constexpr unsigned s_writes = s_set | s_delete | s_revert | s_lock | s_unlock | s_load;
-constexpr unsigned s_everyCommand = s_writes | s_get | s_groups | s_keys | s_dump | s_files | s_writable;
+constexpr unsigned s_everyCommand = s_writes | s_get | s_groups | s_keys | s_dump | s_files | s_writable | s_watch;
 // delete, only when it deletes a key (not a group).
 constexpr unsigned s_deleteOfAKey = 1u << 16;
 
@@ -220,9 +226,9 @@ constexpr OptionRule s_optionRules[] = {
     {Option::Localized, "localized", Arity::Switch, nullptr, s_set | s_deleteOfAKey, "set and delete of a key",
      "set, delete: write the localized variant of the entry for the locale (see --locale)."},
     {Option::Notify, "notify", Arity::Switch, nullptr, s_set | s_delete | s_revert, "set, delete and revert",
-     "set, delete, revert: mark the change for announcement to configuration watchers."},
-    {Option::Json, "json", Arity::Switch, nullptr, s_get | s_groups | s_keys | s_dump | s_files | s_writable, "get, groups, keys, dump, files and writable",
-     "get, groups, keys, dump, files, writable: print JSON."},
+     "set, delete, revert: announce the change to configuration watchers (see watch)."},
+    {Option::Json, "json", Arity::Switch, nullptr, s_get | s_groups | s_keys | s_dump | s_files | s_writable | s_watch,
+     "get, groups, keys, dump, files, writable and watch", "get, groups, keys, dump, files, writable, watch: print JSON."},
     {Option::Null, "null", Arity::Switch, nullptr, s_get | s_groups | s_keys | s_files, "get, groups, keys and files",
      "get, groups, keys, files: end each line of output with a zero byte instead of a line feed (for xargs -0).", "z"},
     {Option::ShowOrigin, "show-origin", Arity::Switch, nullptr, s_get | s_dump, "get and dump",
@@ -733,6 +739,8 @@ int Tool::run(const QStringList &arguments)
         return writable(options);
     case Command::Load:
         return load(options);
+    case Command::Watch:
+        return watch(options);
     case Command::Help:
         return help(options);
     }
@@ -901,9 +909,9 @@ QString Tool::whyNotWritable(OrvoConfig &config, const OrvoConfigGroup &group, c
 int Tool::save(OrvoConfig &config, OrvoConfigBase::WriteConfigFlags flags, const Options &options)
 {
     // Nothing reaches the disk before sync(): what the file was like is known here.
-    const FileWatch watch = watchFile(writeTarget(config, flags));
+    const FileState before = fileState(writeTarget(config, flags));
     if (config.sync()) {
-        reportFileChanges(watch, options);
+        reportFileChanges(before, options);
         return ExitSuccess;
     }
     // Nothing was replaced on disk; do not let the config retry when it is destroyed.
@@ -914,9 +922,9 @@ int Tool::save(OrvoConfig &config, OrvoConfigBase::WriteConfigFlags flags, const
 int Tool::saveWithLocks(OrvoConfig &config, const Options &options)
 {
     const QString target = filePath(config);
-    const FileWatch watch = watchFile(target);
+    const FileState before = fileState(target);
     if (OrvoToolSupport::saveWithLocks(config)) {
-        reportFileChanges(watch, options);
+        reportFileChanges(before, options);
         return ExitSuccess;
     }
     config.markAsClean();
@@ -954,33 +962,33 @@ bool insideUserConfiguration(const QString &path)
 }
 }
 
-Tool::FileWatch Tool::watchFile(const QString &path) const
+Tool::FileState Tool::fileState(const QString &path) const
 {
-    FileWatch watch;
-    watch.path = path;
-    watch.existed = QFileInfo::exists(path);
-    watch.comments = watch.existed ? commentLines(path) : 0;
-    return watch;
+    FileState state;
+    state.path = path;
+    state.existed = QFileInfo::exists(path);
+    state.comments = state.existed ? commentLines(path) : 0;
+    return state;
 }
 
-void Tool::reportFileChanges(const FileWatch &watch, const Options &options)
+void Tool::reportFileChanges(const FileState &before, const Options &options)
 {
-    if (watch.existed) {
-        const int dropped = watch.comments - commentLines(watch.path);
+    if (before.existed) {
+        const int dropped = before.comments - commentLines(before.path);
         if (dropped > 0 && !options.quiet) {
-            m_err << "orvoconfig: note: saving " << quoted(watch.path) << " dropped " << dropped
+            m_err << "orvoconfig: note: saving " << quoted(before.path) << " dropped " << dropped
                   << (dropped == 1 ? " comment line" : " comment lines") << " (the file is rewritten without its comments)\n";
         }
-    } else if (QFileInfo::exists(watch.path)) {
+    } else if (QFileInfo::exists(before.path)) {
         // Outside the user's own directory a new file is meant for others to read.
-        const bool shared = !insideUserConfiguration(watch.path);
+        const bool shared = !insideUserConfiguration(before.path);
         const int mode = options.mode >= 0 ? options.mode : (shared ? 0644 : -1);
         if (mode >= 0) {
-            if (::chmod(QFile::encodeName(watch.path).constData(), mode_t(mode)) != 0) {
-                m_err << "orvoconfig: warning: could not set the mode of " << quoted(watch.path) << " to "
+            if (::chmod(QFile::encodeName(before.path).constData(), mode_t(mode)) != 0) {
+                m_err << "orvoconfig: warning: could not set the mode of " << quoted(before.path) << " to "
                       << QString::number(mode, 8).rightJustified(4, QLatin1Char('0')) << "\n";
             } else if (!options.quiet && (shared || options.mode >= 0)) {
-                m_err << "orvoconfig: note: created " << quoted(watch.path) << " with mode "
+                m_err << "orvoconfig: note: created " << quoted(before.path) << " with mode "
                       << QString::number(mode, 8).rightJustified(4, QLatin1Char('0'))
                       << (shared && options.mode < 0 ? " (readable by every user; --mode chooses another)" : "") << "\n";
             }
@@ -1180,7 +1188,8 @@ int Tool::revert(const Options &options)
     // through. On the whole cascade a reverted entry would take over the bits of its
     // default, so a default from a global file would send the change to the user's
     // global file, removing the key there and leaving the override in this file.
-    OrvoConfig file(filePath(*config), OrvoConfig::SingleFile);
+    // Opened by the same name, so that watchers of that name hear a --notify revert.
+    OrvoConfig file(config->name(), OrvoConfig::SingleFile, config->locationType());
     file.setLocale(config->locale());
     OrvoConfigGroup fileGroup = groupOf(&file, options);
     fileGroup.revertToDefault(options.key, flags);
@@ -1816,6 +1825,11 @@ int Tool::help(const Options &options)
     }
     m_out.flush();
     return ExitSuccess;
+}
+
+int Tool::watch(const Options &options)
+{
+    return watchConfig(openConfig(options), options.groups, options.json ? WatchOutput::Json : WatchOutput::Lines, m_out, m_err);
 }
 
 } // namespace OrvoTool

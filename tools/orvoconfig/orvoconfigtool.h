@@ -17,7 +17,7 @@ namespace OrvoTool
 // The exit codes of orvoconfig.
 enum ExitCode {
     ExitSuccess = 0,
-    ExitNotFound = 1, // get of a missing key without --default
+    ExitNotFound = 1, // get of a missing key without --default; watch without a session bus
     ExitUsage = 2, // bad command line
     ExitRefused = 3, // the write was refused or failed; nothing was changed
 };
@@ -35,6 +35,7 @@ enum class Command {
     Unlock,
     Writable,
     Load,
+    Watch,
     Help,
 };
 
@@ -96,6 +97,7 @@ private:
     int writable(const Options &options);
     int load(const Options &options);
     int help(const Options &options);
+    int watch(const Options &options);
 
     // Opens the configuration as an application opens it.
     OrvoSharedConfig::Ptr openConfig(const Options &options);
@@ -125,13 +127,13 @@ private:
                            OrvoConfigBase::WriteConfigFlags flags) const;
     // What a write does to the file beyond its entries: the comment lines it drops and
     // the mode of a file it creates. Built before the write, reported after it.
-    struct FileWatch {
+    struct FileState {
         QString path;
         bool existed = false;
         int comments = 0;
     };
-    FileWatch watchFile(const QString &path) const;
-    void reportFileChanges(const FileWatch &watch, const Options &options);
+    FileState fileState(const QString &path) const;
+    void reportFileChanges(const FileState &before, const Options &options);
 
     QTextStream &m_out;
     QTextStream &m_err;
