@@ -13,6 +13,7 @@ PACKAGES=(
     g++
     pkg-config
     qt6-base-dev
+    qt6-base-private-dev
     qt6-declarative-dev
     qt6-tools-dev
     qt6-tools-dev-tools
