@@ -3,15 +3,35 @@
 #include <OrvoConfigCoreVersion>
 
 #include <OrvoConfigGroupGui>
+#include <OrvoConfigGui>
+#include <OrvoWindowConfig>
+#include <OrvoWindowStateSaver>
 
 #include "orvoconfig.h"
 #include "orvoconfigbase.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cstdio>
 #include <cstring>
 
-int main()
+int main(int argc, char *argv[])
 {
+    // A German user gets the library's texts in German from the installed catalogue,
+    // without the program asking for it. Set first: the system locale is read once.
+    const QTemporaryDir emptyHome;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(emptyHome.path()));
+    qputenv("XDG_DATA_DIRS", PACKAGE_DATADIR);
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    QCoreApplication app(argc, argv);
+    const QString german = QCoreApplication::translate("OrvoConfig", "Please contact your system administrator.");
+    if (german != QStringLiteral("Bitte wenden Sie sich an Ihren Systemadministrator.")) {
+        std::fprintf(stderr, "the installed German catalogue was not loaded from %s: \"%s\"\n", PACKAGE_DATADIR, qPrintable(german));
+        return 1;
+    }
+
     // The version the headers were installed with must be the one the package reports.
     if (std::strcmp(OFW6CONFIG_VERSION_STRING, PACKAGE_VERSION) != 0) {
         std::fprintf(stderr, "header version %s differs from the package version %s\n", OFW6CONFIG_VERSION_STRING, PACKAGE_VERSION);
@@ -39,6 +59,14 @@ int main()
     group.writeEntry("background", QColor(10, 20, 30, 40));
     if (group.readEntry("background", QByteArray()) != QByteArrayLiteral("10,20,30,40") || group.readEntry("background", QColor()) != QColor(10, 20, 30, 40)) {
         std::fprintf(stderr, "a colour did not survive the GUI library's conversion\n");
+        return 1;
+    }
+
+    // The window and session headers are installed and their functions exported.
+    volatile auto saveWindowSize = &OrvoWindowConfig::saveWindowSize;
+    const QMetaObject *saver = &OrvoWindowStateSaver::staticMetaObject;
+    if (!saveWindowSize || std::strcmp(saver->className(), "OrvoWindowStateSaver") != 0 || OrvoConfigGui::hasSessionConfig()) {
+        std::fprintf(stderr, "the window state or session interface is not usable\n");
         return 1;
     }
 

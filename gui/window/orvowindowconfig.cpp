@@ -192,7 +192,10 @@ void OrvoWindowConfig::saveWindowPosition(const QWindow *window, OrvoConfigGroup
     const QRect geometry = window->geometry();
     config.writeEntry(xPositionKey(), geometry.x(), options);
     config.writeEntry(yPositionKey(), geometry.y(), options);
-    config.writeEntry(screenNamesKey(), window->screen()->name(), options);
+    const QString names = screenNamesKey();
+    if (!names.isEmpty()) {
+        config.writeEntry(names, window->screen()->name(), options);
+    }
 }
 
 bool OrvoWindowConfig::hasSavedWindowPosition(OrvoConfigGroup &config)
