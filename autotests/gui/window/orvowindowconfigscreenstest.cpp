@@ -34,9 +34,7 @@ private Q_SLOTS:
     void builtInScreenSizeIsThatOfTheStoredScreen();
 
 private:
-    std::unique_ptr<OrvoTestHome> m_home;
-    std::unique_ptr<OrvoConfig> m_config;
-    OrvoConfigGroup m_group;
+    OrvoWindowTestHelpers::WindowConfigFixture m_fixture{QStringLiteral("windowrc")};
 };
 
 namespace
@@ -59,8 +57,7 @@ QScreen *screenNamed(const QString &name)
 
 void OrvoWindowConfigScreensTest::initTestCase()
 {
-    m_home = std::make_unique<OrvoTestHome>();
-    QVERIFY(m_home->isValid());
+    QVERIFY(m_fixture.setUp());
     QCOMPARE(QGuiApplication::screens().size(), 2);
     QVERIFY(screenNamed(u"A"_s));
     QVERIFY(screenNamed(u"B"_s));
@@ -68,15 +65,12 @@ void OrvoWindowConfigScreensTest::initTestCase()
 
 void OrvoWindowConfigScreensTest::init()
 {
-    QFile::remove(m_home->configHome() + u"/windowrc"_s);
-    m_config = std::make_unique<OrvoConfig>(u"windowrc"_s, OrvoConfig::SingleFile);
-    m_group = m_config->group(u"MainWindow"_s);
+    m_fixture.start();
 }
 
 void OrvoWindowConfigScreensTest::cleanup()
 {
-    m_group = OrvoConfigGroup();
-    m_config.reset();
+    m_fixture.stop();
 }
 
 void OrvoWindowConfigScreensTest::keysCountTheScreens()
@@ -85,11 +79,11 @@ void OrvoWindowConfigScreensTest::keysCountTheScreens()
     window.setScreen(screenNamed(u"A"_s));
     window.setGeometry(2000, 100, 640, 480);
     QCOMPARE(window.screen()->name(), u"A"_s);
-    OrvoWindowConfig::saveWindowSize(&window, m_group);
-    OrvoWindowConfig::saveWindowPosition(&window, m_group);
-    QVERIFY(m_group.sync());
+    OrvoWindowConfig::saveWindowSize(&window, m_fixture.group);
+    OrvoWindowConfig::saveWindowPosition(&window, m_fixture.group);
+    QVERIFY(m_fixture.group.sync());
 
-    const QString file = m_home->configHome() + u"/windowrc"_s;
+    const QString file = m_fixture.file();
     QCOMPARE(savedValue(file, u"2 screens: Width"_s), u"640"_s);
     QCOMPARE(savedValue(file, u"2 screens: Height"_s), u"480"_s);
     QCOMPARE(savedValue(file, u"2 screens: XPosition"_s), u"2000"_s);
@@ -102,22 +96,22 @@ void OrvoWindowConfigScreensTest::keysCountTheScreens()
 void OrvoWindowConfigScreensTest::valuesOfOneScreenAreNotUsed()
 {
     // Stored while only the 1920x1080 screen was connected.
-    m_group.writeEntry(u"1920x1080 screen: Width"_s, 700);
-    m_group.writeEntry(u"1920x1080 screen: Height"_s, 500);
-    m_group.writeEntry(u"1920x1080 screen: XPosition"_s, 30);
-    m_group.writeEntry(u"1920x1080 screen: YPosition"_s, 40);
-    QVERIFY(!OrvoWindowConfig::hasSavedWindowSize(m_group));
-    QVERIFY(!OrvoWindowConfig::hasSavedWindowPosition(m_group));
+    m_fixture.group.writeEntry(u"1920x1080 screen: Width"_s, 700);
+    m_fixture.group.writeEntry(u"1920x1080 screen: Height"_s, 500);
+    m_fixture.group.writeEntry(u"1920x1080 screen: XPosition"_s, 30);
+    m_fixture.group.writeEntry(u"1920x1080 screen: YPosition"_s, 40);
+    QVERIFY(!OrvoWindowConfig::hasSavedWindowSize(m_fixture.group));
+    QVERIFY(!OrvoWindowConfig::hasSavedWindowPosition(m_fixture.group));
 
     QWindow window;
     window.setGeometry(10, 20, 400, 300);
-    OrvoWindowConfig::restoreWindowSize(&window, m_group);
-    OrvoWindowConfig::restoreWindowPosition(&window, m_group);
+    OrvoWindowConfig::restoreWindowSize(&window, m_fixture.group);
+    OrvoWindowConfig::restoreWindowPosition(&window, m_fixture.group);
     QCOMPARE(window.geometry(), QRect(10, 20, 400, 300));
 
-    m_group.writeEntry(prefix + u"Width"_s, 900);
-    m_group.writeEntry(prefix + u"Height"_s, 650);
-    OrvoWindowConfig::restoreWindowSize(&window, m_group);
+    m_fixture.group.writeEntry(prefix + u"Width"_s, 900);
+    m_fixture.group.writeEntry(prefix + u"Height"_s, 650);
+    OrvoWindowConfig::restoreWindowSize(&window, m_fixture.group);
     QCOMPARE(window.size(), QSize(900, 650));
 }
 
@@ -143,9 +137,9 @@ void OrvoWindowConfigScreensTest::windowGoesBackToItsScreen()
     QFETCH(QPoint, storedPosition);
     QFETCH(QString, expectedScreen);
 
-    m_group.writeEntry(screensKey, storedScreen);
-    m_group.writeEntry(prefix + u"XPosition"_s, storedPosition.x());
-    m_group.writeEntry(prefix + u"YPosition"_s, storedPosition.y());
+    m_fixture.group.writeEntry(screensKey, storedScreen);
+    m_fixture.group.writeEntry(prefix + u"XPosition"_s, storedPosition.x());
+    m_fixture.group.writeEntry(prefix + u"YPosition"_s, storedPosition.y());
     QWindow window;
     QScreen *start = screenNamed(startScreen);
     window.setScreen(start);
@@ -154,18 +148,18 @@ void OrvoWindowConfigScreensTest::windowGoesBackToItsScreen()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     const QPoint startPosition = window.position();
-    OrvoWindowConfig::restoreWindowPosition(&window, m_group);
+    OrvoWindowConfig::restoreWindowPosition(&window, m_fixture.group);
     QCOMPARE(window.screen()->name(), expectedScreen);
     QCOMPARE(window.position(), storedPosition.x() == -1 ? startPosition : storedPosition);
 }
 
 void OrvoWindowConfigScreensTest::builtInScreenSizeIsThatOfTheStoredScreen()
 {
-    m_group.writeEntry(screensKey, u"A"_s);
+    m_fixture.group.writeEntry(screensKey, u"A"_s);
     QWindow window;
     window.setScreen(screenNamed(u"B"_s));
     window.resize(400, 300);
-    OrvoWindowConfig::restoreWindowSize(&window, m_group);
+    OrvoWindowConfig::restoreWindowSize(&window, m_fixture.group);
     QCOMPARE(window.property("_orvoconfig_initial_screen_size").toSize(), QSize(1280, 1024));
 }
 

@@ -49,10 +49,8 @@ private:
     // The saved file as a fresh config object reads it.
     OrvoConfigGroup reread();
 
-    std::unique_ptr<OrvoTestHome> m_home;
-    std::unique_ptr<OrvoConfig> m_config;
+    OrvoWindowTestHelpers::WindowConfigFixture m_fixture{QStringLiteral("windowrc")};
     std::unique_ptr<OrvoConfig> m_reread;
-    OrvoConfigGroup m_group;
 };
 
 namespace
@@ -72,24 +70,20 @@ QStringList keys(const QStringList &suffixes)
 
 void OrvoWindowConfigTest::initTestCase()
 {
-    m_home = std::make_unique<OrvoTestHome>();
-    QVERIFY(m_home->isValid());
+    QVERIFY(m_fixture.setUp());
     QCOMPARE(QGuiApplication::screens().size(), 1);
     QCOMPARE(QGuiApplication::primaryScreen()->name(), u"B"_s);
 }
 
 void OrvoWindowConfigTest::init()
 {
-    QFile::remove(m_home->configHome() + u"/windowrc"_s);
-    m_config = std::make_unique<OrvoConfig>(u"windowrc"_s, OrvoConfig::SingleFile);
-    m_group = m_config->group(u"MainWindow"_s);
+    m_fixture.start();
 }
 
 void OrvoWindowConfigTest::cleanup()
 {
-    m_group = OrvoConfigGroup();
     m_reread.reset();
-    m_config.reset();
+    m_fixture.stop();
 }
 
 OrvoConfigGroup OrvoWindowConfigTest::reread()
@@ -102,11 +96,11 @@ void OrvoWindowConfigTest::keysNameTheScreenResolution()
 {
     QWindow window;
     window.setGeometry(100, 50, 640, 480);
-    OrvoWindowConfig::saveWindowSize(&window, m_group);
-    OrvoWindowConfig::saveWindowPosition(&window, m_group);
-    QVERIFY(m_group.sync());
+    OrvoWindowConfig::saveWindowSize(&window, m_fixture.group);
+    OrvoWindowConfig::saveWindowPosition(&window, m_fixture.group);
+    QVERIFY(m_fixture.group.sync());
 
-    const QString file = m_home->configHome() + u"/windowrc"_s;
+    const QString file = m_fixture.file();
     QCOMPARE(savedValue(file, u"1920x1080 screen: Width"_s), u"640"_s);
     QCOMPARE(savedValue(file, u"1920x1080 screen: Height"_s), u"480"_s);
     QCOMPARE(savedValue(file, u"1920x1080 screen: XPosition"_s), u"100"_s);
@@ -121,9 +115,9 @@ void OrvoWindowConfigTest::savedGeometryComesBack()
     {
         QWindow window;
         window.setGeometry(300, 200, 800, 600);
-        OrvoWindowConfig::saveWindowSize(&window, m_group);
-        OrvoWindowConfig::saveWindowPosition(&window, m_group);
-        QVERIFY(m_group.sync());
+        OrvoWindowConfig::saveWindowSize(&window, m_fixture.group);
+        OrvoWindowConfig::saveWindowPosition(&window, m_fixture.group);
+        QVERIFY(m_fixture.group.sync());
     }
     const OrvoConfigGroup saved = reread();
     QWindow window;
@@ -156,21 +150,21 @@ void OrvoWindowConfigTest::storedSizeNeedsWidthAndHeight()
     QFETCH(QString, height);
     QFETCH(QSize, expected);
 
-    m_group.writeEntry(prefix + u"Width"_s, width);
+    m_fixture.group.writeEntry(prefix + u"Width"_s, width);
     if (!height.isNull()) {
-        m_group.writeEntry(prefix + u"Height"_s, height);
+        m_fixture.group.writeEntry(prefix + u"Height"_s, height);
     }
     QWindow window;
     window.resize(400, 300);
-    OrvoWindowConfig::restoreWindowSize(&window, m_group);
+    OrvoWindowConfig::restoreWindowSize(&window, m_fixture.group);
     QCOMPARE(window.size(), expected);
 }
 
 void OrvoWindowConfigTest::maximizedWindowStoresOnlyTheState()
 {
     // An older unmaximized size stays for the next unmaximized start.
-    m_group.writeEntry(prefix + u"Width"_s, 700);
-    m_group.writeEntry(prefix + u"Height"_s, 500);
+    m_fixture.group.writeEntry(prefix + u"Width"_s, 700);
+    m_fixture.group.writeEntry(prefix + u"Height"_s, 500);
     QWindow window;
     window.setGeometry(100, 100, 400, 300);
     window.show();
@@ -178,9 +172,9 @@ void OrvoWindowConfigTest::maximizedWindowStoresOnlyTheState()
     window.setWindowState(Qt::WindowMaximized);
     QTRY_VERIFY(window.windowStates() & Qt::WindowMaximized);
 
-    OrvoWindowConfig::saveWindowSize(&window, m_group);
-    OrvoWindowConfig::saveWindowPosition(&window, m_group);
-    QVERIFY(m_group.sync());
+    OrvoWindowConfig::saveWindowSize(&window, m_fixture.group);
+    OrvoWindowConfig::saveWindowPosition(&window, m_fixture.group);
+    QVERIFY(m_fixture.group.sync());
 
     OrvoConfigGroup saved = reread();
     QCOMPARE(saved.keyList(), keys({u"Width"_s, u"Height"_s, u"Window-Maximized"_s}));
@@ -198,12 +192,12 @@ void OrvoWindowConfigTest::maximizedWindowStoresOnlyTheState()
 
 void OrvoWindowConfigTest::maximizedStateSkipsThePosition()
 {
-    m_group.writeEntry(prefix + u"Window-Maximized"_s, true);
-    m_group.writeEntry(prefix + u"XPosition"_s, 300);
-    m_group.writeEntry(prefix + u"YPosition"_s, 200);
+    m_fixture.group.writeEntry(prefix + u"Window-Maximized"_s, true);
+    m_fixture.group.writeEntry(prefix + u"XPosition"_s, 300);
+    m_fixture.group.writeEntry(prefix + u"YPosition"_s, 200);
     QWindow window;
     window.setGeometry(10, 20, 400, 300);
-    OrvoWindowConfig::restoreWindowPosition(&window, m_group);
+    OrvoWindowConfig::restoreWindowPosition(&window, m_fixture.group);
     QCOMPARE(window.windowStates(), Qt::WindowMaximized);
     window.setWindowState(Qt::WindowNoState);
     QCOMPARE(window.position(), QPoint(10, 20));
@@ -213,43 +207,43 @@ void OrvoWindowConfigTest::neverRestoredWindowAlwaysWritesItsSize()
 {
     QWindow window;
     window.resize(400, 300);
-    OrvoWindowConfig::saveWindowSize(&window, m_group);
-    QCOMPARE(m_group.readEntry(prefix + u"Width"_s, 0), 400);
-    QCOMPARE(m_group.readEntry(prefix + u"Height"_s, 0), 300);
-    QVERIFY(!m_group.hasKey(prefix + u"Window-Maximized"_s));
+    OrvoWindowConfig::saveWindowSize(&window, m_fixture.group);
+    QCOMPARE(m_fixture.group.readEntry(prefix + u"Width"_s, 0), 400);
+    QCOMPARE(m_fixture.group.readEntry(prefix + u"Height"_s, 0), 300);
+    QVERIFY(!m_fixture.group.hasKey(prefix + u"Window-Maximized"_s));
 }
 
 void OrvoWindowConfigTest::windowAtItsBuiltInSizeWritesNoSize()
 {
     // A maximized state saved earlier, and a window now at its built-in size.
-    m_group.writeEntry(prefix + u"Window-Maximized"_s, true);
-    QVERIFY(m_group.sync());
+    m_fixture.group.writeEntry(prefix + u"Window-Maximized"_s, true);
+    QVERIFY(m_fixture.group.sync());
     QWindow window;
     window.resize(400, 300);
-    OrvoWindowConfig::restoreWindowSize(&window, m_group);
+    OrvoWindowConfig::restoreWindowSize(&window, m_fixture.group);
     window.setWindowState(Qt::WindowNoState);
     QCOMPARE(window.size(), QSize(400, 300));
 
-    OrvoWindowConfig::saveWindowSize(&window, m_group);
-    QVERIFY(m_group.sync());
+    OrvoWindowConfig::saveWindowSize(&window, m_fixture.group);
+    QVERIFY(m_fixture.group.sync());
     QCOMPARE(reread().keyList(), QStringList());
 }
 
 void OrvoWindowConfigTest::backAtTheBuiltInSizeDropsAnOlderSize()
 {
     // An earlier session stored 700x500; the program's built-in size is 400x300.
-    m_group.writeEntry(prefix + u"Width"_s, 700);
-    m_group.writeEntry(prefix + u"Height"_s, 500);
-    QVERIFY(m_group.sync());
+    m_fixture.group.writeEntry(prefix + u"Width"_s, 700);
+    m_fixture.group.writeEntry(prefix + u"Height"_s, 500);
+    QVERIFY(m_fixture.group.sync());
     {
         QWindow window;
         window.resize(400, 300);
-        OrvoWindowConfig::restoreWindowSize(&window, m_group);
+        OrvoWindowConfig::restoreWindowSize(&window, m_fixture.group);
         QCOMPARE(window.size(), QSize(700, 500));
         // The user makes it the built-in size again; that is the size to come back.
         window.resize(400, 300);
-        OrvoWindowConfig::saveWindowSize(&window, m_group);
-        QVERIFY(m_group.sync());
+        OrvoWindowConfig::saveWindowSize(&window, m_fixture.group);
+        QVERIFY(m_fixture.group.sync());
     }
     const OrvoConfigGroup saved = reread();
     QCOMPARE(saved.keyList(), QStringList());
@@ -262,7 +256,7 @@ void OrvoWindowConfigTest::backAtTheBuiltInSizeDropsAnOlderSize()
 void OrvoWindowConfigTest::systemDefaultMaximizedIsOverridden()
 {
     // A system-wide default maximizes the window; the user's unmaximized save must win.
-    const QString systemFile = m_home->systemConfigDir() + u"/windowdefaultsrc"_s;
+    const QString systemFile = m_fixture.home->systemConfigDir() + u"/windowdefaultsrc"_s;
     QVERIFY(OrvoTestHelpers::writeFile(systemFile, "[MainWindow]\n" + prefix.toUtf8() + "Window-Maximized=true\n"));
     OrvoConfig config(u"windowdefaultsrc"_s);
     OrvoConfigGroup group = config.group(u"MainWindow"_s);
@@ -275,19 +269,19 @@ void OrvoWindowConfigTest::systemDefaultMaximizedIsOverridden()
     window.setWindowState(Qt::WindowNoState);
     OrvoWindowConfig::saveWindowSize(&window, group);
     QVERIFY(group.sync());
-    QCOMPARE(savedValue(m_home->configHome() + u"/windowdefaultsrc"_s, prefix + u"Window-Maximized"_s), u"false"_s);
+    QCOMPARE(savedValue(m_fixture.home->configHome() + u"/windowdefaultsrc"_s, prefix + u"Window-Maximized"_s), u"false"_s);
     QFile::remove(systemFile);
 }
 
 void OrvoWindowConfigTest::builtInSizeIsRecordedOnce()
 {
-    m_group.writeEntry(prefix + u"Width"_s, 700);
-    m_group.writeEntry(prefix + u"Height"_s, 500);
+    m_fixture.group.writeEntry(prefix + u"Width"_s, 700);
+    m_fixture.group.writeEntry(prefix + u"Height"_s, 500);
     QWindow window;
     QCOMPARE(window.property("_orvoconfig_initial_size").toSize(), QSize());
     window.resize(400, 300);
-    OrvoWindowConfig::restoreWindowSize(&window, m_group);
-    OrvoWindowConfig::restoreWindowSize(&window, m_group);
+    OrvoWindowConfig::restoreWindowSize(&window, m_fixture.group);
+    OrvoWindowConfig::restoreWindowSize(&window, m_fixture.group);
     QCOMPARE(window.property("_orvoconfig_initial_size").toSize(), QSize(400, 300));
     QCOMPARE(window.property("_orvoconfig_initial_screen_size").toSize(), QSize(1920, 1080));
 }
@@ -300,9 +294,9 @@ void OrvoWindowConfigTest::otherScreenSizeWritesTheSize()
     window.resize(400, 300);
     window.setProperty("_orvoconfig_initial_size", QSize(400, 300));
     window.setProperty("_orvoconfig_initial_screen_size", QSize(1280, 1024));
-    OrvoWindowConfig::saveWindowSize(&window, m_group);
-    QCOMPARE(m_group.readEntry(prefix + u"Width"_s, 0), 400);
-    QCOMPARE(m_group.readEntry(prefix + u"Height"_s, 0), 300);
+    OrvoWindowConfig::saveWindowSize(&window, m_fixture.group);
+    QCOMPARE(m_fixture.group.readEntry(prefix + u"Width"_s, 0), 400);
+    QCOMPARE(m_fixture.group.readEntry(prefix + u"Height"_s, 0), 300);
 }
 
 void OrvoWindowConfigTest::positionNeedsBothCoordinates_data()
@@ -323,23 +317,23 @@ void OrvoWindowConfigTest::positionNeedsBothCoordinates()
     QFETCH(int, y);
     QFETCH(QPoint, expected);
 
-    m_group.writeEntry(prefix + u"XPosition"_s, x);
-    m_group.writeEntry(prefix + u"YPosition"_s, y);
+    m_fixture.group.writeEntry(prefix + u"XPosition"_s, x);
+    m_fixture.group.writeEntry(prefix + u"YPosition"_s, y);
     QWindow window;
     window.setGeometry(10, 20, 400, 300);
-    OrvoWindowConfig::restoreWindowPosition(&window, m_group);
+    OrvoWindowConfig::restoreWindowPosition(&window, m_fixture.group);
     QCOMPARE(window.position(), expected);
 }
 
 void OrvoWindowConfigTest::vanishedScreenLeavesTheWindowWhereItIs()
 {
-    m_group.writeEntry(u"B"_s, u"HDMI-9"_s);
-    m_group.writeEntry(prefix + u"XPosition"_s, 300);
-    m_group.writeEntry(prefix + u"YPosition"_s, 200);
+    m_fixture.group.writeEntry(u"B"_s, u"HDMI-9"_s);
+    m_fixture.group.writeEntry(prefix + u"XPosition"_s, 300);
+    m_fixture.group.writeEntry(prefix + u"YPosition"_s, 200);
     QWindow window;
     window.setGeometry(10, 20, 400, 300);
-    OrvoWindowConfig::restoreWindowSize(&window, m_group);
-    OrvoWindowConfig::restoreWindowPosition(&window, m_group);
+    OrvoWindowConfig::restoreWindowSize(&window, m_fixture.group);
+    OrvoWindowConfig::restoreWindowPosition(&window, m_fixture.group);
     QCOMPARE(window.screen()->name(), u"B"_s);
     QCOMPARE(window.position(), QPoint(300, 200));
     QCOMPARE(window.property("_orvoconfig_initial_screen_size").toSize(), QSize(1920, 1080));
@@ -347,28 +341,28 @@ void OrvoWindowConfigTest::vanishedScreenLeavesTheWindowWhereItIs()
 
 void OrvoWindowConfigTest::hasSavedAnswersForTheArrangement()
 {
-    QVERIFY(!OrvoWindowConfig::hasSavedWindowSize(m_group));
-    QVERIFY(!OrvoWindowConfig::hasSavedWindowPosition(m_group));
+    QVERIFY(!OrvoWindowConfig::hasSavedWindowSize(m_fixture.group));
+    QVERIFY(!OrvoWindowConfig::hasSavedWindowPosition(m_fixture.group));
     // Values of another arrangement do not count.
-    m_group.writeEntry(u"2 screens: Width"_s, 700);
-    m_group.writeEntry(u"2 screens: XPosition"_s, 70);
-    QVERIFY(!OrvoWindowConfig::hasSavedWindowSize(m_group));
-    QVERIFY(!OrvoWindowConfig::hasSavedWindowPosition(m_group));
+    m_fixture.group.writeEntry(u"2 screens: Width"_s, 700);
+    m_fixture.group.writeEntry(u"2 screens: XPosition"_s, 70);
+    QVERIFY(!OrvoWindowConfig::hasSavedWindowSize(m_fixture.group));
+    QVERIFY(!OrvoWindowConfig::hasSavedWindowPosition(m_fixture.group));
 
-    m_group.writeEntry(prefix + u"Window-Maximized"_s, false);
-    QVERIFY(OrvoWindowConfig::hasSavedWindowSize(m_group));
-    m_group.writeEntry(u"B"_s, u"B"_s);
-    QVERIFY(OrvoWindowConfig::hasSavedWindowPosition(m_group));
+    m_fixture.group.writeEntry(prefix + u"Window-Maximized"_s, false);
+    QVERIFY(OrvoWindowConfig::hasSavedWindowSize(m_fixture.group));
+    m_fixture.group.writeEntry(u"B"_s, u"B"_s);
+    QVERIFY(OrvoWindowConfig::hasSavedWindowPosition(m_fixture.group));
 }
 
 void OrvoWindowConfigTest::nullWindowIsIgnored()
 {
-    OrvoWindowConfig::saveWindowSize(nullptr, m_group);
-    OrvoWindowConfig::saveWindowPosition(nullptr, m_group);
-    OrvoWindowConfig::restoreWindowSize(nullptr, m_group);
-    OrvoWindowConfig::restoreWindowPosition(nullptr, m_group);
-    OrvoWindowConfig::restoreWindowScreenPosition(nullptr, nullptr, m_group);
-    QVERIFY(!m_config->isDirty());
+    OrvoWindowConfig::saveWindowSize(nullptr, m_fixture.group);
+    OrvoWindowConfig::saveWindowPosition(nullptr, m_fixture.group);
+    OrvoWindowConfig::restoreWindowSize(nullptr, m_fixture.group);
+    OrvoWindowConfig::restoreWindowPosition(nullptr, m_fixture.group);
+    OrvoWindowConfig::restoreWindowScreenPosition(nullptr, nullptr, m_fixture.group);
+    QVERIFY(!m_fixture.config->isDirty());
 }
 
 ORVO_WINDOW_TEST_MAIN(OrvoWindowConfigTest, QGuiApplication, Screens::One)

@@ -31,9 +31,7 @@ private Q_SLOTS:
     void saverSavesOnlyTheSize();
 
 private:
-    std::unique_ptr<OrvoTestHome> m_home;
-    std::unique_ptr<OrvoConfig> m_config;
-    OrvoConfigGroup m_group;
+    OrvoWindowTestHelpers::WindowConfigFixture m_fixture{QStringLiteral("windowrc")};
 };
 
 namespace
@@ -44,41 +42,37 @@ const QString prefix = u"1920x1080 screen: "_s;
 void OrvoWindowConfigWaylandTest::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), u"wayland"_s);
-    m_home = std::make_unique<OrvoTestHome>();
-    QVERIFY(m_home->isValid());
+    QVERIFY(m_fixture.setUp());
 }
 
 void OrvoWindowConfigWaylandTest::init()
 {
-    QFile::remove(m_home->configHome() + u"/windowrc"_s);
-    m_config = std::make_unique<OrvoConfig>(u"windowrc"_s, OrvoConfig::SingleFile);
-    m_group = m_config->group(u"MainWindow"_s);
+    m_fixture.start();
 }
 
 void OrvoWindowConfigWaylandTest::cleanup()
 {
-    m_group = OrvoConfigGroup();
-    m_config.reset();
+    m_fixture.stop();
 }
 
 void OrvoWindowConfigWaylandTest::positionIsNeitherSavedNorRestored()
 {
     QWindow window;
     window.setGeometry(100, 50, 640, 480);
-    OrvoWindowConfig::saveWindowPosition(&window, m_group);
-    QCOMPARE(m_group.keyList(), QStringList());
+    OrvoWindowConfig::saveWindowPosition(&window, m_fixture.group);
+    QCOMPARE(m_fixture.group.keyList(), QStringList());
 
     // Stored by an X11 session of the same user.
-    m_group.writeEntry(prefix + u"XPosition"_s, 300);
-    m_group.writeEntry(prefix + u"YPosition"_s, 200);
-    m_group.writeEntry(u"B"_s, u"B"_s);
-    QVERIFY(!OrvoWindowConfig::hasSavedWindowPosition(m_group));
-    OrvoWindowConfig::restoreWindowPosition(&window, m_group);
+    m_fixture.group.writeEntry(prefix + u"XPosition"_s, 300);
+    m_fixture.group.writeEntry(prefix + u"YPosition"_s, 200);
+    m_fixture.group.writeEntry(u"B"_s, u"B"_s);
+    QVERIFY(!OrvoWindowConfig::hasSavedWindowPosition(m_fixture.group));
+    OrvoWindowConfig::restoreWindowPosition(&window, m_fixture.group);
     QCOMPARE(window.position(), QPoint(100, 50));
 
     // Not even the maximized state comes through the position.
-    m_group.writeEntry(prefix + u"Window-Maximized"_s, true);
-    OrvoWindowConfig::restoreWindowPosition(&window, m_group);
+    m_fixture.group.writeEntry(prefix + u"Window-Maximized"_s, true);
+    OrvoWindowConfig::restoreWindowPosition(&window, m_fixture.group);
     QCOMPARE(window.windowStates(), Qt::WindowNoState);
 }
 
@@ -86,14 +80,14 @@ void OrvoWindowConfigWaylandTest::sizeIsSavedAndRestored()
 {
     QWindow window;
     window.setGeometry(100, 50, 640, 480);
-    OrvoWindowConfig::saveWindowSize(&window, m_group);
-    QCOMPARE(m_group.readEntry(prefix + u"Width"_s, 0), 640);
-    QCOMPARE(m_group.readEntry(prefix + u"Height"_s, 0), 480);
-    QVERIFY(OrvoWindowConfig::hasSavedWindowSize(m_group));
+    OrvoWindowConfig::saveWindowSize(&window, m_fixture.group);
+    QCOMPARE(m_fixture.group.readEntry(prefix + u"Width"_s, 0), 640);
+    QCOMPARE(m_fixture.group.readEntry(prefix + u"Height"_s, 0), 480);
+    QVERIFY(OrvoWindowConfig::hasSavedWindowSize(m_fixture.group));
 
     QWindow restored;
     restored.resize(300, 200);
-    OrvoWindowConfig::restoreWindowSize(&restored, m_group);
+    OrvoWindowConfig::restoreWindowSize(&restored, m_fixture.group);
     QCOMPARE(restored.size(), QSize(640, 480));
 }
 
@@ -101,10 +95,10 @@ void OrvoWindowConfigWaylandTest::saverSavesOnlyTheSize()
 {
     QWindow window;
     window.setGeometry(100, 50, 640, 480);
-    new OrvoWindowStateSaver(&window, m_group);
+    new OrvoWindowStateSaver(&window, m_fixture.group);
     window.show();
     window.setGeometry(120, 70, 700, 500);
-    const QString file = m_home->configHome() + u"/windowrc"_s;
+    const QString file = m_fixture.file();
     QTRY_COMPARE(OrvoWindowTestHelpers::savedValue(file, prefix + u"Width"_s), u"700"_s);
     OrvoConfig reread(u"windowrc"_s, OrvoConfig::SingleFile);
     QCOMPARE(reread.group(u"MainWindow"_s).keyList(), QStringList({prefix + u"Height"_s, prefix + u"Width"_s}));

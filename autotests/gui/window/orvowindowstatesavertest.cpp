@@ -48,9 +48,7 @@ private:
     // The value of a key of group (with the arrangement prefix) as the file on disk holds it.
     QString saved(const QString &suffix, const QString &group = QStringLiteral("MainWindow")) const;
 
-    std::unique_ptr<OrvoTestHome> m_home;
-    std::unique_ptr<OrvoConfig> m_config;
-    OrvoConfigGroup m_group;
+    OrvoWindowTestHelpers::WindowConfigFixture m_fixture{QStringLiteral("saverrc")};
 };
 
 namespace
@@ -87,27 +85,23 @@ public:
 
 void OrvoWindowStateSaverTest::initTestCase()
 {
-    m_home = std::make_unique<OrvoTestHome>();
-    QVERIFY(m_home->isValid());
+    QVERIFY(m_fixture.setUp());
     QCoreApplication::setApplicationName(u"saverapp"_s);
 }
 
 void OrvoWindowStateSaverTest::init()
 {
-    QFile::remove(file());
-    m_config = std::make_unique<OrvoConfig>(u"saverrc"_s, OrvoConfig::SingleFile);
-    m_group = m_config->group(u"MainWindow"_s);
+    m_fixture.start();
 }
 
 void OrvoWindowStateSaverTest::cleanup()
 {
-    m_group = OrvoConfigGroup();
-    m_config.reset();
+    m_fixture.stop();
 }
 
 QString OrvoWindowStateSaverTest::file() const
 {
-    return m_home->configHome() + u"/saverrc"_s;
+    return m_fixture.file();
 }
 
 QString OrvoWindowStateSaverTest::saved(const QString &suffix, const QString &group) const
@@ -129,13 +123,13 @@ QString OrvoWindowStateSaverTest::saved(const QString &suffix, const QString &gr
 
 void OrvoWindowStateSaverTest::restoresBeforeTheConstructorReturns()
 {
-    m_group.writeEntry(prefix + u"Width"_s, 700);
-    m_group.writeEntry(prefix + u"Height"_s, 500);
-    m_group.writeEntry(prefix + u"XPosition"_s, 120);
-    m_group.writeEntry(prefix + u"YPosition"_s, 80);
+    m_fixture.group.writeEntry(prefix + u"Width"_s, 700);
+    m_fixture.group.writeEntry(prefix + u"Height"_s, 500);
+    m_fixture.group.writeEntry(prefix + u"XPosition"_s, 120);
+    m_fixture.group.writeEntry(prefix + u"YPosition"_s, 80);
     QWindow window;
     window.setGeometry(10, 20, 400, 300);
-    auto *saver = new OrvoWindowStateSaver(&window, m_group);
+    auto *saver = new OrvoWindowStateSaver(&window, m_fixture.group);
     QCOMPARE(window.geometry(), QRect(120, 80, 700, 500));
     QCOMPARE(saver->parent(), &window);
 }
@@ -144,7 +138,7 @@ void OrvoWindowStateSaverTest::burstOfChangesIsSavedOnceAfterTheDelay()
 {
     QWindow window;
     window.setGeometry(10, 20, 400, 300);
-    new OrvoWindowStateSaver(&window, m_group);
+    new OrvoWindowStateSaver(&window, m_fixture.group);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -163,14 +157,14 @@ void OrvoWindowStateSaverTest::burstOfChangesIsSavedOnceAfterTheDelay()
     QCOMPARE(saved(u"Height"_s), u"305"_s);
     QCOMPARE(saved(u"XPosition"_s), u"15"_s);
     QCOMPARE(saved(u"YPosition"_s), u"25"_s);
-    QVERIFY(!m_config->isDirty());
+    QVERIFY(!m_fixture.config->isDirty());
 }
 
 void OrvoWindowStateSaverTest::longMoveIsSavedRepeatedly()
 {
     QWindow window;
     window.setGeometry(0, 100, 400, 300);
-    new OrvoWindowStateSaver(&window, m_group);
+    new OrvoWindowStateSaver(&window, m_fixture.group);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -202,14 +196,14 @@ void OrvoWindowStateSaverTest::windowGoneBeforeTheSaveWritesNothing()
 {
     // Two windows saving into groups of one file: the second one's save comes after the
     // first one's would have, and proves that the time has passed.
-    OrvoConfigGroup otherGroup = m_config->group(u"Other"_s);
+    OrvoConfigGroup otherGroup = m_fixture.config->group(u"Other"_s);
     QWindow other;
     other.resize(400, 300);
     new OrvoWindowStateSaver(&other, otherGroup);
     {
         QWindow doomed;
         doomed.resize(400, 300);
-        new OrvoWindowStateSaver(&doomed, m_group);
+        new OrvoWindowStateSaver(&doomed, m_fixture.group);
         doomed.resize(640, 480);
         other.resize(500, 400);
     }
@@ -235,16 +229,16 @@ void OrvoWindowStateSaverTest::groupNameMeansTheStateConfiguration()
     QTRY_COMPARE(savedValue(stateFile, prefix + u"Width"_s), u"730"_s);
     QCOMPARE(savedValue(stateFile, prefix + u"Height"_s), u"550"_s);
     QVERIFY(!OrvoSharedConfig::openConfig()->hasGroup(u"Editor"_s));
-    QVERIFY(!QFile::exists(m_home->configHome() + u"/saverapprc"_s));
+    QVERIFY(!QFile::exists(m_fixture.home->configHome() + u"/saverapprc"_s));
 }
 
 void OrvoWindowStateSaverTest::widgetIsRestoredAtItsFirstShowOnly()
 {
-    m_group.writeEntry(prefix + u"Width"_s, 700);
-    m_group.writeEntry(prefix + u"Height"_s, 500);
+    m_fixture.group.writeEntry(prefix + u"Width"_s, 700);
+    m_fixture.group.writeEntry(prefix + u"Height"_s, 500);
     QWidget widget;
     widget.resize(400, 300);
-    auto *saver = new OrvoWindowStateSaver(&widget, m_group);
+    auto *saver = new OrvoWindowStateSaver(&widget, m_fixture.group);
     QCOMPARE(saver->parent(), &widget);
     QVERIFY(!widget.windowHandle());
     QCOMPARE(widget.size(), QSize(400, 300));
@@ -260,8 +254,8 @@ void OrvoWindowStateSaverTest::widgetIsRestoredAtItsFirstShowOnly()
 
     // Shown again: the stored size does not come back a second time.
     widget.hide();
-    m_group.writeEntry(prefix + u"Width"_s, 900);
-    m_group.writeEntry(prefix + u"Height"_s, 700);
+    m_fixture.group.writeEntry(prefix + u"Width"_s, 900);
+    m_fixture.group.writeEntry(prefix + u"Height"_s, 700);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     QCOMPARE(widget.windowHandle()->size(), QSize(650, 450));
@@ -269,12 +263,12 @@ void OrvoWindowStateSaverTest::widgetIsRestoredAtItsFirstShowOnly()
 
 void OrvoWindowStateSaverTest::callbackFormWaitsForTheShowEvent()
 {
-    m_group.writeEntry(prefix + u"Width"_s, 700);
-    m_group.writeEntry(prefix + u"Height"_s, 500);
+    m_fixture.group.writeEntry(prefix + u"Width"_s, 700);
+    m_fixture.group.writeEntry(prefix + u"Height"_s, 500);
     WindowHolder holder;
     QWindow window;
     window.resize(400, 300);
-    auto *saver = new OrvoWindowStateSaver(&holder, m_group);
+    auto *saver = new OrvoWindowStateSaver(&holder, m_fixture.group);
     QCOMPARE(saver->parent(), &holder);
 
     // Nothing happens before the first show, even once the window exists.
@@ -297,10 +291,10 @@ void OrvoWindowStateSaverTest::callbackFormWaitsForTheShowEvent()
 
 void OrvoWindowStateSaverTest::noWindowAtTheFirstShowLeavesTheSaverIdle()
 {
-    m_group.writeEntry(prefix + u"Width"_s, 700);
-    m_group.writeEntry(prefix + u"Height"_s, 500);
+    m_fixture.group.writeEntry(prefix + u"Width"_s, 700);
+    m_fixture.group.writeEntry(prefix + u"Height"_s, 500);
     WindowHolder holder;
-    new OrvoWindowStateSaver(&holder, m_group);
+    new OrvoWindowStateSaver(&holder, m_fixture.group);
     holder.show();
     QCOMPARE(holder.showEvents, 1);
 
@@ -314,7 +308,7 @@ void OrvoWindowStateSaverTest::noWindowAtTheFirstShowLeavesTheSaverIdle()
     // of this one would have come.
     QWindow other;
     other.resize(400, 300);
-    new OrvoWindowStateSaver(&other, m_config->group(u"Other"_s));
+    new OrvoWindowStateSaver(&other, m_fixture.config->group(u"Other"_s));
     window.resize(640, 480);
     other.resize(500, 400);
     QTRY_COMPARE(saved(u"Width"_s, u"Other"_s), u"500"_s);

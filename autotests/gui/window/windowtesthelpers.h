@@ -2,6 +2,10 @@
 #define WINDOWTESTHELPERS_H
 
 #include "orvoconfigtesthelpers.h"
+#include "testhome.h"
+
+#include "orvoconfig.h"
+#include "orvoconfiggroup.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -9,6 +13,8 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <memory>
 
 /*
  * Screens for the window tests: the offscreen platform reads them from a JSON file
@@ -45,6 +51,47 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// A temporary home and, for each test function, a fresh config file with the group
+// "MainWindow". Call setUp() from initTestCase(), start() from init() and stop() from
+// cleanup().
+class WindowConfigFixture
+{
+public:
+    explicit WindowConfigFixture(const QString &fileName)
+        : m_fileName(fileName)
+    {
+    }
+
+    bool setUp()
+    {
+        home = std::make_unique<OrvoTestHome>();
+        return home->isValid();
+    }
+    void start()
+    {
+        QFile::remove(file());
+        config = std::make_unique<OrvoConfig>(m_fileName, OrvoConfig::SingleFile);
+        group = config->group(QStringLiteral("MainWindow"));
+    }
+    void stop()
+    {
+        group = OrvoConfigGroup();
+        config.reset();
+    }
+    // The config file on disk.
+    QString file() const
+    {
+        return home->configHome() + QLatin1Char('/') + m_fileName;
+    }
+
+    std::unique_ptr<OrvoTestHome> home;
+    std::unique_ptr<OrvoConfig> config;
+    OrvoConfigGroup group;
+
+private:
+    QString m_fileName;
 };
 
 // The value of key in the saved file (the text after "key="), or a null string.
