@@ -49,9 +49,15 @@ public:
 class TestIntegration : public QPlatformIntegration
 {
 public:
+    ~TestIntegration() override
+    {
+        // Deletes the screen and Qt's own object for it.
+        QWindowSystemInterface::handleScreenRemoved(m_screen);
+    }
     void initialize() override
     {
-        QWindowSystemInterface::handleScreenAdded(new TestScreen);
+        m_screen = new TestScreen;
+        QWindowSystemInterface::handleScreenAdded(m_screen);
     }
     QPlatformWindow *createPlatformWindow(QWindow *window) const override
     {
@@ -67,6 +73,9 @@ public:
     {
         return createUnixEventDispatcher();
     }
+
+private:
+    TestScreen *m_screen = nullptr;
 };
 }
 
