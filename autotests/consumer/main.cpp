@@ -1,15 +1,21 @@
 // Checks that an installed Orvo can be found, compiled against, linked and loaded.
 
+#include <OrvoAuthorized>
 #include <OrvoConfigCoreVersion>
+#include <OrvoDesktopFile>
+#include <OrvoDesktopFileAction>
 
 #include <OrvoConfigGroupGui>
 #include <OrvoConfigGui>
+#include <OrvoConfigLoader>
+#include <OrvoConfigSkeleton>
 #include <OrvoWindowConfig>
 #include <OrvoWindowStateSaver>
 
 #include "orvoconfig.h"
 #include "orvoconfigbase.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,6 +55,13 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // The headers of the desktop files and restrictions work on their own.
+    const OrvoDesktopFileAction separator(QStringLiteral("_SEPARATOR_"), QString(), QString(), QString(), QString());
+    if (!separator.isSeparator() || !OrvoDesktopFile::isDesktopFile(QStringLiteral("app.desktop")) || !OrvoAuthorized::authorizeControlModule(QString())) {
+        std::fprintf(stderr, "desktop file and restriction checks answer wrongly\n");
+        return 1;
+    }
+
     // The GUI library converts colours for every group once it is loaded.
     if (initOrvoConfigGroupGui() != 42) {
         std::fprintf(stderr, "initOrvoConfigGroupGui did not answer 42\n");
@@ -59,6 +72,16 @@ int main(int argc, char *argv[])
     group.writeEntry("background", QColor(10, 20, 30, 40));
     if (group.readEntry("background", QByteArray()) != QByteArrayLiteral("10,20,30,40") || group.readEntry("background", QColor()) != QColor(10, 20, 30, 40)) {
         std::fprintf(stderr, "a colour did not survive the GUI library's conversion\n");
+        return 1;
+    }
+
+    // A skeleton built from a schema, over a configuration without a file.
+    QBuffer schema;
+    schema.setData(QByteArrayLiteral("<orvocfg><group name=\"Look\"><entry name=\"Tint\" type=\"Color\"><default>#0a141e</default></entry></group></orvocfg>"));
+    OrvoConfigLoader loader(OrvoSharedConfig::openConfig(QString(), OrvoConfig::SingleFile), &schema);
+    OrvoConfigSkeleton *skeleton = &loader;
+    if (!skeleton->findItem(QStringLiteral("Tint")) || loader.property(QStringLiteral("Tint")) != QVariant(QColor(10, 20, 30))) {
+        std::fprintf(stderr, "the schema's colour entry did not become an item with its default\n");
         return 1;
     }
 

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void readFont();
     void otherTypesStayWithTheCore();
     void savedFileHoldsTheStoredForms();
+    void writeFlagsReachTheGlobalFile();
 
 private:
     std::unique_ptr<OrvoTestHome> m_home;
@@ -316,6 +317,26 @@ void OrvoConfigGroupGuiTest::savedFileHoldsTheStoredForms()
     QCOMPARE(group.readEntry("translucent", QColor()), QColor(1, 2, 3, 4));
     QVERIFY(!group.readEntry("none", QColor(Qt::red)).isValid());
     QCOMPARE(group.readEntry("font", QFont()), font);
+}
+
+void OrvoConfigGroupGuiTest::writeFlagsReachTheGlobalFile()
+{
+    const QString globals = m_home->configHome() + u"/orvoglobals"_s;
+    const QString own = m_home->configHome() + u"/colourflagsrc"_s;
+    QFile::remove(globals);
+    const QFont font(u"Sans"_s, 10);
+    {
+        OrvoConfig config(u"colourflagsrc"_s);
+        OrvoConfigGroup group = config.group(u"Shared"_s);
+        group.writeEntry("invalid", QColor(), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+        group.writeEntry("colour", QColor(1, 2, 3), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+        group.writeEntry(u"font"_s, font, OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+        group.writeEntry("mine", QColor(4, 5, 6));
+        QVERIFY(config.sync());
+    }
+    QCOMPARE(OrvoTestHelpers::readLines(globals), (QList<QByteArray>{"[Shared]", "colour=1,2,3", "font="_ba + font.toString().toUtf8(), "invalid=invalid"}));
+    QCOMPARE(OrvoTestHelpers::readLines(own), (QList<QByteArray>{"[Shared]", "mine=4,5,6"}));
+    QFile::remove(globals);
 }
 
 QTEST_MAIN(OrvoConfigGroupGuiTest)

@@ -1,0 +1,16 @@
+#ifndef ORVODESKTOPFILE_P_H
+#define ORVODESKTOPFILE_P_H
+
+#include "orvoconfig_p.h"
+#include "orvoconfiggroup.h"
+
+class OrvoDesktopFilePrivate : public OrvoConfigPrivate
+{
+public:
+    OrvoDesktopFilePrivate(QStandardPaths::StandardLocation resourceType, const QString &fileName);
+
+    // The "Desktop Entry" group; created once the object is complete.
+    OrvoConfigGroup desktopGroup;
+};
+
+#endif

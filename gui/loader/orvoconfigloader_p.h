@@ -1,0 +1,169 @@
+#ifndef ORVOCONFIGLOADER_P_H
+#define ORVOCONFIGLOADER_P_H
+
+#include <QColor>
+#include <QDateTime>
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <tuple>
+
+#include "orvocoreconfigskeleton.h"
+
+class QIODevice;
+class QXmlStreamAttributes;
+class OrvoConfigLoader;
+
+/*
+ * The loader's own data: the variables its items are bound to, one list per type, and
+ * what the document said about groups and names.
+ */
+class OrvoConfigLoaderPrivate
+{
+public:
+    OrvoConfigLoaderPrivate() = default;
+    ~OrvoConfigLoaderPrivate();
+
+    OrvoConfigLoaderPrivate(const OrvoConfigLoaderPrivate &) = delete;
+    OrvoConfigLoaderPrivate &operator=(const OrvoConfigLoaderPrivate &) = delete;
+
+    // A new variable of type T, owned here until the loader goes or parses again.
+    template<typename T>
+    T *newValue()
+    {
+        T *value = new T();
+        std::get<QList<T *>>(m_values).append(value);
+        return value;
+    }
+
+    // Forgets everything a previous parse made (the loader's items go first).
+    void clear();
+    // Builds the loader's items from the document on xml.
+    void parse(OrvoConfigLoader *loader, QIODevice *xml);
+
+    // Every group of the document is nested in this one (empty: top-level groups).
+    QString m_baseGroup;
+    // The names of the group elements, as written, in document order.
+    QStringList m_groups;
+    // Item group + item key (no separator) to item name.
+    QHash<QString, QString> m_names;
+
+private:
+    // String, password and path entries share the QString list; int and enum entries
+    // the int list.
+    std::tuple<QList<bool *>,
+               QList<QString *>,
+               QList<QStringList *>,
+               QList<QColor *>,
+               QList<QFont *>,
+               QList<int *>,
+               QList<unsigned int *>,
+               QList<QUrl *>,
+               QList<QDateTime *>,
+               QList<double *>,
+               QList<QList<int> *>,
+               QList<long long *>,
+               QList<QPoint *>,
+               QList<QPointF *>,
+               QList<QRect *>,
+               QList<QRectF *>,
+               QList<QSize *>,
+               QList<QSizeF *>,
+               QList<unsigned long long *>>
+        m_values;
+};
+
+/*
+ * Reads one schema document token by token and creates the loader's items. It keeps
+ * the state of the entry being read; only the order of start and end tags matters,
+ * not their nesting.
+ */
+class OrvoSchemaReader
+{
+public:
+    OrvoSchemaReader(OrvoConfigLoader *loader, OrvoConfigLoaderPrivate *d);
+
+    void parse(QIODevice *xml);
+
+private:
+    using Choice = OrvoCoreConfigSkeleton::ItemEnum::Choice;
+
+    void startElement(QStringView name, const QXmlStreamAttributes &attributes);
+    void endElement(QStringView name);
+    void startGroup(const QXmlStreamAttributes &attributes);
+    void startEntry(const QXmlStreamAttributes &attributes);
+    void startChoice(const QXmlStreamAttributes &attributes);
+    void endEntry();
+    void resetEntry();
+
+    // Creates the item of the entry just ended, as its type says.
+    void createItem();
+
+    // One creator per entry type; the table in createItem() picks them.
+    OrvoConfigSkeletonItem *createString(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createPassword(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createPath(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createUrl(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createStringList(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createIntList(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createBool(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createInt(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createUInt(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createLongLong(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createULongLong(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createDouble(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createEnum(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createRect(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createRectF(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createPoint(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createPointF(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createSize(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createSizeF(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createDateTime(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createColor(const QString &name, const QString &key);
+    OrvoConfigSkeletonItem *createFont(const QString &name, const QString &key);
+
+    // The bounds of min and max, converted to the item's type; set after the item was
+    // added, so that its first read is not bounded.
+    template<typename Value, typename Item>
+    Item *bounded(Item *item) const
+    {
+        if (m_hasMin) {
+            item->setMinValue(static_cast<Value>(m_min));
+        }
+        if (m_hasMax) {
+            item->setMaxValue(static_cast<Value>(m_max));
+        }
+        return item;
+    }
+
+    OrvoConfigLoader *const m_loader;
+    OrvoConfigLoaderPrivate *const m_d;
+
+    int m_min = 0;
+    int m_max = 0;
+    QString m_name;
+    QString m_key;
+    QString m_type;
+    QString m_label;
+    QString m_default;
+    QString m_cdata;
+    QString m_whatsThis;
+    Choice m_choice;
+    QList<Choice> m_choices;
+    bool m_hasMin = false;
+    bool m_hasMax = false;
+    bool m_inChoice = false;
+};
+
+#endif
