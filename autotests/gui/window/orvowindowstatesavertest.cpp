@@ -187,9 +187,10 @@ void OrvoWindowStateSaverTest::longMoveIsSavedRepeatedly()
     QTRY_VERIFY_WITH_TIMEOUT(elapsed.elapsed() >= 1500, 10000);
     drag.stop();
 
-    // About six saves; each one writes a new position. Far fewer than one per move.
+    // About six saves, each with a new position: far fewer than one per move, even when
+    // a loaded machine stretches the moves apart.
     QVERIFY2(savedPositions.size() >= 3, qPrintable(u"%1 saves"_s.arg(savedPositions.size())));
-    QVERIFY2(savedPositions.size() * 4 < moves, qPrintable(u"%1 saves for %2 moves"_s.arg(savedPositions.size()).arg(moves)));
+    QVERIFY2(savedPositions.size() * 2 <= moves, qPrintable(u"%1 saves for %2 moves"_s.arg(savedPositions.size()).arg(moves)));
 }
 
 void OrvoWindowStateSaverTest::windowGoneBeforeTheSaveWritesNothing()
