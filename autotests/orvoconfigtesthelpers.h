@@ -19,6 +19,10 @@
 #include <grp.h>
 #include <unistd.h>
 
+#include "testfiles.h"
+
+using namespace Qt::StringLiterals;
+
 /*
  * Small helpers shared by the config object tests: fixture files, and running the
  * test executable itself as a child process ("<exe> --child <mode> ...") for what
@@ -26,50 +30,11 @@
  */
 namespace OrvoTestHelpers
 {
-// Writes content to path, creating the directory. With a valid mtime the file gets
-// that modification time.
-inline bool writeFile(const QString &path, const QByteArray &content, const QDateTime &mtime = QDateTime())
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return false;
-    }
-    if (file.write(content) != content.size()) {
-        return false;
-    }
-    file.close();
-    if (mtime.isValid()) {
-        if (!file.open(QIODevice::ReadWrite)) {
-            return false;
-        }
-        const bool ok = file.setFileTime(mtime, QFileDevice::FileModificationTime);
-        file.close();
-        return ok;
-    }
-    return true;
-}
+// The file helpers of every test, also under this namespace's name.
+using OrvoTestFiles::readFile;
+using OrvoTestFiles::readLines;
+using OrvoTestFiles::writeFile;
 
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QByteArray();
-    }
-    return file.readAll();
-}
-
-// The lines of a file, without their line feeds.
-inline QList<QByteArray> readLines(const QString &path)
-{
-    QList<QByteArray> lines = readFile(path).split('\n');
-    if (!lines.isEmpty() && lines.constLast().isEmpty()) {
-        lines.removeLast();
-    }
-    return lines;
-}
-
-// An executable shell script.
 inline bool writeScript(const QString &path, const QByteArray &body)
 {
     if (!writeFile(path, QByteArrayLiteral("#!/bin/sh\n") + body)) {
@@ -121,7 +86,7 @@ inline ChildResult runChild(const QStringList &args, const QProcessEnvironment &
     ChildResult result;
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
+    process.start(QCoreApplication::applicationFilePath(), QStringList{u"--child"_s} + args);
     if (!process.waitForStarted(30000)) {
         return result;
     }
@@ -136,7 +101,7 @@ inline ChildResult runChild(const QStringList &args, const QProcessEnvironment &
 inline QProcess *startChild(const QStringList &args, QObject *parent = nullptr)
 {
     auto *process = new QProcess(parent);
-    process->start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
+    process->start(QCoreApplication::applicationFilePath(), QStringList{u"--child"_s} + args);
     return process;
 }
 

@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 /*
  * The restriction state is made once per process from the main configuration found
  * at the first check, so every start state is tried in a child process of its own:
@@ -32,7 +34,7 @@ namespace RestrictionTestHelpers
 {
 inline QString mainConfigName()
 {
-    return QStringLiteral("restrictiontestrc");
+    return u"restrictiontestrc"_s;
 }
 
 // A home and system directories of their own for one child.
@@ -41,7 +43,7 @@ class ChildTree
 public:
     ChildTree()
     {
-        for (const QString &dir : QStringList{home(), userConfigDir(), systemConfigDir(), root() + QStringLiteral("/usr/share/applications")}) {
+        for (const QString &dir : QStringList{home(), userConfigDir(), systemConfigDir(), root() + u"/usr/share/applications"_s}) {
             QDir().mkpath(dir);
         }
     }
@@ -56,16 +58,16 @@ public:
     }
     QString home() const
     {
-        return root() + QStringLiteral("/home");
+        return root() + u"/home"_s;
     }
     // The user's configuration directory of a process in QStandardPaths test mode.
     QString userConfigDir() const
     {
-        return home() + QStringLiteral("/.qttest/config");
+        return home() + u"/.qttest/config"_s;
     }
     QString systemConfigDir() const
     {
-        return root() + QStringLiteral("/etc/xdg");
+        return root() + u"/etc/xdg"_s;
     }
     QString userMainConfig() const
     {
@@ -79,16 +81,16 @@ public:
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/.local/share"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), home() + QStringLiteral("/.local/state"));
-        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), systemConfigDir());
-        env.insert(QStringLiteral("XDG_DATA_DIRS"), root() + QStringLiteral("/usr/share"));
+        env.insert(u"HOME"_s, home());
+        env.insert(u"XDG_CONFIG_HOME"_s, home() + u"/.config"_s);
+        env.insert(u"XDG_DATA_HOME"_s, home() + u"/.local/share"_s);
+        env.insert(u"XDG_CACHE_HOME"_s, home() + u"/.cache"_s);
+        env.insert(u"XDG_STATE_HOME"_s, home() + u"/.local/state"_s);
+        env.insert(u"XDG_CONFIG_DIRS"_s, systemConfigDir());
+        env.insert(u"XDG_DATA_DIRS"_s, root() + u"/usr/share"_s);
         // A runtime directory belongs to its user; a child of another uid has none.
-        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        env.remove(QStringLiteral("ADMIN_ACCOUNT"));
+        env.remove(u"XDG_RUNTIME_DIR"_s);
+        env.remove(u"ADMIN_ACCOUNT"_s);
         for (const auto &[name, value] : m_extraEnvironment) {
             env.insert(name, value);
         }
@@ -129,7 +131,7 @@ inline QStringList runChecks(const ChildTree &tree, const QStringList &ops, QByt
     }
     if (!result.finished || result.exitCode != 0) {
         qWarning() << "child failed:" << result.exitCode << result.err;
-        return {QStringLiteral("child failed")};
+        return {u"child failed"_s};
     }
     QStringList lines = QString::fromUtf8(result.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return lines;
@@ -152,7 +154,7 @@ inline QStringList answers(const Script &script)
 {
     QStringList lines;
     for (const auto &[op, answer] : script) {
-        lines.append(op + QStringLiteral(" -> ") + answer);
+        lines.append(op + u" -> "_s + answer);
     }
     return lines;
 }
@@ -161,7 +163,7 @@ namespace Child
 {
 inline QString answer(bool value)
 {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
+    return value ? u"true"_s : u"false"_s;
 }
 
 inline QUrl url(const QString &text)
@@ -192,7 +194,7 @@ inline QString concurrentFirstUse(const QString &key)
         thread->wait();
     }
     const int count = allowed.loadRelaxed();
-    return count == threadCount ? answer(true) : count == 0 ? answer(false) : QStringLiteral("mixed");
+    return count == threadCount ? answer(true) : count == 0 ? answer(false) : u"mixed"_s;
 }
 
 // The answer of one check "name=argument" (arguments of several parts split by "|").
@@ -216,7 +218,7 @@ inline QString run(const QString &op)
         return answer(OrvoAuthorizedInternal::authorizeUrlAction(parts.at(0), url(parts.at(1)), url(parts.at(2)), parts.at(3), parts.at(4)));
     } else if (name == QLatin1String("allow") && parts.size() == 3) {
         OrvoAuthorizedInternal::allowUrlAction(parts.at(0), url(parts.at(1)), url(parts.at(2)));
-        return QStringLiteral("done");
+        return u"done"_s;
     } else if (name == QLatin1String("set") && parts.size() == 3) {
         // Written into the main configuration as a program of this process would.
         OrvoConfigGroup group(OrvoSharedConfig::openConfig(), parts.at(0));
@@ -229,7 +231,7 @@ inline QString run(const QString &op)
     } else if (name == QLatin1String("first-use-threads")) {
         return concurrentFirstUse(arg);
     }
-    return QStringLiteral("unknown check");
+    return u"unknown check"_s;
 }
 
 // The child's main(): argv[1] is "--child", then options and checks.

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+using namespace Qt::StringLiterals;
+
 /*
  * Gives a test its own home: HOME, XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_DATA_HOME,
  * XDG_DATA_DIRS, XDG_CACHE_HOME and XDG_STATE_HOME all point into one temporary
@@ -21,15 +23,15 @@ public:
     {
         QStandardPaths::setTestModeEnabled(true);
         const QString root = m_dir.path();
-        set("HOME", root + QStringLiteral("/home"));
-        set("XDG_CONFIG_HOME", root + QStringLiteral("/home/.config"));
-        set("XDG_DATA_HOME", root + QStringLiteral("/home/.local/share"));
-        set("XDG_CACHE_HOME", root + QStringLiteral("/home/.cache"));
-        set("XDG_STATE_HOME", root + QStringLiteral("/home/.local/state"));
-        set("XDG_CONFIG_DIRS", root + QStringLiteral("/etc/xdg"));
-        set("XDG_DATA_DIRS", root + QStringLiteral("/usr/share"));
-        set("XDG_RUNTIME_DIR", root + QStringLiteral("/run"));
-        QFile::setPermissions(root + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        set("HOME", root + u"/home"_s);
+        set("XDG_CONFIG_HOME", root + u"/home/.config"_s);
+        set("XDG_DATA_HOME", root + u"/home/.local/share"_s);
+        set("XDG_CACHE_HOME", root + u"/home/.cache"_s);
+        set("XDG_STATE_HOME", root + u"/home/.local/state"_s);
+        set("XDG_CONFIG_DIRS", root + u"/etc/xdg"_s);
+        set("XDG_DATA_DIRS", root + u"/usr/share"_s);
+        set("XDG_RUNTIME_DIR", root + u"/run"_s);
+        QFile::setPermissions(root + u"/run"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     bool isValid() const
@@ -48,7 +50,7 @@ public:
     // The system configuration directory (first entry of XDG_CONFIG_DIRS).
     QString systemConfigDir() const
     {
-        return m_dir.path() + QStringLiteral("/etc/xdg");
+        return m_dir.path() + u"/etc/xdg"_s;
     }
 
 private:

@@ -3,9 +3,9 @@
 
 #include <QLoggingCategory>
 
-#include "orvoconfigcore_export.h"
+#include "orvoconfigcore_autotest_p.h"
 
 // "ofw.config.core": information and above are shown unless the logging rules say otherwise.
-OFW6CONFIGCORE_EXPORT Q_DECLARE_LOGGING_CATEGORY(OFW_CONFIG_CORE)
+OFW_AUTOTEST_EXPORT Q_DECLARE_LOGGING_CATEGORY(OFW_CONFIG_CORE)
 
 #endif

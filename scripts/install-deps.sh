@@ -20,6 +20,7 @@ PACKAGES=(
     qt6-l10n-tools
     libgl-dev
     clang
+    clang-format
     libclang-rt-14-dev
     libglib2.0-dev
     libbenchmark-dev

@@ -19,7 +19,9 @@ step() {
 
 build() {
     step "Configuring ($BUILD_DIR, Release)"
-    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    # orvo-inidump reads files with the library's private backend: a developer tool,
+    # built only on request.
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DOFW_BUILD_DEV_TOOLS=ON
     step "Building with $JOBS jobs"
     cmake --build "$BUILD_DIR" -j"$JOBS"
 }
@@ -32,8 +34,8 @@ demo() {
     scripts/demo.sh "$BUILD_DIR/tools/orvoconfig"
 
     # The parser underneath: every entry of a sample file with its bits.
-    local dump="$BUILD_DIR/examples/inidump/orvo-inidump"
-    local sample="examples/inidump/sample.ini"
+    local dump="$BUILD_DIR/tools/inidump/orvo-inidump"
+    local sample="tools/inidump/sample.ini"
     step "orvo-inidump $sample de_DE (the entries the parser reads, with their bits)"
     "$dump" "$sample" de_DE
 }

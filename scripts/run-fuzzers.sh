@@ -3,7 +3,7 @@
 #
 #   scripts/run-fuzzers.sh [SECONDS]     time per fuzzer, default 300
 #
-# Seeds: the INI fixtures in autotests/data/ini/, examples/inidump/sample.ini, the files
+# Seeds: the INI fixtures in autotests/data/ini/, tools/inidump/sample.ini, the files
 # in fuzzers/seeds-<fuzzer>/ and the saved reproducers in fuzzers/regressions/<fuzzer>/.
 # The corpus grows across runs in fuzzers/corpus-<fuzzer>/; crashes, leaks and failed checks are saved as
 # fuzzers/artifacts/<fuzzer>-crash-* (and friends). The fuzzers run at the same time;
@@ -53,7 +53,7 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_
 seed_corpus() {
     local fuzzer="$1" corpus="fuzzers/corpus-$1"
     mkdir -p "$corpus"
-    local seeds=(examples/inidump/sample.ini)
+    local seeds=(tools/inidump/sample.ini)
     if [[ -d autotests/data/ini ]]; then
         while IFS= read -r -d '' f; do
             seeds+=("$f")

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Builds Orvo and runs everything that checks it:
+#   0. the layout of the C++ lines the checked change touches (scripts/check-format.sh:
+#      the change of HEAD against its first parent, or against $OFW_FORMAT_BASE)
 #   1. Debug build (build/debug) and the unit tests
 #   2. AddressSanitizer + UndefinedBehaviorSanitizer build (build/asan) and the unit tests
 #   3. installation of the Debug build into a temporary prefix, and a small consumer
@@ -54,6 +56,14 @@ step "Checking build dependencies"
 if ! scripts/install-deps.sh; then
     echo "run-tests: the build dependencies are missing; nothing was built." >&2
     exit 1
+fi
+
+# --- 0. Layout of the changed lines -----------------------------------------------------
+step "Checking the layout of the changed lines"
+if scripts/check-format.sh; then
+    record "format of changed lines" passed
+else
+    record "format of changed lines" FAILED
 fi
 
 # --- 1. Debug build and tests -----------------------------------------------------------

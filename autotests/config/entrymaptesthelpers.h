@@ -11,6 +11,8 @@
 
 #include "orvoentrymap_p.h"
 
+using namespace Qt::StringLiterals;
+
 /*
  * Helpers shared by the entry map and INI backend tests.
  *
@@ -35,7 +37,7 @@ inline QString escapeBytes(const QByteArray &bytes)
         if (c >= 0x20 && c < 0x7F && c != '\\' && c != '|') {
             out += QLatin1Char(char(c));
         } else {
-            out += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+            out += u"\\x%1"_s.arg(uint(c), 2, 16, QLatin1Char('0'));
         }
     }
     return out;
@@ -45,41 +47,41 @@ inline QString dumpEntry(const OrvoEntryKey &key, const OrvoEntry &entry)
 {
     QStringList keyBits;
     if (key.localized) {
-        keyBits << QStringLiteral("loc");
+        keyBits << u"loc"_s;
     }
     if (key.isDefault) {
-        keyBits << QStringLiteral("def");
+        keyBits << u"def"_s;
     }
     if (key.rawKey) {
-        keyBits << QStringLiteral("raw");
+        keyBits << u"raw"_s;
     }
     QStringList bits;
     if (entry.dirty) {
-        bits << QStringLiteral("dirty");
+        bits << u"dirty"_s;
     }
     if (entry.global) {
-        bits << QStringLiteral("glob");
+        bits << u"glob"_s;
     }
     if (entry.immutable) {
-        bits << QStringLiteral("imm");
+        bits << u"imm"_s;
     }
     if (entry.deleted) {
-        bits << QStringLiteral("del");
+        bits << u"del"_s;
     }
     if (entry.expand) {
-        bits << QStringLiteral("exp");
+        bits << u"exp"_s;
     }
     if (entry.reverted) {
-        bits << QStringLiteral("rev");
+        bits << u"rev"_s;
     }
     if (entry.countryLocale) {
-        bits << QStringLiteral("cc");
+        bits << u"cc"_s;
     }
     if (entry.notify) {
-        bits << QStringLiteral("notify");
+        bits << u"notify"_s;
     }
     if (entry.shadowsGlobal) {
-        bits << QStringLiteral("shadow");
+        bits << u"shadow"_s;
     }
     const QString value = entry.value().isNull() ? QString() : QLatin1Char('=') + escapeBytes(entry.value());
     return escapeBytes(key.group.toUtf8()) + QLatin1Char('|') + escapeBytes(key.key) + QLatin1Char('|') + keyBits.join(QLatin1Char(','))
@@ -192,7 +194,7 @@ public:
             if (m.type == QtWarningMsg && m.category == QLatin1String(category)) {
                 texts << m.text;
             } else {
-                texts << QStringLiteral("%1/%2: %3").arg(int(m.type)).arg(m.category, m.text);
+                texts << u"%1/%2: %3"_s.arg(int(m.type)).arg(m.category, m.text);
             }
         }
         return texts;

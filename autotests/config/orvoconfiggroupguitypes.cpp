@@ -12,6 +12,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace GroupTest;
 
 /*
@@ -76,7 +78,7 @@ void OrvoConfigGroupGuiTypesTest::readWithoutGuiLibrary_data()
     QTest::addColumn<QByteArray>("typeName");
 
     QTest::newRow("colour") << QVariant(QColor(Qt::red)) << QByteArray("QColor");
-    QTest::newRow("font") << QVariant(QFont(QStringLiteral("Sans"), 10)) << QByteArray("QFont");
+    QTest::newRow("font") << QVariant(QFont(u"Sans"_s, 10)) << QByteArray("QFont");
 }
 
 void OrvoConfigGroupGuiTypesTest::readWithoutGuiLibrary()
@@ -87,7 +89,7 @@ void OrvoConfigGroupGuiTypesTest::readWithoutGuiLibrary()
     QVERIFY(!_orvo_internal_OrvoConfigGroupGui.writeHook);
 
     OrvoConfig config(QString(), OrvoConfig::SingleFile);
-    OrvoConfigGroup group = config.group(QStringLiteral("G"));
+    OrvoConfigGroup group = config.group(u"G"_s);
     group.writeEntry("key", QByteArrayLiteral("255,0,0"));
 
     QTest::ignoreMessage(QtWarningMsg, QByteArray("OrvoConfigGroup::readEntry was passed GUI type ' " + typeName + notLinked).constData());
@@ -98,12 +100,12 @@ void OrvoConfigGroupGuiTypesTest::readWithoutGuiLibrary()
 void OrvoConfigGroupGuiTypesTest::writeWithoutGuiLibrary()
 {
     OrvoConfig config(QString(), OrvoConfig::SingleFile);
-    OrvoConfigGroup group = config.group(QStringLiteral("G"));
+    OrvoConfigGroup group = config.group(u"G"_s);
     group.writeEntry("colour", QByteArrayLiteral("old"));
 
     QTest::ignoreMessage(QtWarningMsg, QByteArray(QByteArray("OrvoConfigGroup::writeEntry was passed GUI type ' QColor") + notLinked).constData());
     group.writeEntry("colour", QColor(Qt::blue));
-    const OrvoEntry entry = storedEntry(config, QStringLiteral("G"), "colour");
+    const OrvoEntry entry = storedEntry(config, u"G"_s, "colour");
     QVERIFY(!entry.deleted);
     QCOMPARE(entry.value(), QByteArray(""));
     QVERIFY(!entry.value().isNull());
@@ -121,10 +123,10 @@ void OrvoConfigGroupGuiTypesTest::hooksTakeOver()
     _orvo_internal_OrvoConfigGroupGui.writeHook = colourWriteHook;
 
     OrvoConfig config(QString(), OrvoConfig::SingleFile);
-    OrvoConfigGroup group = config.group(QStringLiteral("G"));
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    OrvoConfigGroup group = config.group(u"G"_s);
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
     group.writeEntry("colour", QColor(Qt::blue));
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "colour").value(), QByteArrayLiteral("#0000ff"));
+    QCOMPARE(storedEntry(config, u"G"_s, "colour").value(), QByteArrayLiteral("#0000ff"));
     QCOMPARE(group.readEntry("colour", QColor(Qt::red)), QColor(Qt::blue));
 }
 

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace GroupTest;
 
 Q_DECLARE_METATYPE(OrvoConfigBase::WriteConfigFlags)
@@ -82,180 +84,181 @@ void OrvoConfigGroupTest::invalidHandle()
 
     // Misuse is reported and answered with the caller's default, never a crash.
     QTest::ignoreMessage(QtWarningMsg, "OrvoConfigGroup::readEntry called on an invalid group");
-    QCOMPARE(invalid.readEntry("key", QStringLiteral("fallback")), QStringLiteral("fallback"));
+    QCOMPARE(invalid.readEntry("key", u"fallback"_s), u"fallback"_s);
     QTest::ignoreMessage(QtWarningMsg, "OrvoConfigGroup::writeEntry called on an invalid group");
     invalid.writeEntry("key", QByteArrayLiteral("value"));
 
     // A group made inside an invalid group is invalid too.
-    const OrvoConfigGroup child(&invalid, QStringLiteral("child"));
+    const OrvoConfigGroup child(&invalid, u"child"_s);
     QVERIFY(!child.isValid());
 
-    OrvoConfig config(QStringLiteral("invalidrc"), OrvoConfig::SingleFile);
-    invalid = config.group(QStringLiteral("G"));
+    OrvoConfig config(u"invalidrc"_s, OrvoConfig::SingleFile);
+    invalid = config.group(u"G"_s);
     QVERIFY(invalid.isValid());
 }
 
 void OrvoConfigGroupTest::rootGroup()
 {
-    OrvoConfig config(QStringLiteral("rootgrouprc"), OrvoConfig::SingleFile);
+    OrvoConfig config(u"rootgrouprc"_s, OrvoConfig::SingleFile);
     OrvoConfigGroup root(&config, QString());
     QVERIFY(root.isValid());
-    QCOMPARE(root.name(), QStringLiteral("<default>"));
-    root.writeEntry("topKey", QStringLiteral("top"));
+    QCOMPARE(root.name(), u"<default>"_s);
+    root.writeEntry("topKey", u"top"_s);
 
     // A group made on the root group is an ordinary top-level group.
-    OrvoConfigGroup top = root.group(QStringLiteral("Top"));
-    QCOMPARE(top.name(), QStringLiteral("Top"));
-    top.writeEntry("key", QStringLiteral("value"));
+    OrvoConfigGroup top = root.group(u"Top"_s);
+    QCOMPARE(top.name(), u"Top"_s);
+    top.writeEntry("key", u"value"_s);
 
     // No name below the root group is the root group again, as on the config object.
     OrvoConfigGroup rootAgain = root.group(QString());
-    QCOMPARE(rootAgain.name(), QStringLiteral("<default>"));
-    rootAgain.writeEntry("againKey", QStringLiteral("again"));
-    QCOMPARE(root.readEntry("againKey", QString()), QStringLiteral("again"));
+    QCOMPARE(rootAgain.name(), u"<default>"_s);
+    rootAgain.writeEntry("againKey", u"again"_s);
+    QCOMPARE(root.readEntry("againKey", QString()), u"again"_s);
     QVERIFY(root.hasGroup(QString()));
 
-    QCOMPARE(storedEntry(config, QStringLiteral("<default>"), "topKey").value(), QByteArrayLiteral("top"));
-    QCOMPARE(storedEntry(config, QStringLiteral("Top"), "key").value(), QByteArrayLiteral("value"));
-    QCOMPARE(config.group(QStringLiteral("Top")).readEntry("key", QString()), QStringLiteral("value"));
+    QCOMPARE(storedEntry(config, u"<default>"_s, "topKey").value(), QByteArrayLiteral("top"));
+    QCOMPARE(storedEntry(config, u"Top"_s, "key").value(), QByteArrayLiteral("value"));
+    QCOMPARE(config.group(u"Top"_s).readEntry("key", QString()), u"value"_s);
     // Its subgroups are the top-level groups, the same ones hasGroup() and group() find.
-    top.group(QStringLiteral("Nested")).writeEntry("key", QStringLiteral("nested"));
-    QCOMPARE(root.groupList(), QStringList{QStringLiteral("Top")});
-    QVERIFY(root.hasGroup(QStringLiteral("Top")));
-    QCOMPARE(top.parent().groupList(), QStringList{QStringLiteral("Top")});
+    top.group(u"Nested"_s).writeEntry("key", u"nested"_s);
+    QCOMPARE(root.groupList(), QStringList{u"Top"_s});
+    QVERIFY(root.hasGroup(u"Top"_s));
+    QCOMPARE(top.parent().groupList(), QStringList{u"Top"_s});
 
     QVERIFY(config.sync());
     // Entries of the root group stand before any header.
-    QCOMPARE(readFile(configPath(QStringLiteral("rootgrouprc"))), QByteArrayLiteral("againKey=again\ntopKey=top\n\n[Top]\nkey=value\n\n[Top][Nested]\nkey=nested\n"));
+    QCOMPARE(readFile(configPath(u"rootgrouprc"_s)),
+             QByteArrayLiteral("againKey=again\ntopKey=top\n\n[Top]\nkey=value\n\n[Top][Nested]\nkey=nested\n"));
 }
 
 void OrvoConfigGroupTest::nestedGroupNames()
 {
-    OrvoConfig config(QStringLiteral("nestedrc"), OrvoConfig::SingleFile);
-    OrvoConfigGroup a = config.group(QStringLiteral("A"));
-    OrvoConfigGroup b = a.group(QStringLiteral("B"));
-    OrvoConfigGroup c(&b, QStringLiteral("C"));
-    QCOMPARE(b.name(), QStringLiteral("B"));
-    QCOMPARE(c.name(), QStringLiteral("C"));
+    OrvoConfig config(u"nestedrc"_s, OrvoConfig::SingleFile);
+    OrvoConfigGroup a = config.group(u"A"_s);
+    OrvoConfigGroup b = a.group(u"B"_s);
+    OrvoConfigGroup c(&b, u"C"_s);
+    QCOMPARE(b.name(), u"B"_s);
+    QCOMPARE(c.name(), u"C"_s);
 
-    b.writeEntry("key", QStringLiteral("in B"));
-    c.writeEntry("key", QStringLiteral("in C"));
+    b.writeEntry("key", u"in B"_s);
+    c.writeEntry("key", u"in C"_s);
 
-    QCOMPARE(storedEntry(config, QStringLiteral("A") + sep + QStringLiteral("B"), "key").value(), QByteArrayLiteral("in B"));
-    QCOMPARE(storedEntry(config, QStringLiteral("A") + sep + QStringLiteral("B") + sep + QStringLiteral("C"), "key").value(), QByteArrayLiteral("in C"));
+    QCOMPARE(storedEntry(config, u"A"_s + sep + u"B"_s, "key").value(), QByteArrayLiteral("in B"));
+    QCOMPARE(storedEntry(config, u"A"_s + sep + u"B"_s + sep + u"C"_s, "key").value(), QByteArrayLiteral("in C"));
     QVERIFY(!a.hasKey("key"));
-    QVERIFY(a.hasGroup(QStringLiteral("B")));
-    QVERIFY(b.hasGroup(QStringLiteral("C")));
-    QVERIFY(!a.hasGroup(QStringLiteral("C")));
+    QVERIFY(a.hasGroup(u"B"_s));
+    QVERIFY(b.hasGroup(u"C"_s));
+    QVERIFY(!a.hasGroup(u"C"_s));
 
     QVERIFY(config.sync());
-    QCOMPARE(readFile(configPath(QStringLiteral("nestedrc"))), QByteArrayLiteral("[A][B]\nkey=in B\n\n[A][B][C]\nkey=in C\n"));
+    QCOMPARE(readFile(configPath(u"nestedrc"_s)), QByteArrayLiteral("[A][B]\nkey=in B\n\n[A][B][C]\nkey=in C\n"));
 
     // A fresh config finds the same groups from the file.
-    OrvoConfig fresh(QStringLiteral("nestedrc"), OrvoConfig::SingleFile);
-    QCOMPARE(fresh.group(QStringLiteral("A")).group(QStringLiteral("B")).group(QStringLiteral("C")).readEntry("key", QString()), QStringLiteral("in C"));
+    OrvoConfig fresh(u"nestedrc"_s, OrvoConfig::SingleFile);
+    QCOMPARE(fresh.group(u"A"_s).group(u"B"_s).group(u"C"_s).readEntry("key", QString()), u"in C"_s);
 }
 
 void OrvoConfigGroupTest::parentGroups()
 {
-    OrvoConfig config(QStringLiteral("parentrc"), OrvoConfig::SingleFile);
-    OrvoConfigGroup a = config.group(QStringLiteral("A"));
-    OrvoConfigGroup b = a.group(QStringLiteral("B"));
-    b.writeEntry("key", QStringLiteral("value"));
+    OrvoConfig config(u"parentrc"_s, OrvoConfig::SingleFile);
+    OrvoConfigGroup a = config.group(u"A"_s);
+    OrvoConfigGroup b = a.group(u"B"_s);
+    b.writeEntry("key", u"value"_s);
 
     const OrvoConfigGroup parentOfB = b.parent();
-    QCOMPARE(parentOfB.name(), QStringLiteral("A"));
-    QVERIFY(parentOfB.hasGroup(QStringLiteral("B")));
+    QCOMPARE(parentOfB.name(), u"A"_s);
+    QVERIFY(parentOfB.hasGroup(u"B"_s));
 
     const OrvoConfigGroup parentOfA = a.parent();
-    QCOMPARE(parentOfA.name(), QStringLiteral("<default>"));
-    QVERIFY(parentOfA.hasGroup(QStringLiteral("A")));
-    QCOMPARE(parentOfA.parent().name(), QStringLiteral("<default>"));
+    QCOMPARE(parentOfA.name(), u"<default>"_s);
+    QVERIFY(parentOfA.hasGroup(u"A"_s));
+    QCOMPARE(parentOfA.parent().name(), u"<default>"_s);
 
     // A group made on the root group has no parent of its own either.
-    const OrvoConfigGroup viaRoot = parentOfA.group(QStringLiteral("A"));
-    QCOMPARE(viaRoot.parent().name(), QStringLiteral("<default>"));
-    QCOMPARE(viaRoot.group(QStringLiteral("B")).readEntry("key", QString()), QStringLiteral("value"));
+    const OrvoConfigGroup viaRoot = parentOfA.group(u"A"_s);
+    QCOMPARE(viaRoot.parent().name(), u"<default>"_s);
+    QCOMPARE(viaRoot.group(u"B"_s).readEntry("key", QString()), u"value"_s);
 }
 
 void OrvoConfigGroupTest::groupAndKeyLists()
 {
-    const QString path = configPath(QStringLiteral("listsrc"));
+    const QString path = configPath(u"listsrc"_s);
     QVERIFY(writeFile(path,
                       "[G]\nzeta=1\nalpha=2\nhome[$e]=$HOME/dir\n\n"
                       "[G][Child]\nk=v\n\n"
                       "[G][Child][Grandchild]\nk=v\n\n"
                       "[G][Empty]\ngone[$d]\n\n"
                       "[GG]\nk=v\n"));
-    OrvoConfig config(QStringLiteral("listsrc"), OrvoConfig::SingleFile);
-    const OrvoConfigGroup group = config.group(QStringLiteral("G"));
+    OrvoConfig config(u"listsrc"_s, OrvoConfig::SingleFile);
+    const OrvoConfigGroup group = config.group(u"G"_s);
 
     QStringList children = group.groupList();
     children.sort();
     // Only direct children that hold entries; "GG" merely starts with the same letter.
-    QCOMPARE(children, QStringList{QStringLiteral("Child")});
-    QCOMPARE(group.group(QStringLiteral("Child")).groupList(), QStringList{QStringLiteral("Grandchild")});
+    QCOMPARE(children, QStringList{u"Child"_s});
+    QCOMPARE(group.group(u"Child"_s).groupList(), QStringList{u"Grandchild"_s});
 
-    QCOMPARE(group.keyList(), (QStringList{QStringLiteral("alpha"), QStringLiteral("home"), QStringLiteral("zeta")}));
+    QCOMPARE(group.keyList(), (QStringList{u"alpha"_s, u"home"_s, u"zeta"_s}));
 
     const QMap<QString, QString> entries = group.entryMap();
     QCOMPARE(entries.size(), 3);
-    QCOMPARE(entries.value(QStringLiteral("home")), m_home->root() + QStringLiteral("/home/dir"));
-    QCOMPARE(entries.value(QStringLiteral("alpha")), QStringLiteral("2"));
+    QCOMPARE(entries.value(u"home"_s), m_home->root() + u"/home/dir"_s);
+    QCOMPARE(entries.value(u"alpha"_s), u"2"_s);
 }
 
 void OrvoConfigGroupTest::existsAndDeleteGroup()
 {
-    const QString path = configPath(QStringLiteral("deletegrouprc"));
+    const QString path = configPath(u"deletegrouprc"_s);
     QVERIFY(writeFile(path, "[Keep]\nk=1\n\n[Parent]\np=1\n\n[Parent][Child]\nc=1\n\n[Parent][Other]\no=1\n"));
-    OrvoConfig config(QStringLiteral("deletegrouprc"), OrvoConfig::SingleFile);
+    OrvoConfig config(u"deletegrouprc"_s, OrvoConfig::SingleFile);
 
-    OrvoConfigGroup parent = config.group(QStringLiteral("Parent"));
+    OrvoConfigGroup parent = config.group(u"Parent"_s);
     QVERIFY(parent.exists());
-    QVERIFY(!config.group(QStringLiteral("Nothing")).exists());
+    QVERIFY(!config.group(u"Nothing"_s).exists());
 
     // The base-class form deletes one subgroup by name.
-    parent.deleteGroup(QStringLiteral("Other"));
-    QVERIFY(!parent.hasGroup(QStringLiteral("Other")));
-    QVERIFY(parent.hasGroup(QStringLiteral("Child")));
+    parent.deleteGroup(u"Other"_s);
+    QVERIFY(!parent.hasGroup(u"Other"_s));
+    QVERIFY(parent.hasGroup(u"Child"_s));
     QVERIFY(config.sync());
     QCOMPARE(readFile(path), QByteArrayLiteral("[Keep]\nk=1\n\n[Parent]\np=1\n\n[Parent][Child]\nc=1\n"));
 
     // Deleting a group takes its subgroups with it.
     parent.deleteGroup();
     QVERIFY(!parent.exists());
-    QVERIFY(!config.hasGroup(QStringLiteral("Parent")));
+    QVERIFY(!config.hasGroup(u"Parent"_s));
     QVERIFY(config.sync());
     QCOMPARE(readFile(path), QByteArrayLiteral("[Keep]\nk=1\n"));
 }
 
 void OrvoConfigGroupTest::lockedGroups()
 {
-    const QString path = configPath(QStringLiteral("lockedgrouprc"));
+    const QString path = configPath(u"lockedgrouprc"_s);
     const QByteArray content = "[Locked][$i]\nkey=locked value\n\n[Locked][Open]\nkey=open value\n\n[Free]\nkey=free\n";
     QVERIFY(writeFile(path, content));
-    OrvoConfig config(QStringLiteral("lockedgrouprc"), OrvoConfig::SingleFile);
+    OrvoConfig config(u"lockedgrouprc"_s, OrvoConfig::SingleFile);
 
-    OrvoConfigGroup locked = config.group(QStringLiteral("Locked"));
+    OrvoConfigGroup locked = config.group(u"Locked"_s);
     QVERIFY(locked.isImmutable());
     QVERIFY(locked.isEntryImmutable("key"));
-    QVERIFY(locked.isEntryImmutable(QStringLiteral("anything")));
+    QVERIFY(locked.isEntryImmutable(u"anything"_s));
     // A subgroup that does not exist yet is locked with its parent ...
-    QVERIFY(locked.group(QStringLiteral("NotThere")).isImmutable());
-    QVERIFY(locked.isGroupImmutable(QStringLiteral("NotThere")));
+    QVERIFY(locked.group(u"NotThere"_s).isImmutable());
+    QVERIFY(locked.isGroupImmutable(u"NotThere"_s));
     // ... one that exists answers for itself.
-    QVERIFY(!locked.group(QStringLiteral("Open")).isImmutable());
+    QVERIFY(!locked.group(u"Open"_s).isImmutable());
 
-    OrvoConfigGroup free = config.group(QStringLiteral("Free"));
+    OrvoConfigGroup free = config.group(u"Free"_s);
     QVERIFY(!free.isImmutable());
     QVERIFY(!free.isEntryImmutable("key"));
-    QVERIFY(!free.group(QStringLiteral("NotThere")).isImmutable());
+    QVERIFY(!free.group(u"NotThere"_s).isImmutable());
 
     // The locked group takes no changes and no new keys.
-    locked.writeEntry("key", QStringLiteral("changed"));
-    locked.writeEntry("newKey", QStringLiteral("new"));
+    locked.writeEntry("key", u"changed"_s);
+    locked.writeEntry("newKey", u"new"_s);
     locked.deleteEntry("key");
-    QCOMPARE(locked.readEntry("key", QString()), QStringLiteral("locked value"));
+    QCOMPARE(locked.readEntry("key", QString()), u"locked value"_s);
     QVERIFY(!locked.hasKey("newKey"));
     QVERIFY(config.sync());
     QCOMPARE(readFile(path), content);
@@ -263,14 +266,14 @@ void OrvoConfigGroupTest::lockedGroups()
 
 void OrvoConfigGroupTest::lockedFile()
 {
-    QVERIFY(writeFile(m_home->systemConfigDir() + QStringLiteral("/lockedfilerc"), "[$i]\n[G]\nkey=system\n"));
-    QVERIFY(writeFile(configPath(QStringLiteral("lockedfilerc")), "[G]\nkey=user\n"));
-    auto shared = OrvoSharedConfig::openConfig(QStringLiteral("lockedfilerc"));
+    QVERIFY(writeFile(m_home->systemConfigDir() + u"/lockedfilerc"_s, "[$i]\n[G]\nkey=system\n"));
+    QVERIFY(writeFile(configPath(u"lockedfilerc"_s), "[G]\nkey=user\n"));
+    auto shared = OrvoSharedConfig::openConfig(u"lockedfilerc"_s);
     QVERIFY(shared->isImmutable());
 
-    OrvoConfigGroup group = shared->group(QStringLiteral("G"));
+    OrvoConfigGroup group = shared->group(u"G"_s);
     QVERIFY(group.isImmutable());
-    QCOMPARE(group.readEntry("key", QString()), QStringLiteral("system"));
+    QCOMPARE(group.readEntry("key", QString()), u"system"_s);
     // The root group of a locked file is locked, whichever way it is reached.
     QVERIFY(OrvoConfigGroup(shared, QString()).isImmutable());
     QVERIFY(group.parent().isImmutable());
@@ -280,18 +283,18 @@ void OrvoConfigGroupTest::lockedFile()
 
 void OrvoConfigGroupTest::readOnlyGroupsDoNotSave()
 {
-    const QString path = configPath(QStringLiteral("readonlyrc"));
-    OrvoConfig config(QStringLiteral("readonlyrc"), OrvoConfig::SingleFile);
+    const QString path = configPath(u"readonlyrc"_s);
+    OrvoConfig config(u"readonlyrc"_s, OrvoConfig::SingleFile);
     const OrvoConfig &constConfig = config;
 
-    OrvoConfigGroup viaConstConfig = constConfig.group(QStringLiteral("G"));
-    OrvoConfigGroup viaConstPointer(static_cast<const OrvoConfigBase *>(&config), QStringLiteral("G"));
-    const OrvoConfigGroup writable = config.group(QStringLiteral("G"));
-    OrvoConfigGroup viaConstGroup = writable.group(QStringLiteral("Sub"));
-    OrvoConfigGroup childOfReadOnly = viaConstConfig.group(QStringLiteral("Sub"));
+    OrvoConfigGroup viaConstConfig = constConfig.group(u"G"_s);
+    OrvoConfigGroup viaConstPointer(static_cast<const OrvoConfigBase *>(&config), u"G"_s);
+    const OrvoConfigGroup writable = config.group(u"G"_s);
+    OrvoConfigGroup viaConstGroup = writable.group(u"Sub"_s);
+    OrvoConfigGroup childOfReadOnly = viaConstConfig.group(u"Sub"_s);
 
     // Writes through a read-only group still reach the config ...
-    viaConstConfig.writeEntry("key", QStringLiteral("value"));
+    viaConstConfig.writeEntry("key", u"value"_s);
     QVERIFY(config.isDirty());
     // ... but none of these groups saves.
     QVERIFY(!viaConstConfig.sync());
@@ -301,68 +304,68 @@ void OrvoConfigGroupTest::readOnlyGroupsDoNotSave()
     QVERIFY(!QFile::exists(path));
     QVERIFY(config.isDirty());
 
-    OrvoConfigGroup normal = config.group(QStringLiteral("G"));
+    OrvoConfigGroup normal = config.group(u"G"_s);
     QVERIFY(normal.sync());
     QCOMPARE(readFile(path), QByteArrayLiteral("[G]\nkey=value\n"));
-    QVERIFY(normal.group(QStringLiteral("Sub")).sync());
+    QVERIFY(normal.group(u"Sub"_s).sync());
 }
 
 void OrvoConfigGroupTest::markAsCleanCoversWholeConfig()
 {
-    const QString path = configPath(QStringLiteral("markcleanrc"));
-    OrvoConfig config(QStringLiteral("markcleanrc"), OrvoConfig::SingleFile);
-    OrvoConfigGroup one = config.group(QStringLiteral("One"));
-    OrvoConfigGroup two = config.group(QStringLiteral("Two"));
-    one.writeEntry("key", QStringLiteral("1"));
-    two.writeEntry("key", QStringLiteral("2"));
+    const QString path = configPath(u"markcleanrc"_s);
+    OrvoConfig config(u"markcleanrc"_s, OrvoConfig::SingleFile);
+    OrvoConfigGroup one = config.group(u"One"_s);
+    OrvoConfigGroup two = config.group(u"Two"_s);
+    one.writeEntry("key", u"1"_s);
+    two.writeEntry("key", u"2"_s);
 
     two.markAsClean();
     QVERIFY(!config.isDirty());
     QVERIFY(config.sync());
     QVERIFY(!QFile::exists(path));
     // The values stay in memory.
-    QCOMPARE(one.readEntry("key", QString()), QStringLiteral("1"));
+    QCOMPARE(one.readEntry("key", QString()), u"1"_s);
 }
 
 void OrvoConfigGroupTest::inaccessibleLocationWarning()
 {
     // A directory where the file should be cannot be read, also by root.
-    QVERIFY(QDir().mkpath(configPath(QStringLiteral("inaccessiblerc"))));
-    OrvoConfig config(QStringLiteral("inaccessiblerc"), OrvoConfig::SingleFile);
+    QVERIFY(QDir().mkpath(configPath(u"inaccessiblerc"_s)));
+    OrvoConfig config(u"inaccessiblerc"_s, OrvoConfig::SingleFile);
     QCOMPARE(config.accessMode(), OrvoConfigBase::AccessNone);
 
     QTest::ignoreMessage(QtWarningMsg, "Created a OrvoConfigGroup on an inaccessible config location \"inaccessiblerc\" \"G\"");
-    OrvoConfigGroup group = config.group(QStringLiteral("G"));
+    OrvoConfigGroup group = config.group(u"G"_s);
     QVERIFY(group.isValid());
     QCOMPARE(group.accessMode(), OrvoConfigBase::AccessNone);
 
     // The root group made by parent() is made on the config object too ...
     QTest::ignoreMessage(QtWarningMsg, "Created a OrvoConfigGroup on an inaccessible config location \"inaccessiblerc\" \"\"");
-    QCOMPARE(group.parent().name(), QStringLiteral("<default>"));
+    QCOMPARE(group.parent().name(), u"<default>"_s);
 
     // ... groups made under a group do not repeat the warning.
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("inaccessible")));
-    OrvoConfigGroup sub = group.group(QStringLiteral("Sub"));
+    QTest::failOnWarning(QRegularExpression(u"inaccessible"_s));
+    OrvoConfigGroup sub = group.group(u"Sub"_s);
     QVERIFY(sub.isValid());
 }
 
 void OrvoConfigGroupTest::sharedConfigStaysAlive()
 {
-    const QString path = configPath(QStringLiteral("sharedaliverc"));
+    const QString path = configPath(u"sharedaliverc"_s);
     OrvoConfigGroup sub;
     {
         OrvoConfigGroup group;
         {
-            OrvoSharedConfig::Ptr config = OrvoSharedConfig::openConfig(QStringLiteral("sharedaliverc"), OrvoConfig::SingleFile);
-            group = config->group(QStringLiteral("G"));
+            OrvoSharedConfig::Ptr config = OrvoSharedConfig::openConfig(u"sharedaliverc"_s, OrvoConfig::SingleFile);
+            group = config->group(u"G"_s);
         }
         // The caller's pointer is gone; the group still reaches the config.
-        QCOMPARE(group.config()->name(), QStringLiteral("sharedaliverc"));
-        group.writeEntry("key", QStringLiteral("value"));
-        sub = group.group(QStringLiteral("Sub"));
+        QCOMPARE(group.config()->name(), u"sharedaliverc"_s);
+        group.writeEntry("key", u"value"_s);
+        sub = group.group(u"Sub"_s);
     }
-    sub.writeEntry("subKey", QStringLiteral("sub"));
-    QCOMPARE(sub.parent().readEntry("key", QString()), QStringLiteral("value"));
+    sub.writeEntry("subKey", u"sub"_s);
+    QCOMPARE(sub.parent().readEntry("key", QString()), u"value"_s);
     QVERIFY(!QFile::exists(path));
 
     // The last handle takes the config with it, which saves on destruction.
@@ -372,46 +375,46 @@ void OrvoConfigGroupTest::sharedConfigStaysAlive()
 
 void OrvoConfigGroupTest::copyToGroup()
 {
-    const QString path = configPath(QStringLiteral("copygrouprc"));
+    const QString path = configPath(u"copygrouprc"_s);
     QVERIFY(writeFile(path, "[Src]\nk=v\npath[$e]=$HOME/x\n\n[Src][Sub]\ns=1\n"));
-    OrvoConfig config(QStringLiteral("copygrouprc"), OrvoConfig::SingleFile);
-    const OrvoConfigGroup source = config.group(QStringLiteral("Src"));
-    OrvoConfigGroup target = config.group(QStringLiteral("Dst")).group(QStringLiteral("Inner"));
+    OrvoConfig config(u"copygrouprc"_s, OrvoConfig::SingleFile);
+    const OrvoConfigGroup source = config.group(u"Src"_s);
+    OrvoConfigGroup target = config.group(u"Dst"_s).group(u"Inner"_s);
 
     source.copyTo(nullptr);
     QVERIFY(!config.isDirty());
 
     source.copyTo(&target);
-    QCOMPARE(target.readEntry("k", QString()), QStringLiteral("v"));
-    QCOMPARE(target.group(QStringLiteral("Sub")).readEntry("s", QString()), QStringLiteral("1"));
-    QCOMPARE(source.readEntry("k", QString()), QStringLiteral("v"));
+    QCOMPARE(target.readEntry("k", QString()), u"v"_s);
+    QCOMPARE(target.group(u"Sub"_s).readEntry("s", QString()), u"1"_s);
+    QCOMPARE(source.readEntry("k", QString()), u"v"_s);
     QVERIFY(config.sync());
     QCOMPARE(readFile(path),
              QByteArrayLiteral("[Dst][Inner]\nk=v\npath[$e]=$HOME/x\n\n[Dst][Inner][Sub]\ns=1\n\n[Src]\nk=v\npath[$e]=$HOME/x\n\n[Src][Sub]\ns=1\n"));
 
     // Copying a group onto itself changes nothing.
     source.copyTo(const_cast<OrvoConfigGroup *>(&source));
-    QCOMPARE(source.keyList(), (QStringList{QStringLiteral("k"), QStringLiteral("path")}));
+    QCOMPARE(source.keyList(), (QStringList{u"k"_s, u"path"_s}));
 }
 
 void OrvoConfigGroupTest::copyToOtherConfig()
 {
-    QVERIFY(writeFile(configPath(QStringLiteral("copysourcerc")), "[A][B]\nk=v\n\n[A][B][C]\nc=1\n\n[A]\na=not copied\n"));
-    OrvoConfig source(QStringLiteral("copysourcerc"), OrvoConfig::SingleFile);
-    const OrvoConfigGroup nested = source.group(QStringLiteral("A")).group(QStringLiteral("B"));
+    QVERIFY(writeFile(configPath(u"copysourcerc"_s), "[A][B]\nk=v\n\n[A][B][C]\nc=1\n\n[A]\na=not copied\n"));
+    OrvoConfig source(u"copysourcerc"_s, OrvoConfig::SingleFile);
+    const OrvoConfigGroup nested = source.group(u"A"_s).group(u"B"_s);
 
     // Without WriteToFile the copy lives in memory only.
-    OrvoConfig memoryOnly(QStringLiteral("copymemoryrc"), OrvoConfig::SingleFile);
+    OrvoConfig memoryOnly(u"copymemoryrc"_s, OrvoConfig::SingleFile);
     nested.copyTo(&memoryOnly, OrvoConfigBase::WriteConfigFlags());
-    QCOMPARE(memoryOnly.group(QStringLiteral("A")).group(QStringLiteral("B")).readEntry("k", QString()), QStringLiteral("v"));
+    QCOMPARE(memoryOnly.group(u"A"_s).group(u"B"_s).readEntry("k", QString()), u"v"_s);
     QVERIFY(!memoryOnly.isDirty());
 
-    OrvoConfig target(QStringLiteral("copytargetrc"), OrvoConfig::SingleFile);
+    OrvoConfig target(u"copytargetrc"_s, OrvoConfig::SingleFile);
     nested.copyTo(&target);
     QVERIFY(target.isDirty());
-    QVERIFY(!target.group(QStringLiteral("A")).hasKey("a"));
+    QVERIFY(!target.group(u"A"_s).hasKey("a"));
     QVERIFY(target.sync());
-    QCOMPARE(readFile(configPath(QStringLiteral("copytargetrc"))), QByteArrayLiteral("[A][B]\nk=v\n\n[A][B][C]\nc=1\n"));
+    QCOMPARE(readFile(configPath(u"copytargetrc"_s)), QByteArrayLiteral("[A][B]\nk=v\n\n[A][B][C]\nc=1\n"));
 }
 
 void OrvoConfigGroupTest::reparent_data()
@@ -426,24 +429,23 @@ void OrvoConfigGroupTest::reparent_data()
     const QByteArray threeGroups = "[Old]\na=1\n\n[Old][Sub]\ns=2\n\n[Target]\nt=3\n";
     const QByteArray moved = "[Target]\nt=3\n\n[Target][Old]\na=1\n\n[Target][Old][Sub]\ns=2\n";
 
-    QTest::newRow("into another group") << threeGroups << QStringList{QStringLiteral("Old")} << QStringList{QStringLiteral("Target")} << normal
-                                        << moved;
+    QTest::newRow("into another group") << threeGroups << QStringList{u"Old"_s} << QStringList{u"Target"_s} << normal << moved;
     // Both halves of the move reach the file, also when the caller left out WriteToFile.
-    QTest::newRow("without WriteToFile") << threeGroups << QStringList{QStringLiteral("Old")} << QStringList{QStringLiteral("Target")}
-                                         << OrvoConfigBase::WriteConfigFlags() << moved;
+    QTest::newRow("without WriteToFile") << threeGroups << QStringList{u"Old"_s} << QStringList{u"Target"_s} << OrvoConfigBase::WriteConfigFlags()
+                                         << moved;
     QTest::newRow("out to the top level") << QByteArray("[Target][Old]\na=1\n\n[Target][Old][Sub]\ns=2\n\n[Target]\nt=3\n")
-                                          << QStringList{QStringLiteral("Target"), QStringLiteral("Old")} << QStringList() << normal
+                                          << QStringList{u"Target"_s, u"Old"_s} << QStringList() << normal
                                           << QByteArray("[Old]\na=1\n\n[Old][Sub]\ns=2\n\n[Target]\nt=3\n");
     // Reparenting onto the place the group already has keeps its entries.
-    QTest::newRow("onto its own place") << threeGroups << QStringList{QStringLiteral("Old")} << QStringList() << normal << threeGroups;
-    QTest::newRow("nested, onto its own place") << QByteArray("[A]\nx=1\n\n[A][B]\nb=2\n") << QStringList{QStringLiteral("A"), QStringLiteral("B")}
-                                                << QStringList{QStringLiteral("A")} << normal << QByteArray("[A]\nx=1\n\n[A][B]\nb=2\n");
+    QTest::newRow("onto its own place") << threeGroups << QStringList{u"Old"_s} << QStringList() << normal << threeGroups;
+    QTest::newRow("nested, onto its own place") << QByteArray("[A]\nx=1\n\n[A][B]\nb=2\n") << QStringList{u"A"_s, u"B"_s} << QStringList{u"A"_s}
+                                                << normal << QByteArray("[A]\nx=1\n\n[A][B]\nb=2\n");
     // The new place lies inside the old group: deleting the old group must not take the copy.
-    QTest::newRow("into itself") << QByteArray("[A]\na=1\n\n[A][X]\nx=2\n") << QStringList{QStringLiteral("A")} << QStringList{QStringLiteral("A")}
-                                 << normal << QByteArray("[A][A]\na=1\n\n[A][A][X]\nx=2\n");
+    QTest::newRow("into itself") << QByteArray("[A]\na=1\n\n[A][X]\nx=2\n") << QStringList{u"A"_s} << QStringList{u"A"_s} << normal
+                                 << QByteArray("[A][A]\na=1\n\n[A][A][X]\nx=2\n");
     // The old group lies inside the new place: its subgroup B lands where the old group was.
-    QTest::newRow("out of itself") << QByteArray("[B]\ntop=0\n\n[B][B]\nb=1\n\n[B][B][B]\ndeep=2\n") << QStringList{QStringLiteral("B"), QStringLiteral("B")}
-                                   << QStringList() << normal << QByteArray("[B]\nb=1\ntop=0\n\n[B][B]\ndeep=2\n");
+    QTest::newRow("out of itself") << QByteArray("[B]\ntop=0\n\n[B][B]\nb=1\n\n[B][B][B]\ndeep=2\n") << QStringList{u"B"_s, u"B"_s} << QStringList()
+                                   << normal << QByteArray("[B]\nb=1\ntop=0\n\n[B][B]\ndeep=2\n");
 }
 
 void OrvoConfigGroupTest::reparent()
@@ -454,7 +456,7 @@ void OrvoConfigGroupTest::reparent()
     QFETCH(OrvoConfigBase::WriteConfigFlags, flags);
     QFETCH(QByteArray, after);
 
-    const QString name = QStringLiteral("reparent_%1rc").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+    const QString name = u"reparent_%1rc"_s.arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
     const QString path = configPath(name);
     QVERIFY(writeFile(path, before));
     OrvoConfig config(name, OrvoConfig::SingleFile);
@@ -482,77 +484,77 @@ void OrvoConfigGroupTest::reparent()
 
 void OrvoConfigGroupTest::reparentToOtherConfig()
 {
-    QVERIFY(writeFile(configPath(QStringLiteral("reparentfromrc")), "[Keep]\nk=1\n\n[Move]\nm=2\n\n[Move][Sub]\ns=3\n"));
-    OrvoConfig from(QStringLiteral("reparentfromrc"), OrvoConfig::SingleFile);
-    OrvoConfig to(QStringLiteral("reparenttorc"), OrvoConfig::SingleFile);
+    QVERIFY(writeFile(configPath(u"reparentfromrc"_s), "[Keep]\nk=1\n\n[Move]\nm=2\n\n[Move][Sub]\ns=3\n"));
+    OrvoConfig from(u"reparentfromrc"_s, OrvoConfig::SingleFile);
+    OrvoConfig to(u"reparenttorc"_s, OrvoConfig::SingleFile);
 
-    OrvoConfigGroup moving = from.group(QStringLiteral("Move"));
+    OrvoConfigGroup moving = from.group(u"Move"_s);
     const OrvoConfigGroup oldHandle = moving;
     moving.reparent(&to);
     QCOMPARE(moving.config(), &to);
-    QCOMPARE(moving.readEntry("m", QString()), QStringLiteral("2"));
+    QCOMPARE(moving.readEntry("m", QString()), u"2"_s);
     // Other handles keep naming the old group, which is now empty.
     QCOMPARE(oldHandle.config(), &from);
     QVERIFY(!oldHandle.exists());
 
     QVERIFY(from.sync());
     QVERIFY(to.sync());
-    QCOMPARE(readFile(configPath(QStringLiteral("reparentfromrc"))), QByteArrayLiteral("[Keep]\nk=1\n"));
-    QCOMPARE(readFile(configPath(QStringLiteral("reparenttorc"))), QByteArrayLiteral("[Move]\nm=2\n\n[Move][Sub]\ns=3\n"));
+    QCOMPARE(readFile(configPath(u"reparentfromrc"_s)), QByteArrayLiteral("[Keep]\nk=1\n"));
+    QCOMPARE(readFile(configPath(u"reparenttorc"_s)), QByteArrayLiteral("[Move]\nm=2\n\n[Move][Sub]\ns=3\n"));
 }
 
 void OrvoConfigGroupTest::moveValues()
 {
-    const QString path = configPath(QStringLiteral("movevaluesrc"));
+    const QString path = configPath(u"movevaluesrc"_s);
     QVERIFY(writeFile(path, "[Src]\na=1\nkeep=k\np[$e]=$HOME/x\n"));
-    OrvoConfig config(QStringLiteral("movevaluesrc"));
-    OrvoConfigGroup source = config.group(QStringLiteral("Src"));
-    OrvoConfigGroup target = config.group(QStringLiteral("Dst"));
-    source.writeEntry("g", QStringLiteral("global"), OrvoConfigBase::Normal | OrvoConfigBase::WriteGlobal);
+    OrvoConfig config(u"movevaluesrc"_s);
+    OrvoConfigGroup source = config.group(u"Src"_s);
+    OrvoConfigGroup target = config.group(u"Dst"_s);
+    source.writeEntry("g", u"global"_s, OrvoConfigBase::Normal | OrvoConfigBase::WriteGlobal);
 
     source.moveValuesTo({"a", "p", "g", "missing"}, target);
 
-    QCOMPARE(target.readEntry("a", QString()), QStringLiteral("1"));
+    QCOMPARE(target.readEntry("a", QString()), u"1"_s);
     // The expand mark travels with the value.
-    QVERIFY(storedEntry(config, QStringLiteral("Dst"), "p").expand);
-    QVERIFY(storedEntry(config, QStringLiteral("Dst"), "p").dirty);
-    QCOMPARE(target.readEntry("p", QString()), m_home->root() + QStringLiteral("/home/x"));
+    QVERIFY(storedEntry(config, u"Dst"_s, "p").expand);
+    QVERIFY(storedEntry(config, u"Dst"_s, "p").dirty);
+    QCOMPARE(target.readEntry("p", QString()), m_home->root() + u"/home/x"_s);
     // Global entries and keys without a value stay where they are.
     QVERIFY(!target.hasKey("g"));
     QVERIFY(!target.hasKey("missing"));
-    QCOMPARE(source.readEntry("g", QString()), QStringLiteral("global"));
+    QCOMPARE(source.readEntry("g", QString()), u"global"_s);
     QVERIFY(!source.hasKey("a"));
     QVERIFY(!source.hasKey("p"));
-    QCOMPARE(source.readEntry("keep", QString()), QStringLiteral("k"));
+    QCOMPARE(source.readEntry("keep", QString()), u"k"_s);
 
     // Moving onto itself keeps the entry.
     source.moveValuesTo({"keep"}, source);
-    QCOMPARE(source.readEntry("keep", QString()), QStringLiteral("k"));
+    QCOMPARE(source.readEntry("keep", QString()), u"k"_s);
 
     QVERIFY(config.sync());
     QCOMPARE(readFile(path), QByteArrayLiteral("[Dst]\na=1\np[$e]=$HOME/x\n\n[Src]\nkeep=k\n"));
-    QCOMPARE(readFile(configPath(QStringLiteral("orvoglobals"))), QByteArrayLiteral("[Src]\ng=global\n"));
+    QCOMPARE(readFile(configPath(u"orvoglobals"_s)), QByteArrayLiteral("[Src]\ng=global\n"));
 }
 
 void OrvoConfigGroupTest::moveValuesIntoLockedTarget()
 {
-    const QString path = configPath(QStringLiteral("movelockedrc"));
+    const QString path = configPath(u"movelockedrc"_s);
     const QByteArray content = "[Dst][$i]\nold=1\n\n[KeyLocked]\na[$i]=locked\n\n[Src]\na=1\nb=2\n";
     QVERIFY(writeFile(path, content));
-    OrvoConfig config(QStringLiteral("movelockedrc"), OrvoConfig::SingleFile);
-    OrvoConfigGroup source = config.group(QStringLiteral("Src"));
-    OrvoConfigGroup lockedGroup = config.group(QStringLiteral("Dst"));
-    OrvoConfigGroup lockedKey = config.group(QStringLiteral("KeyLocked"));
+    OrvoConfig config(u"movelockedrc"_s, OrvoConfig::SingleFile);
+    OrvoConfigGroup source = config.group(u"Src"_s);
+    OrvoConfigGroup lockedGroup = config.group(u"Dst"_s);
+    OrvoConfigGroup lockedKey = config.group(u"KeyLocked"_s);
 
     // A target that refuses the value must not make it disappear from the source.
     source.moveValuesTo({"a"}, lockedGroup);
-    QCOMPARE(source.readEntry("a", QString()), QStringLiteral("1"));
+    QCOMPARE(source.readEntry("a", QString()), u"1"_s);
     QVERIFY(!lockedGroup.hasKey("a"));
 
     source.moveValuesTo({"a", "b"}, lockedKey);
-    QCOMPARE(source.readEntry("a", QString()), QStringLiteral("1"));
-    QCOMPARE(lockedKey.readEntry("a", QString()), QStringLiteral("locked"));
-    QCOMPARE(lockedKey.readEntry("b", QString()), QStringLiteral("2"));
+    QCOMPARE(source.readEntry("a", QString()), u"1"_s);
+    QCOMPARE(lockedKey.readEntry("a", QString()), u"locked"_s);
+    QCOMPARE(lockedKey.readEntry("b", QString()), u"2"_s);
     QVERIFY(!source.hasKey("b"));
 
     QVERIFY(config.sync());
@@ -562,11 +564,11 @@ void OrvoConfigGroupTest::moveValuesIntoLockedTarget()
 
 void OrvoConfigGroupTest::moveValuesMarksTargetDirty()
 {
-    QVERIFY(writeFile(configPath(QStringLiteral("movedirtyfromrc")), "[Src]\na=1\n"));
-    OrvoConfig from(QStringLiteral("movedirtyfromrc"), OrvoConfig::SingleFile);
-    OrvoConfig to(QStringLiteral("movedirtytorc"), OrvoConfig::SingleFile);
-    OrvoConfigGroup source = from.group(QStringLiteral("Src"));
-    OrvoConfigGroup target = to.group(QStringLiteral("Dst"));
+    QVERIFY(writeFile(configPath(u"movedirtyfromrc"_s), "[Src]\na=1\n"));
+    OrvoConfig from(u"movedirtyfromrc"_s, OrvoConfig::SingleFile);
+    OrvoConfig to(u"movedirtytorc"_s, OrvoConfig::SingleFile);
+    OrvoConfigGroup source = from.group(u"Src"_s);
+    OrvoConfigGroup target = to.group(u"Dst"_s);
 
     // The target is written whatever the flags; they apply to the deletion in the source.
     source.moveValuesTo({"a"}, target, OrvoConfigBase::WriteConfigFlags());
@@ -574,22 +576,22 @@ void OrvoConfigGroupTest::moveValuesMarksTargetDirty()
     QVERIFY(!from.isDirty());
     QVERIFY(!source.hasKey("a"));
     QVERIFY(to.sync());
-    QCOMPARE(readFile(configPath(QStringLiteral("movedirtytorc"))), QByteArrayLiteral("[Dst]\na=1\n"));
+    QCOMPARE(readFile(configPath(u"movedirtytorc"_s)), QByteArrayLiteral("[Dst]\na=1\n"));
 }
 
 void OrvoConfigGroupTest::moveAllValues()
 {
-    const QString path = configPath(QStringLiteral("moveallrc"));
+    const QString path = configPath(u"moveallrc"_s);
     QVERIFY(writeFile(path, "[Src]\nfirst=1\nschl\xc3\xbc\x73sel=2\n\n[Src][Sub]\nstays=3\n"));
-    OrvoConfig config(QStringLiteral("moveallrc"), OrvoConfig::SingleFile);
-    OrvoConfigGroup source = config.group(QStringLiteral("Src"));
-    OrvoConfigGroup target = config.group(QStringLiteral("Dst"));
+    OrvoConfig config(u"moveallrc"_s, OrvoConfig::SingleFile);
+    OrvoConfigGroup source = config.group(u"Src"_s);
+    OrvoConfigGroup target = config.group(u"Dst"_s);
 
     source.moveValuesTo(target);
-    QCOMPARE(target.keyList(), (QStringList{QStringLiteral("first"), QStringLiteral("schl\u00fcssel")}));
+    QCOMPARE(target.keyList(), (QStringList{u"first"_s, u"schl\u00fcssel"_s}));
     QVERIFY(source.keyList().isEmpty());
     // Subgroups are not part of the move.
-    QCOMPARE(source.group(QStringLiteral("Sub")).readEntry("stays", QString()), QStringLiteral("3"));
+    QCOMPARE(source.group(u"Sub"_s).readEntry("stays", QString()), u"3"_s);
     QVERIFY(config.sync());
     QCOMPARE(readFile(path), QByteArrayLiteral("[Dst]\nfirst=1\nschl\xc3\xbc\x73sel=2\n\n[Src][Sub]\nstays=3\n"));
 }

@@ -8,7 +8,10 @@
 
 #include "entrymaptesthelpers.h"
 #include "orvoconfigini_p.h"
+#include "testfiles.h"
 #include "testhome.h"
+
+using namespace Qt::StringLiterals;
 
 using OrvoTest::dumpMap;
 using OrvoTest::mapFromDump;
@@ -17,33 +20,32 @@ namespace
 {
 QString fixture(const char *name)
 {
-    return QStringLiteral(OFW_TEST_DATA_DIR "/ini/") + QLatin1String(name);
+    return u"" OFW_TEST_DATA_DIR "/ini/"_s + QLatin1String(name);
 }
 
 QByteArray fixtureBytes(const char *name)
 {
-    QFile f(fixture(name));
-    if (!f.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = OrvoTestFiles::readFile(fixture(name));
+    if (bytes.isNull()) {
         qFatal("Missing fixture %s", name);
     }
-    return f.readAll();
+    return bytes;
 }
 
 // The expected texts of the three kinds of parse warning; "@FILE@" stands for the path.
 QString warn(int line, const char *text)
 {
-    return QStringLiteral("\"OrvoConfigIni: In file @FILE@, line %1:\" %2").arg(line).arg(QLatin1String(text));
+    return u"\"OrvoConfigIni: In file @FILE@, line %1:\" %2"_s.arg(line).arg(QLatin1String(text));
 }
 
 QString escapeWarn(int line, char byte)
 {
-    return QStringLiteral("OrvoConfigIni: In file @FILE@, line %1: Invalid escape sequence: «\\%2»").arg(line).arg(QLatin1Char(byte));
+    return u"OrvoConfigIni: In file @FILE@, line %1: Invalid escape sequence: «\\%2»"_s.arg(line).arg(QLatin1Char(byte));
 }
 
 QString hexWarn(int line, int byte, const char *escape)
 {
-    return QStringLiteral("\"OrvoConfigIni: In file @FILE@, line %1:\" Invalid hex character  %2  in \\x<nn>-type escape sequence \" %3 \".")
-        .arg(line)
+    return u"\"OrvoConfigIni: In file @FILE@, line %1:\" Invalid hex character  %2  in \\x<nn>-type escape sequence \" %3 \"."_s.arg(line)
         .arg(byte)
         .arg(QLatin1String(escape));
 }
@@ -79,18 +81,18 @@ QString mapInvariantViolation(const OrvoEntryMap &map)
     for (const auto &[key, entry] : map) {
         if (!group || *group != key.group) {
             if (!key.key.isNull() || key.localized || key.isDefault) {
-                return QStringLiteral("group without marker: ") + OrvoTest::dumpEntry(key, entry);
+                return u"group without marker: "_s + OrvoTest::dumpEntry(key, entry);
             }
             group = &key.group;
         }
         if (key.key.isNull() && (!entry.value().isNull() || entry.deleted || key.localized || key.isDefault)) {
-            return QStringLiteral("bad marker: ") + OrvoTest::dumpEntry(key, entry);
+            return u"bad marker: "_s + OrvoTest::dumpEntry(key, entry);
         }
         if (!key.key.isNull() && key.key.isEmpty()) {
-            return QStringLiteral("empty key: ") + OrvoTest::dumpEntry(key, entry);
+            return u"empty key: "_s + OrvoTest::dumpEntry(key, entry);
         }
         if (entry.deleted && !entry.value().isNull()) {
-            return QStringLiteral("deletion marker with value: ") + OrvoTest::dumpEntry(key, entry);
+            return u"deletion marker with value: "_s + OrvoTest::dumpEntry(key, entry);
         }
     }
     return QString();
@@ -132,7 +134,7 @@ private:
 void OrvoConfigIniParseTest::initTestCase()
 {
     m_home = std::make_unique<OrvoTestHome>();
-    m_dir = m_home->root() + QStringLiteral("/parse");
+    m_dir = m_home->root() + u"/parse"_s;
     QVERIFY(QDir().mkpath(m_dir));
 }
 
@@ -143,7 +145,7 @@ void OrvoConfigIniParseTest::cleanup()
 
 OrvoEntryMap OrvoConfigIniParseTest::parseText(const QByteArray &text, const QByteArray &locale, uint flags, bool merging, B::ReadResult *result, QString *path)
 {
-    const QString file = m_dir + QStringLiteral("/text%1.ini").arg(++m_counter);
+    const QString file = m_dir + u"/text%1.ini"_s.arg(++m_counter);
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) {
         qFatal("cannot write %s", qPrintable(file));
@@ -189,172 +191,174 @@ void OrvoConfigIniParseTest::parse_data()
         QTest::newRow(row) << QString() << text << locale << flags << merging << kiosk << result << entries << warnings;
     };
 
+    // The rows are laid out by hand: one call per case, its dump beneath.
+    // clang-format off
     // --- Fixtures
     fromFixture("basic.ini", "basic.ini", enUS, expansion, false, false, ok,
-                {QStringLiteral("<default>||||"),
-                 QStringLiteral("<default>|; not a comment||=semicolon|"),
-                 QStringLiteral("<default>|TopKey||=top value|"),
-                 QStringLiteral("General||||"),
-                 QStringLiteral("General|Empty||=|"),
-                 QStringLiteral("General|Hash||=#not a comment|"),
-                 QStringLiteral("General|Name||=Orvo|"),
-                 QStringLiteral("General|Spaced||=a value|"),
-                 QStringLiteral("General|Tabbed||=tab value|"),
-                 QStringLiteral("General|Url||=http://example.org/?a=b=c|"),
-                 QStringLiteral("General\\x1dNested||||"),
-                 QStringLiteral("General\\x1dNested|Deep||=1|"),
-                 QStringLiteral("Other||||"),
-                 QStringLiteral("Other|Key||=other|")},
+                {u"<default>||||"_s,
+                 u"<default>|; not a comment||=semicolon|"_s,
+                 u"<default>|TopKey||=top value|"_s,
+                 u"General||||"_s,
+                 u"General|Empty||=|"_s,
+                 u"General|Hash||=#not a comment|"_s,
+                 u"General|Name||=Orvo|"_s,
+                 u"General|Spaced||=a value|"_s,
+                 u"General|Tabbed||=tab value|"_s,
+                 u"General|Url||=http://example.org/?a=b=c|"_s,
+                 u"General\\x1dNested||||"_s,
+                 u"General\\x1dNested|Deep||=1|"_s,
+                 u"Other||||"_s,
+                 u"Other|Key||=other|"_s},
                 {});
     fromFixture("nested-groups.ini", "nested-groups.ini", enUS, expansion, false, false, ok,
-                {QStringLiteral("||||"),
-                 QStringLiteral("|empty||=1|"),
-                 QStringLiteral(" Spaced ||||"),
-                 QStringLiteral(" Spaced |spaced||=1|"),
-                 QStringLiteral("$i\\x1dGroup||||"),
-                 QStringLiteral("$i\\x1dGroup|dollar||=1|"),
-                 QStringLiteral("A||||"),
-                 QStringLiteral("A|ax||=1|"),
-                 QStringLiteral("A|stillA||=1|"),
-                 QStringLiteral("A\\x1dB||||"),
-                 QStringLiteral("A\\x1dB|ab||=1|"),
-                 QStringLiteral("A\\x1dB|again||=1|"),
-                 QStringLiteral("A\\x1dB\\x1dC||||"),
-                 QStringLiteral("A\\x1dB\\x1dC|abc||=1|"),
-                 QStringLiteral("Esc]aped\\x1dSub||||"),
-                 QStringLiteral("Esc]aped\\x1dSub|esc||=1|"),
-                 QStringLiteral("Tail||||"),
-                 QStringLiteral("Tail|tail||=1|"),
-                 QStringLiteral("Trimmed Only||||"),
-                 QStringLiteral("Trimmed Only|trimmed||=1|")},
+                {u"||||"_s,
+                 u"|empty||=1|"_s,
+                 u" Spaced ||||"_s,
+                 u" Spaced |spaced||=1|"_s,
+                 u"$i\\x1dGroup||||"_s,
+                 u"$i\\x1dGroup|dollar||=1|"_s,
+                 u"A||||"_s,
+                 u"A|ax||=1|"_s,
+                 u"A|stillA||=1|"_s,
+                 u"A\\x1dB||||"_s,
+                 u"A\\x1dB|ab||=1|"_s,
+                 u"A\\x1dB|again||=1|"_s,
+                 u"A\\x1dB\\x1dC||||"_s,
+                 u"A\\x1dB\\x1dC|abc||=1|"_s,
+                 u"Esc]aped\\x1dSub||||"_s,
+                 u"Esc]aped\\x1dSub|esc||=1|"_s,
+                 u"Tail||||"_s,
+                 u"Tail|tail||=1|"_s,
+                 u"Trimmed Only||||"_s,
+                 u"Trimmed Only|trimmed||=1|"_s},
                 {warn(5, "Invalid group header.")});
     // The entries after a lone "[$i]" belong to the empty group name and are locked
     // like the rest of the file.
     fromFixture("immutable-file.ini", "immutable-file.ini", enUS, expansion, false, false, immutable,
-                {QStringLiteral("||||imm"), QStringLiteral("|before||=1|imm"), QStringLiteral("Group||||imm"), QStringLiteral("Group|key||=v|imm")}, {});
+                {u"||||imm"_s, u"|before||=1|imm"_s, u"Group||||imm"_s, u"Group|key||=v|imm"_s}, {});
     fromFixture("immutable-file.ini with kiosk exception", "immutable-file.ini", enUS, expansion, false, true, ok,
-                {QStringLiteral("||||"), QStringLiteral("|before||=1|"), QStringLiteral("Group||||"), QStringLiteral("Group|key||=v|")}, {});
+                {u"||||"_s, u"|before||=1|"_s, u"Group||||"_s, u"Group|key||=v|"_s}, {});
     const QStringList immutableGroups = {
-        QStringLiteral("Locked||||imm"),
-        QStringLiteral("Locked|key||=locked|imm"),
-        QStringLiteral("Locked|later||=not locked by this header|"),
-        QStringLiteral("Open||||"),
-        QStringLiteral("Open|both||=$HOME|imm,exp"),
-        QStringLiteral("Open|fixed||=yes|imm"),
-        QStringLiteral("Open|free||=1|"),
-        QStringLiteral("Open\\x1d$i||||"),
-        QStringLiteral("Open\\x1d$i|notoption||=1|"),
+        u"Locked||||imm"_s,
+        u"Locked|key||=locked|imm"_s,
+        u"Locked|later||=not locked by this header|"_s,
+        u"Open||||"_s,
+        u"Open|both||=$HOME|imm,exp"_s,
+        u"Open|fixed||=yes|imm"_s,
+        u"Open|free||=1|"_s,
+        u"Open\\x1d$i||||"_s,
+        u"Open\\x1d$i|notoption||=1|"_s,
     };
     fromFixture("immutable-groups.ini", "immutable-groups.ini", enUS, expansion, false, false, ok, immutableGroups, {});
     QStringList withoutExpansion = immutableGroups;
-    withoutExpansion.replace(4, QStringLiteral("Open|both||=$HOME|imm"));
+    withoutExpansion.replace(4, u"Open|both||=$HOME|imm"_s);
     fromFixture("immutable-groups.ini without expansion", "immutable-groups.ini", enUS, 0, false, false, ok, withoutExpansion, {});
     fromFixture("immutable-groups.ini with kiosk exception", "immutable-groups.ini", enUS, expansion, false, true, ok,
-                {QStringLiteral("Locked||||"),
-                 QStringLiteral("Locked|key||=locked|"),
-                 QStringLiteral("Locked|later||=not locked by this header|"),
-                 QStringLiteral("Open||||"),
-                 QStringLiteral("Open|both||=$HOME|exp"),
-                 QStringLiteral("Open|fixed||=yes|"),
-                 QStringLiteral("Open|free||=1|"),
-                 QStringLiteral("Open\\x1d$i||||"),
-                 QStringLiteral("Open\\x1d$i|notoption||=1|")},
+                {u"Locked||||"_s,
+                 u"Locked|key||=locked|"_s,
+                 u"Locked|later||=not locked by this header|"_s,
+                 u"Open||||"_s,
+                 u"Open|both||=$HOME|exp"_s,
+                 u"Open|fixed||=yes|"_s,
+                 u"Open|free||=1|"_s,
+                 u"Open\\x1d$i||||"_s,
+                 u"Open\\x1d$i|notoption||=1|"_s},
                 {});
     fromFixture("locked-empty-group.ini", "locked-empty-group.ini", enUS, expansion, false, false, ok,
-                {QStringLiteral("Empty||||imm"), QStringLiteral("Other||||"), QStringLiteral("Other|k||=v|")}, {});
+                {u"Empty||||imm"_s, u"Other||||"_s, u"Other|k||=v|"_s}, {});
     fromFixture("options.ini", "options.ini", QByteArray("de"), expansion, false, false, ok,
-                {QStringLiteral("Options||||"),
-                 QStringLiteral("Options|cut||=z|imm"),
-                 QStringLiteral("Options|deleted|||del"),
-                 QStringLiteral("Options|deletedImm|||imm,del"),
-                 QStringLiteral("Options|deletedLocale|loc||del"),
+                {u"Options||||"_s,
+                 u"Options|cut||=z|imm"_s,
+                 u"Options|deleted|||del"_s,
+                 u"Options|deletedImm|||imm,del"_s,
+                 u"Options|deletedLocale|loc||del"_s,
                  // "[$di]" is how a locked deletion marker is written: it must read back locked.
-                 QStringLiteral("Options|deletedThenI|||imm,del"),
-                 QStringLiteral("Options|deletedWithValue|||del"),
-                 QStringLiteral("Options|expand||=$HOME/x|exp"),
-                 QStringLiteral("Options|immexp||=v|imm,exp"),
-                 QStringLiteral("Options|localeAndOptions|loc|=x|imm"),
-                 QStringLiteral("Options|optionsThenLocale|loc|=y|imm"),
-                 QStringLiteral("Options|plain||=no options|"),
-                 QStringLiteral("Options|unknown||=ignored letters|")},
+                 u"Options|deletedThenI|||imm,del"_s,
+                 u"Options|deletedWithValue|||del"_s,
+                 u"Options|expand||=$HOME/x|exp"_s,
+                 u"Options|immexp||=v|imm,exp"_s,
+                 u"Options|localeAndOptions|loc|=x|imm"_s,
+                 u"Options|optionsThenLocale|loc|=y|imm"_s,
+                 u"Options|plain||=no options|"_s,
+                 u"Options|unknown||=ignored letters|"_s},
                 {});
     fromFixture("locales.ini pt_BR", "locales.ini", QByteArray("pt_BR"), expansion, false, false, ok,
-                {QStringLiteral("Desktop Entry||||"),
-                 QStringLiteral("Desktop Entry|Comment|loc|=country first|cc"),
-                 QStringLiteral("Desktop Entry|Comment||=plain last|"),
-                 QStringLiteral("Desktop Entry|Generic|loc|=empty locale|"),
-                 QStringLiteral("Desktop Entry|Name|loc|=country|cc"),
-                 QStringLiteral("Desktop Entry|Name||=plain|")},
+                {u"Desktop Entry||||"_s,
+                 u"Desktop Entry|Comment|loc|=country first|cc"_s,
+                 u"Desktop Entry|Comment||=plain last|"_s,
+                 u"Desktop Entry|Generic|loc|=empty locale|"_s,
+                 u"Desktop Entry|Name|loc|=country|cc"_s,
+                 u"Desktop Entry|Name||=plain|"_s},
                 {});
     fromFixture("locales.ini pt_BR for merge", "locales.ini", QByteArray("pt_BR"), expansion, true, false, ok,
-                {QStringLiteral("Desktop Entry||||"),
-                 QStringLiteral("Desktop Entry|Comment|loc|=country first|cc"),
-                 QStringLiteral("Desktop Entry|Comment||=plain last|"),
+                {u"Desktop Entry||||"_s,
+                 u"Desktop Entry|Comment|loc|=country first|cc"_s,
+                 u"Desktop Entry|Comment||=plain last|"_s,
                  // Rewriting keeps the bare-language lines as they stand.
-                 QStringLiteral("Desktop Entry|Comment[pt]|loc,raw|=language second|"),
-                 QStringLiteral("Desktop Entry|Generic[]|loc,raw|=empty locale|"),
-                 QStringLiteral("Desktop Entry|Icon[C]|loc,raw|=c locale|"),
-                 QStringLiteral("Desktop Entry|Name|loc|=country|cc"),
-                 QStringLiteral("Desktop Entry|Name||=plain|"),
-                 QStringLiteral("Desktop Entry|Name[de]|loc,raw|=other|"),
-                 QStringLiteral("Desktop Entry|Name[pt]|loc,raw|=language|"),
-                 QStringLiteral("Desktop Entry|Title[en]|loc,raw|=english|"),
-                 QStringLiteral("Desktop Entry|Title[en_US]|loc,raw|=american|cc")},
+                 u"Desktop Entry|Comment[pt]|loc,raw|=language second|"_s,
+                 u"Desktop Entry|Generic[]|loc,raw|=empty locale|"_s,
+                 u"Desktop Entry|Icon[C]|loc,raw|=c locale|"_s,
+                 u"Desktop Entry|Name|loc|=country|cc"_s,
+                 u"Desktop Entry|Name||=plain|"_s,
+                 u"Desktop Entry|Name[de]|loc,raw|=other|"_s,
+                 u"Desktop Entry|Name[pt]|loc,raw|=language|"_s,
+                 u"Desktop Entry|Title[en]|loc,raw|=english|"_s,
+                 u"Desktop Entry|Title[en_US]|loc,raw|=american|cc"_s},
                 {});
     fromFixture("locales.ini en_US", "locales.ini", enUS, expansion, false, false, ok,
-                {QStringLiteral("Desktop Entry||||"),
-                 QStringLiteral("Desktop Entry|Comment||=plain last|"),
-                 QStringLiteral("Desktop Entry|Generic|loc|=empty locale|"),
-                 QStringLiteral("Desktop Entry|Icon|loc|=c locale|"),
-                 QStringLiteral("Desktop Entry|Name||=plain|"),
-                 QStringLiteral("Desktop Entry|Title|loc|=american|cc")},
+                {u"Desktop Entry||||"_s,
+                 u"Desktop Entry|Comment||=plain last|"_s,
+                 u"Desktop Entry|Generic|loc|=empty locale|"_s,
+                 u"Desktop Entry|Icon|loc|=c locale|"_s,
+                 u"Desktop Entry|Name||=plain|"_s,
+                 u"Desktop Entry|Title|loc|=american|cc"_s},
                 {});
     fromFixture("locales.ini de", "locales.ini", QByteArray("de"), expansion, false, false, ok,
-                {QStringLiteral("Desktop Entry||||"),
-                 QStringLiteral("Desktop Entry|Comment||=plain last|"),
-                 QStringLiteral("Desktop Entry|Generic|loc|=empty locale|"),
-                 QStringLiteral("Desktop Entry|Name|loc|=other|"),
-                 QStringLiteral("Desktop Entry|Name||=plain|")},
+                {u"Desktop Entry||||"_s,
+                 u"Desktop Entry|Comment||=plain last|"_s,
+                 u"Desktop Entry|Generic|loc|=empty locale|"_s,
+                 u"Desktop Entry|Name|loc|=other|"_s,
+                 u"Desktop Entry|Name||=plain|"_s},
                 {});
     fromFixture("locales.ini C", "locales.ini", QByteArray("C"), expansion, false, false, ok,
-                {QStringLiteral("Desktop Entry||||"),
-                 QStringLiteral("Desktop Entry|Comment||=plain last|"),
-                 QStringLiteral("Desktop Entry|Generic|loc|=empty locale|"),
-                 QStringLiteral("Desktop Entry|Icon|loc|=c locale|"),
-                 QStringLiteral("Desktop Entry|Name||=plain|")},
+                {u"Desktop Entry||||"_s,
+                 u"Desktop Entry|Comment||=plain last|"_s,
+                 u"Desktop Entry|Generic|loc|=empty locale|"_s,
+                 u"Desktop Entry|Icon|loc|=c locale|"_s,
+                 u"Desktop Entry|Name||=plain|"_s},
                 {});
     fromFixture("escapes.ini", "escapes.ini", enUS, expansion, false, false, ok,
-                {QStringLiteral("Bad\\x5cGroup||||"),
-                 QStringLiteral("Bad\\x5cGroup|k||=v|"),
-                 QStringLiteral("Escapes||||"),
-                 QStringLiteral("Escapes| spacekey||=v|"),
-                 QStringLiteral("Escapes|backslash||=a\\x5cb|"),
-                 QStringLiteral("Escapes|badhex||=x|"),
-                 QStringLiteral("Escapes|badhex2||=x|"),
-                 QStringLiteral("Escapes|badhexBoth||=x|"),
-                 QStringLiteral("Escapes|comma||=a\\x5c,b|"),
-                 QStringLiteral("Escapes|cr||=a\\x0db|"),
-                 QStringLiteral("Escapes|hex||=Ab~|"),
-                 QStringLiteral("Escapes|hexNul||=a\\x00b|"),
-                 QStringLiteral("Escapes|hexUpper||=JJ|"),
-                 QStringLiteral("Escapes|invalid||=a\\x5cb|"),
-                 QStringLiteral("Escapes|k=ey||=escaped equals in key|"),
-                 QStringLiteral("Escapes|lonex||=ax|"),
-                 QStringLiteral("Escapes|lonex2||=ax|"),
-                 QStringLiteral("Escapes|newline||=a\\x0ab|"),
-                 QStringLiteral("Escapes|semicolon||=a\\x5c;b|"),
-                 QStringLiteral("Escapes|space||= leading and trailing |"),
-                 QStringLiteral("Escapes|tab||=a\\x09b|"),
-                 QStringLiteral("Escapes|trailingBackslash||=a\\x5c|"),
-                 QStringLiteral("Escapes|unescaped||=keeps  inner  spaces|")},
+                {u"Bad\\x5cGroup||||"_s,
+                 u"Bad\\x5cGroup|k||=v|"_s,
+                 u"Escapes||||"_s,
+                 u"Escapes| spacekey||=v|"_s,
+                 u"Escapes|backslash||=a\\x5cb|"_s,
+                 u"Escapes|badhex||=x|"_s,
+                 u"Escapes|badhex2||=x|"_s,
+                 u"Escapes|badhexBoth||=x|"_s,
+                 u"Escapes|comma||=a\\x5c,b|"_s,
+                 u"Escapes|cr||=a\\x0db|"_s,
+                 u"Escapes|hex||=Ab~|"_s,
+                 u"Escapes|hexNul||=a\\x00b|"_s,
+                 u"Escapes|hexUpper||=JJ|"_s,
+                 u"Escapes|invalid||=a\\x5cb|"_s,
+                 u"Escapes|k=ey||=escaped equals in key|"_s,
+                 u"Escapes|lonex||=ax|"_s,
+                 u"Escapes|lonex2||=ax|"_s,
+                 u"Escapes|newline||=a\\x0ab|"_s,
+                 u"Escapes|semicolon||=a\\x5c;b|"_s,
+                 u"Escapes|space||= leading and trailing |"_s,
+                 u"Escapes|tab||=a\\x09b|"_s,
+                 u"Escapes|trailingBackslash||=a\\x5c|"_s,
+                 u"Escapes|unescaped||=keeps  inner  spaces|"_s},
                 {hexWarn(14, 'g', "\\x4g"), hexWarn(15, 'g', "\\xg4"), hexWarn(16, 'z', "\\xzz"), escapeWarn(17, 'q'), escapeWarn(22, 'q')});
     fromFixture("broken-entries.ini", "broken-entries.ini", enUS, expansion, false, false, ok,
-                {QStringLiteral("Broken||||"),
-                 QStringLiteral("Broken|Deleted|||del"),
-                 QStringLiteral("Broken|Key|||del"),
-                 QStringLiteral("Broken|Key]x||=stray close is fine|"),
-                 QStringLiteral("Broken|Value||=with [brackets] inside|"),
-                 QStringLiteral("Broken|ok||=1|")},
+                {u"Broken||||"_s,
+                 u"Broken|Deleted|||del"_s,
+                 u"Broken|Key|||del"_s,
+                 u"Broken|Key]x||=stray close is fine|"_s,
+                 u"Broken|Value||=with [brackets] inside|"_s,
+                 u"Broken|ok||=1|"_s},
                 {warn(2, "Invalid entry (empty key)"),
                  warn(3, "Invalid entry (empty key)"),
                  warn(4, "Invalid entry (missing '=')"),
@@ -364,187 +368,188 @@ void OrvoConfigIniParseTest::parse_data()
                  warn(14, "Invalid entry (missing '=')")});
     // No byte-order mark is recognised: the first line is an entry without "=".
     fromFixture("bom.ini", "bom.ini", enUS, expansion, false, false, ok,
-                {QStringLiteral("<default>||||"), QStringLiteral("<default>|key||=value|"), QStringLiteral("Real||||"), QStringLiteral("Real|k||=v|")},
+                {u"<default>||||"_s, u"<default>|key||=value|"_s, u"Real||||"_s, u"Real|k||=v|"_s},
                 {warn(1, "Invalid entry (missing '=')")});
     // Carriage returns are dropped as the file is read as text, also inside a value.
     fromFixture("crlf.ini", "crlf.ini", enUS, expansion, false, false, ok,
-                {QStringLiteral("Group||||"),
-                 QStringLiteral("Group|key||=value|"),
-                 QStringLiteral("Group|other||=spaced|"),
-                 QStringLiteral("Second||||"),
-                 QStringLiteral("Second|k||=ab|")},
+                {u"Group||||"_s,
+                 u"Group|key||=value|"_s,
+                 u"Group|other||=spaced|"_s,
+                 u"Second||||"_s,
+                 u"Second|k||=ab|"_s},
                 {});
     fromFixture("nul-bytes.ini", "nul-bytes.ini", enUS, expansion, false, false, ok,
-                {QStringLiteral("Gr\\x00oup||||"),
-                 QStringLiteral("Gr\\x00oup|\\x00||=nul key|"),
-                 QStringLiteral("Gr\\x00oup|ke\\x00y||=va\\x00lue|"),
-                 QStringLiteral("Gr\\x00oup|plain||=ok|")},
+                {u"Gr\\x00oup||||"_s,
+                 u"Gr\\x00oup|\\x00||=nul key|"_s,
+                 u"Gr\\x00oup|ke\\x00y||=va\\x00lue|"_s,
+                 u"Gr\\x00oup|plain||=ok|"_s},
                 {warn(4, "Invalid entry (missing '=')")});
     // Keys and values keep their bytes; the group name is decoded, invalid bytes
     // becoming U+FFFD.
     fromFixture("invalid-utf8.ini", "invalid-utf8.ini", enUS, expansion, false, false, ok,
-                {QStringLiteral("Gr\\xef\\xbf\\xbdoup||||"),
-                 QStringLiteral("Gr\\xef\\xbf\\xbdoup|k\\xfe||=v\\xc3|"),
-                 QStringLiteral("Gr\\xef\\xbf\\xbdoup|\\xc0\\xaf||=overlong|"),
-                 QStringLiteral("Gr\\xef\\xbf\\xbdoup|\\xc3\\xa9||=\\xe2\\x82\\xac|")},
+                {u"Gr\\xef\\xbf\\xbdoup||||"_s,
+                 u"Gr\\xef\\xbf\\xbdoup|k\\xfe||=v\\xc3|"_s,
+                 u"Gr\\xef\\xbf\\xbdoup|\\xc0\\xaf||=overlong|"_s,
+                 u"Gr\\xef\\xbf\\xbdoup|\\xc3\\xa9||=\\xe2\\x82\\xac|"_s},
                 {});
     fromFixture("deletions.ini", "deletions.ini", QByteArray("de"), expansion, false, false, ok,
-                {QStringLiteral("Group||||"),
-                 QStringLiteral("Group|gone|||del"),
-                 QStringLiteral("Group|gonelocalized|loc||del"),
-                 QStringLiteral("Group|keep||=1|"),
-                 QStringLiteral("Group\\x1dSub||||"),
-                 QStringLiteral("Group\\x1dSub|sub|||del")},
+                {u"Group||||"_s,
+                 u"Group|gone|||del"_s,
+                 u"Group|gonelocalized|loc||del"_s,
+                 u"Group|keep||=1|"_s,
+                 u"Group\\x1dSub||||"_s,
+                 u"Group\\x1dSub|sub|||del"_s},
                 {});
     fromFixture("reserved-groups.ini", "reserved-groups.ini", enUS, expansion, false, false, ok,
-                {QStringLiteral("$Version||||"),
-                 QStringLiteral("$Version|update_info||=orvoconf.upd:v1|"),
-                 QStringLiteral("<default>||||"),
-                 QStringLiteral("<default>|before||=default group|"),
-                 QStringLiteral("<default>|explicit||=also default|"),
-                 QStringLiteral("General||||"),
-                 QStringLiteral("General|x||=1|")},
+                {u"$Version||||"_s,
+                 u"$Version|update_info||=orvoconf.upd:v1|"_s,
+                 u"<default>||||"_s,
+                 u"<default>|before||=default group|"_s,
+                 u"<default>|explicit||=also default|"_s,
+                 u"General||||"_s,
+                 u"General|x||=1|"_s},
                 {});
     // Later lines of a key decide as if each line were applied in file order, also
     // when the keys are out of order and a group comes back later in the file.
     fromFixture("order-and-repeats.ini", "order-and-repeats.ini", QByteArray("de_AT"), expansion, false, false, ok,
-                {QStringLiteral("G||||"),
-                 QStringLiteral("G|Name|loc|=at|cc"),
-                 QStringLiteral("G|Name||=y|"),
-                 QStringLiteral("G|a||=1|"),
-                 QStringLiteral("G|b||=locked|imm"),
-                 QStringLiteral("G|c||=back|"),
-                 QStringLiteral("G|d|||del"),
-                 QStringLiteral("G|y||=new in second section|"),
-                 QStringLiteral("G|z||=2|"),
-                 QStringLiteral("H||||"),
-                 QStringLiteral("H|q||=1|")},
+                {u"G||||"_s,
+                 u"G|Name|loc|=at|cc"_s,
+                 u"G|Name||=y|"_s,
+                 u"G|a||=1|"_s,
+                 u"G|b||=locked|imm"_s,
+                 u"G|c||=back|"_s,
+                 u"G|d|||del"_s,
+                 u"G|y||=new in second section|"_s,
+                 u"G|z||=2|"_s,
+                 u"H||||"_s,
+                 u"H|q||=1|"_s},
                 {});
     fromFixture("order-and-repeats.ini as defaults", "order-and-repeats.ini", QByteArray("de_AT"), uint(B::ReadAsDefaults), false, false, ok,
-                {QStringLiteral("G||||"),
-                 QStringLiteral("G|Name|loc|=at|cc"),
-                 QStringLiteral("G|Name|loc,def|=at|cc"),
-                 QStringLiteral("G|Name||=y|"),
-                 QStringLiteral("G|Name|def|=y|"),
-                 QStringLiteral("G|a||=1|"),
-                 QStringLiteral("G|a|def|=1|"),
-                 QStringLiteral("G|b||=locked|imm"),
-                 QStringLiteral("G|b|def|=locked|imm"),
-                 QStringLiteral("G|c||=back|"),
-                 QStringLiteral("G|c|def|=back|"),
-                 QStringLiteral("G|d|||del"),
-                 QStringLiteral("G|d|def|=1|"),
-                 QStringLiteral("G|y||=new in second section|"),
-                 QStringLiteral("G|y|def|=new in second section|"),
-                 QStringLiteral("G|z||=2|"),
-                 QStringLiteral("G|z|def|=2|"),
-                 QStringLiteral("H||||"),
-                 QStringLiteral("H|q||=1|"),
-                 QStringLiteral("H|q|def|=1|")},
+                {u"G||||"_s,
+                 u"G|Name|loc|=at|cc"_s,
+                 u"G|Name|loc,def|=at|cc"_s,
+                 u"G|Name||=y|"_s,
+                 u"G|Name|def|=y|"_s,
+                 u"G|a||=1|"_s,
+                 u"G|a|def|=1|"_s,
+                 u"G|b||=locked|imm"_s,
+                 u"G|b|def|=locked|imm"_s,
+                 u"G|c||=back|"_s,
+                 u"G|c|def|=back|"_s,
+                 u"G|d|||del"_s,
+                 u"G|d|def|=1|"_s,
+                 u"G|y||=new in second section|"_s,
+                 u"G|y|def|=new in second section|"_s,
+                 u"G|z||=2|"_s,
+                 u"G|z|def|=2|"_s,
+                 u"H||||"_s,
+                 u"H|q||=1|"_s,
+                 u"H|q|def|=1|"_s},
                 {});
     fromFixture("empty.ini", "empty.ini", enUS, expansion, false, false, ok, {}, {});
     fromFixture("comments-only.ini", "comments-only.ini", enUS, expansion, false, false, ok, {}, {});
     fromFixture("no-trailing-newline.ini", "no-trailing-newline.ini", enUS, expansion, false, false, ok,
-                {QStringLiteral("G||||"), QStringLiteral("G|k||=v|")}, {});
+                {u"G||||"_s, u"G|k||=v|"_s}, {});
     fromFixture("roundtrip-exceptions.ini", "roundtrip-exceptions.ini", enUS, expansion, false, false, ok,
-                {QStringLiteral(" raw\\x01byte ||||"),
-                 QStringLiteral(" raw\\x01byte |k||=v|"),
-                 QStringLiteral(" spaced[x ||||"),
-                 QStringLiteral(" spaced[x |k||=v|"),
-                 QStringLiteral("$ie||||"),
-                 QStringLiteral("$ie|k||=v|"),
-                 QStringLiteral("Group||||"),
-                 QStringLiteral("Group|#hash||=key starting with hash|"),
-                 QStringLiteral("Opt\\x1d$i||||"),
-                 QStringLiteral("Opt\\x1d$i|k||=v|")},
+                {u" raw\\x01byte ||||"_s,
+                 u" raw\\x01byte |k||=v|"_s,
+                 u" spaced[x ||||"_s,
+                 u" spaced[x |k||=v|"_s,
+                 u"$ie||||"_s,
+                 u"$ie|k||=v|"_s,
+                 u"Group||||"_s,
+                 u"Group|#hash||=key starting with hash|"_s,
+                 u"Opt\\x1d$i||||"_s,
+                 u"Opt\\x1d$i|k||=v|"_s},
                 {});
 
     // --- Read flags
     const QByteArray flagged("[G]\nk=v\ne[$e]=$X\nd[$d]\n");
-    fromText("flags: none", flagged, enUS, 0, false, false, ok, {QStringLiteral("G||||"), QStringLiteral("G|d|||del"), QStringLiteral("G|e||=$X|"), QStringLiteral("G|k||=v|")}, {});
+    fromText("flags: none", flagged, enUS, 0, false, false, ok, {u"G||||"_s, u"G|d|||del"_s, u"G|e||=$X|"_s, u"G|k||=v|"_s}, {});
     fromText("flags: global", flagged, enUS, uint(B::ReadAsGlobal | B::AllowExpansion), false, false, ok,
-             {QStringLiteral("G||||"), QStringLiteral("G|d|||del"), QStringLiteral("G|e||=$X|glob,exp"), QStringLiteral("G|k||=v|glob")}, {});
+             {u"G||||"_s, u"G|d|||del"_s, u"G|e||=$X|glob,exp"_s, u"G|k||=v|glob"_s}, {});
     // Deletion markers are stored before the global and default bits are added.
     fromText("flags: defaults", flagged, enUS, uint(B::ReadAsDefaults | B::AllowExpansion), false, false, ok,
-             {QStringLiteral("G||||"),
-              QStringLiteral("G|d|||del"),
-              QStringLiteral("G|e||=$X|exp"),
-              QStringLiteral("G|e|def|=$X|exp"),
-              QStringLiteral("G|k||=v|"),
-              QStringLiteral("G|k|def|=v|")},
+             {u"G||||"_s,
+              u"G|d|||del"_s,
+              u"G|e||=$X|exp"_s,
+              u"G|e|def|=$X|exp"_s,
+              u"G|k||=v|"_s,
+              u"G|k|def|=v|"_s},
              {});
     fromText("flags: global defaults", QByteArray("[G]\nk[de]=v\n"), QByteArray("de"), uint(B::ReadAsGlobal | B::ReadAsDefaults), false, false, ok,
-             {QStringLiteral("G||||"), QStringLiteral("G|k|loc|=v|glob"), QStringLiteral("G|k|loc,def|=v|glob")}, {});
+             {u"G||||"_s, u"G|k|loc|=v|glob"_s, u"G|k|loc,def|=v|glob"_s}, {});
 
     // --- Groups
-    fromText("header [A][B]", QByteArray("[A][B]\nk=v\n"), enUS, 0, false, false, ok, {QStringLiteral("A\\x1dB||||"), QStringLiteral("A\\x1dB|k||=v|")}, {});
-    fromText("header [A]x[B]", QByteArray("[A]x[B]\nk=v\n"), enUS, 0, false, false, ok, {QStringLiteral("A||||"), QStringLiteral("A|k||=v|")}, {});
+    fromText("header [A][B]", QByteArray("[A][B]\nk=v\n"), enUS, 0, false, false, ok, {u"A\\x1dB||||"_s, u"A\\x1dB|k||=v|"_s}, {});
+    fromText("header [A]x[B]", QByteArray("[A]x[B]\nk=v\n"), enUS, 0, false, false, ok, {u"A||||"_s, u"A|k||=v|"_s}, {});
     fromText("header [A keeps previous group", QByteArray("k=0\n[A\nk=v\n"), enUS, 0, false, false, ok,
-             {QStringLiteral("<default>||||"), QStringLiteral("<default>|k||=v|")}, {warn(2, "Invalid group header.")});
+             {u"<default>||||"_s, u"<default>|k||=v|"_s}, {warn(2, "Invalid group header.")});
     fromText("header [A][B without close keeps previous group", QByteArray("[G]\n[A][B\nk=v\n"), enUS, 0, false, false, ok,
-             {QStringLiteral("G||||"), QStringLiteral("G|k||=v|")}, {warn(2, "Invalid group header.")});
+             {u"G||||"_s, u"G|k||=v|"_s}, {warn(2, "Invalid group header.")});
     fromText("header [$i] not at the end is a name", QByteArray("[$i][H]\nk=v\n[A][$i]x\nk=v\n"), enUS, 0, false, false, ok,
-             {QStringLiteral("$i\\x1dH||||"), QStringLiteral("$i\\x1dH|k||=v|"), QStringLiteral("A\\x1d$i||||"), QStringLiteral("A\\x1d$i|k||=v|")}, {});
+             {u"$i\\x1dH||||"_s, u"$i\\x1dH|k||=v|"_s, u"A\\x1d$i||||"_s, u"A\\x1d$i|k||=v|"_s}, {});
     fromText("header [Group][$i] with trailing space locks", QByteArray("[G][$i]   \nk=v\n"), enUS, 0, false, false, ok,
-             {QStringLiteral("G||||imm"), QStringLiteral("G|k||=v|imm")}, {});
+             {u"G||||imm"_s, u"G|k||=v|imm"_s}, {});
     fromText("header segment spaces kept", QByteArray("[ a ][ b\\s ]\nk=v\n"), enUS, 0, false, false, ok,
-             {QStringLiteral(" a \\x1db ||||"), QStringLiteral(" a \\x1db |k||=v|")}, {});
+             {u" a \\x1db ||||"_s, u" a \\x1db |k||=v|"_s}, {});
     fromText("file option after entries", QByteArray("a=1\n[$i]\nb=2\n"), enUS, 0, false, false, immutable,
-             {QStringLiteral("||||imm"), QStringLiteral("|b||=2|imm"), QStringLiteral("<default>||||"), QStringLiteral("<default>|a||=1|")}, {});
+             {u"||||imm"_s, u"|b||=2|imm"_s, u"<default>||||"_s, u"<default>|a||=1|"_s}, {});
     fromText("file option locks later groups only", QByteArray("[A]\na=1\n[$i]\n[B]\nb=1\n"), enUS, 0, false, false, immutable,
-             {QStringLiteral("||||imm"), QStringLiteral("A||||"), QStringLiteral("A|a||=1|"), QStringLiteral("B||||imm"), QStringLiteral("B|b||=1|imm")}, {});
+             {u"||||imm"_s, u"A||||"_s, u"A|a||=1|"_s, u"B||||imm"_s, u"B|b||=1|imm"_s}, {});
     fromText("kiosk exception: nothing locks", QByteArray("[$i]\n[G][$i]\nk[$i]=v\nl[$ie]=w\n"), enUS, expansion, false, true, ok,
-             {QStringLiteral("G||||"), QStringLiteral("G|k||=v|"), QStringLiteral("G|l||=w|exp")}, {});
+             {u"G||||"_s, u"G|k||=v|"_s, u"G|l||=w|exp"_s}, {});
     fromText("without kiosk exception the same locks", QByteArray("[$i]\n[G][$i]\nk[$i]=v\nl[$ie]=w\n"), enUS, expansion, false, false, immutable,
-             {QStringLiteral("||||imm"), QStringLiteral("G||||imm"), QStringLiteral("G|k||=v|imm"), QStringLiteral("G|l||=w|imm,exp")}, {});
+             {u"||||imm"_s, u"G||||imm"_s, u"G|k||=v|imm"_s, u"G|l||=w|imm,exp"_s}, {});
 
     // --- Entries
     fromText("empty value is not null", QByteArray("k=\nl = \n"), enUS, 0, false, false, ok,
-             {QStringLiteral("<default>||||"), QStringLiteral("<default>|k||=|"), QStringLiteral("<default>|l||=|")}, {});
+             {u"<default>||||"_s, u"<default>|k||=|"_s, u"<default>|l||=|"_s}, {});
     fromText("trimming", QByteArray(" \t Key \t=  a value \t \r\n"), enUS, 0, false, false, ok,
-             {QStringLiteral("<default>||||"), QStringLiteral("<default>|Key||=a value|")}, {});
+             {u"<default>||||"_s, u"<default>|Key||=a value|"_s}, {});
     fromText("escaped spaces survive", QByteArray("k= \\s a \\s \n"), enUS, 0, false, false, ok,
-             {QStringLiteral("<default>||||"), QStringLiteral("<default>|k||=  a  |")}, {});
+             {u"<default>||||"_s, u"<default>|k||=  a  |"_s}, {});
     fromText("first equals sign splits", QByteArray("a=b=c\n"), enUS, 0, false, false, ok,
-             {QStringLiteral("<default>||||"), QStringLiteral("<default>|a||=b=c|")}, {});
+             {u"<default>||||"_s, u"<default>|a||=b=c|"_s}, {});
     fromText("keys are case-sensitive", QByteArray("[G]\nKey=1\nkey=2\n[g]\nkey=3\n"), enUS, 0, false, false, ok,
-             {QStringLiteral("G||||"), QStringLiteral("G|Key||=1|"), QStringLiteral("G|key||=2|"), QStringLiteral("g||||"), QStringLiteral("g|key||=3|")}, {});
-    fromText("later line wins", QByteArray("k=1\nk=2\n"), enUS, 0, false, false, ok, {QStringLiteral("<default>||||"), QStringLiteral("<default>|k||=2|")}, {});
+             {u"G||||"_s, u"G|Key||=1|"_s, u"G|key||=2|"_s, u"g||||"_s, u"g|key||=3|"_s}, {});
+    fromText("later line wins", QByteArray("k=1\nk=2\n"), enUS, 0, false, false, ok, {u"<default>||||"_s, u"<default>|k||=2|"_s}, {});
     fromText("locked entry keeps first value", QByteArray("k[$i]=1\nk=2\n"), enUS, 0, false, false, ok,
-             {QStringLiteral("<default>||||"), QStringLiteral("<default>|k||=1|imm")}, {});
+             {u"<default>||||"_s, u"<default>|k||=1|imm"_s}, {});
     fromText("deletion then value", QByteArray("k[$d]\nk=2\n"), enUS, 0, false, false, ok,
-             {QStringLiteral("<default>||||"), QStringLiteral("<default>|k||=2|")}, {});
+             {u"<default>||||"_s, u"<default>|k||=2|"_s}, {});
     fromText("escaped key", QByteArray("\\x5bk\\x5d\\s=v\n"), enUS, 0, false, false, ok,
-             {QStringLiteral("<default>||||"), QStringLiteral("<default>|[k] ||=v|")}, {});
+             {u"<default>||||"_s, u"<default>|[k] ||=v|"_s}, {});
     fromText("escape warning in key", QByteArray("\n\nk\\y=v\n"), enUS, 0, false, false, ok,
-             {QStringLiteral("<default>||||"), QStringLiteral("<default>|k\\x5c||=v|")}, {escapeWarn(3, 'y')});
+             {u"<default>||||"_s, u"<default>|k\\x5c||=v|"_s}, {escapeWarn(3, 'y')});
     fromText("line numbers count blank and comment lines", QByteArray("\n\n# c\n   \n[bad\n#\nalso bad\n"), enUS, 0, false, false, ok, {},
              {warn(5, "Invalid group header."), warn(7, "Invalid entry (missing '=')")});
     fromText("localized line before plain line", QByteArray("Name[de]=x\nName=y\n"), QByteArray("de"), 0, false, false, ok,
-             {QStringLiteral("<default>||||"), QStringLiteral("<default>|Name|loc|=x|"), QStringLiteral("<default>|Name||=y|")}, {});
+             {u"<default>||||"_s, u"<default>|Name|loc|=x|"_s, u"<default>|Name||=y|"_s}, {});
     fromText("country locale wins either order", QByteArray("A[de_AT]=at\nA[de]=de\nB[de]=de\nB[de_AT]=at\n"), QByteArray("de_AT"), 0, false, false, ok,
-             {QStringLiteral("<default>||||"), QStringLiteral("<default>|A|loc|=at|cc"), QStringLiteral("<default>|B|loc|=at|cc")}, {});
+             {u"<default>||||"_s, u"<default>|A|loc|=at|cc"_s, u"<default>|B|loc|=at|cc"_s}, {});
     fromText("foreign locale raw key keeps escapes", QByteArray("K\\x41[fr]=v\\x41\n"), QByteArray("de"), 0, true, false, ok,
-             {QStringLiteral("<default>||||"), QStringLiteral("<default>|K\\x5cx41[fr]|loc,raw|=vA|")}, {});
+             {u"<default>||||"_s, u"<default>|K\\x5cx41[fr]|loc,raw|=vA|"_s}, {});
     fromText("foreign locale skipped", QByteArray("K[fr]=v\n"), QByteArray("de"), 0, false, false, ok, {}, {});
     fromText("deletion for a foreign locale skipped", QByteArray("K[fr][$d]\n"), QByteArray("de"), 0, false, false, ok, {}, {});
     fromText("deletion for a foreign locale kept for merge", QByteArray("K[fr][$d]\n"), QByteArray("de"), 0, true, false, ok,
-             {QStringLiteral("<default>||||"), QStringLiteral("<default>|K[fr]|loc,raw||del")}, {});
+             {u"<default>||||"_s, u"<default>|K[fr]|loc,raw||del"_s}, {});
     fromText("language value kept for merge", QByteArray("K[de]=lang\nK[de_AT]=country\nK=plain\n"), QByteArray("de_AT"), 0, true, false, ok,
-             {QStringLiteral("<default>||||"),
-              QStringLiteral("<default>|K|loc|=country|cc"),
-              QStringLiteral("<default>|K||=plain|"),
-              QStringLiteral("<default>|K[de]|loc,raw|=lang|")},
+             {u"<default>||||"_s,
+              u"<default>|K|loc|=country|cc"_s,
+              u"<default>|K||=plain|"_s,
+              u"<default>|K[de]|loc,raw|=lang|"_s},
              {});
     fromText("C locale counts only for en_US", QByteArray("K[C]=v\n"), QByteArray("en_GB"), 0, false, false, ok, {}, {});
     fromText("C prefix counts for en_US", QByteArray("K[Cx]=v\n"), enUS, 0, false, false, ok,
-             {QStringLiteral("<default>||||"), QStringLiteral("<default>|K|loc|=v|")}, {});
+             {u"<default>||||"_s, u"<default>|K|loc|=v|"_s}, {});
     fromText("BOM before a key", QByteArray("\xef\xbb\xbfkey=v\n"), enUS, 0, false, false, ok,
-             {QStringLiteral("<default>||||"), QStringLiteral("<default>|\\xef\\xbb\\xbfkey||=v|")}, {});
+             {u"<default>||||"_s, u"<default>|\\xef\\xbb\\xbfkey||=v|"_s}, {});
     // Only line feeds separate lines.
     fromText("carriage returns only", QByteArray("[G]\rk=v\r"), enUS, 0, false, false, ok, {}, {});
     fromText("vertical tab and form feed are not whitespace", QByteArray("\x0bk\x0c=v\n"), enUS, 0, false, false, ok,
-             {QStringLiteral("<default>||||"), QStringLiteral("<default>|\\x0bk\\x0c||=v|")}, {});
+             {u"<default>||||"_s, u"<default>|\\x0bk\\x0c||=v|"_s}, {});
+    // clang-format on
 }
 
 void OrvoConfigIniParseTest::parse()
@@ -598,64 +603,63 @@ void OrvoConfigIniParseTest::laterFiles_data()
     const QByteArray user = fixtureBytes("user-overrides.ini");
 
     QTest::newRow("user file over locking system file") << system << defaults << user << expansion << false
-                                                        << QStringList{QStringLiteral("Locked||||imm"),
-                                                                       QStringLiteral("Locked|key||=system|imm"),
-                                                                       QStringLiteral("Locked|key|def|=system|imm"),
-                                                                       QStringLiteral("Open||||"),
-                                                                       QStringLiteral("Open|added||=user|"),
-                                                                       QStringLiteral("Open|fixed||=system|imm"),
-                                                                       QStringLiteral("Open|fixed|def|=system|imm"),
-                                                                       QStringLiteral("Open|free||=user|"),
-                                                                       QStringLiteral("Open|free|def|=system|")};
+                                                        << QStringList{u"Locked||||imm"_s,
+                                                                       u"Locked|key||=system|imm"_s,
+                                                                       u"Locked|key|def|=system|imm"_s,
+                                                                       u"Open||||"_s,
+                                                                       u"Open|added||=user|"_s,
+                                                                       u"Open|fixed||=system|imm"_s,
+                                                                       u"Open|fixed|def|=system|imm"_s,
+                                                                       u"Open|free||=user|"_s,
+                                                                       u"Open|free|def|=system|"_s};
     QTest::newRow("second system file over locking system file") << system << defaults << user << defaults << false
-                                                                 << QStringList{QStringLiteral("Locked||||imm"),
-                                                                                QStringLiteral("Locked|key||=system|imm"),
-                                                                                QStringLiteral("Locked|key|def|=system|imm"),
-                                                                                QStringLiteral("Open||||"),
-                                                                                QStringLiteral("Open|added||=user|"),
-                                                                                QStringLiteral("Open|added|def|=user|"),
-                                                                                QStringLiteral("Open|fixed||=system|imm"),
-                                                                                QStringLiteral("Open|fixed|def|=system|imm"),
-                                                                                QStringLiteral("Open|free||=user|"),
-                                                                                QStringLiteral("Open|free|def|=user|")};
+                                                                 << QStringList{u"Locked||||imm"_s,
+                                                                                u"Locked|key||=system|imm"_s,
+                                                                                u"Locked|key|def|=system|imm"_s,
+                                                                                u"Open||||"_s,
+                                                                                u"Open|added||=user|"_s,
+                                                                                u"Open|added|def|=user|"_s,
+                                                                                u"Open|fixed||=system|imm"_s,
+                                                                                u"Open|fixed|def|=system|imm"_s,
+                                                                                u"Open|free||=user|"_s,
+                                                                                u"Open|free|def|=user|"_s};
     QTest::newRow("kiosk exception") << system << defaults << user << expansion << true
-                                     << QStringList{QStringLiteral("Locked||||"),
-                                                    QStringLiteral("Locked|key||=user|"),
-                                                    QStringLiteral("Locked|key|def|=system|"),
-                                                    QStringLiteral("Locked|new||=user|"),
-                                                    QStringLiteral("Open||||"),
-                                                    QStringLiteral("Open|added||=user|"),
-                                                    QStringLiteral("Open|fixed||=user|"),
-                                                    QStringLiteral("Open|fixed|def|=system|"),
-                                                    QStringLiteral("Open|free||=user|"),
-                                                    QStringLiteral("Open|free|def|=system|")};
+                                     << QStringList{u"Locked||||"_s,
+                                                    u"Locked|key||=user|"_s,
+                                                    u"Locked|key|def|=system|"_s,
+                                                    u"Locked|new||=user|"_s,
+                                                    u"Open||||"_s,
+                                                    u"Open|added||=user|"_s,
+                                                    u"Open|fixed||=user|"_s,
+                                                    u"Open|fixed|def|=system|"_s,
+                                                    u"Open|free||=user|"_s,
+                                                    u"Open|free|def|=system|"_s};
 
     // An entry that the locking file set without locking it: a user file cannot reach
     // it (the group is skipped), a further defaults file can.
     const QByteArray lockedGroup("[Locked][$i]\nkey=locked\n[Locked]\nlater=open\n");
     const QByteArray changes("[Locked]\nlater=changed\nkey=changed\n");
     QTest::newRow("locked group skipped in user file") << lockedGroup << defaults << changes << expansion << false
-                                                       << QStringList{QStringLiteral("Locked||||imm"),
-                                                                      QStringLiteral("Locked|key||=locked|imm"),
-                                                                      QStringLiteral("Locked|key|def|=locked|imm"),
-                                                                      QStringLiteral("Locked|later||=open|"),
-                                                                      QStringLiteral("Locked|later|def|=open|")};
+                                                       << QStringList{u"Locked||||imm"_s,
+                                                                      u"Locked|key||=locked|imm"_s,
+                                                                      u"Locked|key|def|=locked|imm"_s,
+                                                                      u"Locked|later||=open|"_s,
+                                                                      u"Locked|later|def|=open|"_s};
     QTest::newRow("locked group read in defaults file") << lockedGroup << defaults << changes << defaults << false
-                                                        << QStringList{QStringLiteral("Locked||||imm"),
-                                                                       QStringLiteral("Locked|key||=locked|imm"),
-                                                                       QStringLiteral("Locked|key|def|=locked|imm"),
-                                                                       QStringLiteral("Locked|later||=changed|"),
-                                                                       QStringLiteral("Locked|later|def|=changed|")};
-    QTest::newRow("locked key keeps first value") << QByteArray("[G]\nk[$i]=first\n") << expansion << QByteArray("[G]\nk=second\nnew=1\n") << expansion
-                                                  << false
-                                                  << QStringList{QStringLiteral("G||||"), QStringLiteral("G|k||=first|imm"), QStringLiteral("G|new||=1|")};
-    QTest::newRow("lock locks only what its own file set") << QByteArray("[G]\na=1\n") << expansion << QByteArray("[G][$i]\nb=2\n") << expansion << false
-                                                           << QStringList{QStringLiteral("G||||imm"), QStringLiteral("G|a||=1|"), QStringLiteral("G|b||=2|imm")};
+                                                        << QStringList{u"Locked||||imm"_s,
+                                                                       u"Locked|key||=locked|imm"_s,
+                                                                       u"Locked|key|def|=locked|imm"_s,
+                                                                       u"Locked|later||=changed|"_s,
+                                                                       u"Locked|later|def|=changed|"_s};
+    QTest::newRow("locked key keeps first value") << QByteArray("[G]\nk[$i]=first\n") << expansion << QByteArray("[G]\nk=second\nnew=1\n")
+                                                  << expansion << false << QStringList{u"G||||"_s, u"G|k||=first|imm"_s, u"G|new||=1|"_s};
+    QTest::newRow("lock locks only what its own file set") << QByteArray("[G]\na=1\n") << expansion << QByteArray("[G][$i]\nb=2\n") << expansion
+                                                           << false << QStringList{u"G||||imm"_s, u"G|a||=1|"_s, u"G|b||=2|imm"_s};
     QTest::newRow("user's global file over system global file")
         << QByteArray("[G]\nk=sys\n") << uint(B::ReadAsGlobal | B::ReadAsDefaults) << QByteArray("[G]\nk=user\n") << uint(B::ReadAsGlobal) << false
-        << QStringList{QStringLiteral("G||||"), QStringLiteral("G|k||=user|glob"), QStringLiteral("G|k|def|=sys|glob")};
+        << QStringList{u"G||||"_s, u"G|k||=user|glob"_s, u"G|k|def|=sys|glob"_s};
     QTest::newRow("own file over global file") << QByteArray("[G]\nk=global\n") << uint(B::ReadAsGlobal) << QByteArray("[G]\nk=own\n") << 0u << false
-                                               << QStringList{QStringLiteral("G||||"), QStringLiteral("G|k||=own|shadow")};
+                                               << QStringList{u"G||||"_s, u"G|k||=own|shadow"_s};
 }
 
 void OrvoConfigIniParseTest::laterFiles()
@@ -668,8 +672,8 @@ void OrvoConfigIniParseTest::laterFiles()
     QFETCH(QStringList, entries);
 
     const KioskGuard guard(kiosk);
-    const QString firstPath = m_dir + QStringLiteral("/first.ini");
-    const QString secondPath = m_dir + QStringLiteral("/second.ini");
+    const QString firstPath = m_dir + u"/first.ini"_s;
+    const QString secondPath = m_dir + u"/second.ini"_s;
     for (const auto &[path, bytes] : {std::pair{firstPath, first}, std::pair{secondPath, second}}) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -698,19 +702,19 @@ void OrvoConfigIniParseTest::results()
     }
     {
         B missing;
-        missing.assignPath(m_dir + QStringLiteral("/does-not-exist.ini"));
+        missing.assignPath(m_dir + u"/does-not-exist.ini"_s);
         QCOMPARE(missing.parseFile("en_US", map, expansion, false), B::ReadOk);
         QVERIFY(map.empty());
     }
     {
         B missingDir;
-        missingDir.assignPath(m_dir + QStringLiteral("/no/such/dir/file.ini"));
+        missingDir.assignPath(m_dir + u"/no/such/dir/file.ini"_s);
         QCOMPARE(missingDir.parseFile("en_US", map, expansion, false), B::ReadOk);
         QVERIFY(map.empty());
     }
     {
         // Root can read any file, but nobody can read a directory as a file.
-        const QString dir = m_dir + QStringLiteral("/a-directory");
+        const QString dir = m_dir + u"/a-directory"_s;
         QVERIFY(QDir().mkpath(dir));
         B unreadable;
         unreadable.assignPath(dir);
@@ -737,9 +741,9 @@ void OrvoConfigIniParseTest::results()
 
 void OrvoConfigIniParseTest::openErrorLeavesMapUnchanged()
 {
-    const QString dir = m_dir + QStringLiteral("/another-directory");
+    const QString dir = m_dir + u"/another-directory"_s;
     QVERIFY(QDir().mkpath(dir));
-    const QStringList before = {QStringLiteral("G||||imm"), QStringLiteral("G|k||=v|dirty")};
+    const QStringList before = {u"G||||imm"_s, u"G|k||=v|dirty"_s};
     OrvoEntryMap map = mapFromDump(before);
     B backend;
     backend.assignPath(dir);
@@ -748,14 +752,14 @@ void OrvoConfigIniParseTest::openErrorLeavesMapUnchanged()
 
     // A file parsed into a map that already holds entries adds to them.
     B file;
-    const QString path = m_dir + QStringLiteral("/adds.ini");
+    const QString path = m_dir + u"/adds.ini"_s;
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("[H]\nk=w\n");
     f.close();
     file.assignPath(path);
     QCOMPARE(file.parseFile("en_US", map, 0, false), B::ReadOk);
-    QCOMPARE(dumpMap(map), QStringList({QStringLiteral("G||||imm"), QStringLiteral("G|k||=v|dirty"), QStringLiteral("H||||"), QStringLiteral("H|k||=w|")}));
+    QCOMPARE(dumpMap(map), QStringList({u"G||||imm"_s, u"G|k||=v|dirty"_s, u"H||||"_s, u"H|k||=w|"_s}));
 }
 
 void OrvoConfigIniParseTest::warningTexts()
@@ -769,14 +773,14 @@ void OrvoConfigIniParseTest::warningTexts()
     QCOMPARE(logged.size(), 3);
     for (const auto &m : logged) {
         QCOMPARE(m.type, QtWarningMsg);
-        QCOMPARE(m.category, QStringLiteral("ofw.config.core"));
+        QCOMPARE(m.category, u"ofw.config.core"_s);
     }
     QCOMPARE(logged.at(0).text,
              QLatin1String("\"OrvoConfigIni: In file ") + path
                  + QLatin1String(", line 1:\" Invalid hex character  103  in \\x<nn>-type escape sequence \" \\x4g \"."));
     QCOMPARE(logged.at(1).text, QLatin1String("\"OrvoConfigIni: In file ") + path + QLatin1String(", line 2:\" Invalid group header."));
     QCOMPARE(logged.at(2).text, QLatin1String("OrvoConfigIni: In file ") + path + QString::fromUtf8(", line 3: Invalid escape sequence: \xc2\xab\\q\xc2\xbb"));
-    QCOMPARE(B::warningPrefix(QStringLiteral("/x/y"), 42), QStringLiteral("OrvoConfigIni: In file /x/y, line 42:"));
+    QCOMPARE(B::warningPrefix(u"/x/y"_s, 42), u"OrvoConfigIni: In file /x/y, line 42:"_s);
 }
 
 void OrvoConfigIniParseTest::sharedStorage()
@@ -802,18 +806,15 @@ void OrvoConfigIniParseTest::longLines_data()
 
     const qsizetype size = 20 * 1024 * 1024;
     QByteArray value = QByteArray("[G]\nk=") + QByteArray(size, 'x') + QByteArray("\nafter=1\n");
-    QTest::newRow("20 MB value") << value << QStringList{QStringLiteral("G||||"), QStringLiteral("G|after||=1|"), QStringLiteral("G|k||=<long>|")}
-                                 << QStringList();
-    QTest::newRow("20 MB of [") << (QByteArray(size, '[') + QByteArray("\nafter=1\n"))
-                                << QStringList{QStringLiteral("<default>||||"), QStringLiteral("<default>|after||=1|")}
+    QTest::newRow("20 MB value") << value << QStringList{u"G||||"_s, u"G|after||=1|"_s, u"G|k||=<long>|"_s} << QStringList();
+    QTest::newRow("20 MB of [") << (QByteArray(size, '[') + QByteArray("\nafter=1\n")) << QStringList{u"<default>||||"_s, u"<default>|after||=1|"_s}
                                 << QStringList{warn(1, "Invalid group header.")};
     QByteArray brackets("k");
     for (int i = 0; i < size / 3; ++i) {
         brackets.append("[$]", 3);
     }
     brackets.append("=v\n");
-    QTest::newRow("20 MB of option brackets") << brackets << QStringList{QStringLiteral("<default>||||"), QStringLiteral("<default>|k||=v|")}
-                                              << QStringList();
+    QTest::newRow("20 MB of option brackets") << brackets << QStringList{u"<default>||||"_s, u"<default>|k||=v|"_s} << QStringList();
     QByteArray locales("k");
     for (int i = 0; i < size / 4; ++i) {
         locales.append("[x]]", 4);
@@ -825,9 +826,9 @@ void OrvoConfigIniParseTest::longLines_data()
         segments.append("[a]", 3);
     }
     segments.append("\nk=v\n");
-    QTest::newRow("20 MB of group segments") << segments << QStringList{QStringLiteral("<group>||||"), QStringLiteral("<group>|k||=v|")} << QStringList();
+    QTest::newRow("20 MB of group segments") << segments << QStringList{u"<group>||||"_s, u"<group>|k||=v|"_s} << QStringList();
     QTest::newRow("20 MB of backslashes") << (QByteArray("k=") + QByteArray(size, '\\') + QByteArray("\n"))
-                                          << QStringList{QStringLiteral("<default>||||"), QStringLiteral("<default>|k||=<long>|")} << QStringList();
+                                          << QStringList{u"<default>||||"_s, u"<default>|k||=<long>|"_s} << QStringList();
 }
 
 void OrvoConfigIniParseTest::longLines()
@@ -849,7 +850,7 @@ void OrvoConfigIniParseTest::longLines()
         OrvoEntry e = entry;
         if (k.group.size() > 1000) {
             QCOMPARE(k.group.size(), qsizetype(20 * 1024 * 1024 / 3 * 2 - 1));
-            k.group = QStringLiteral("<group>");
+            k.group = u"<group>"_s;
         }
         if (e.value().size() > 1000) {
             // A run of backslashes halves; an odd last one stays.
@@ -896,7 +897,7 @@ void OrvoConfigIniParseTest::randomInput()
             // Read again on top of itself, as the defaults of a cascade.
             OrvoEntryMap layered = first;
             B backend;
-            backend.assignPath(m_dir + QStringLiteral("/text%1.ini").arg(m_counter));
+            backend.assignPath(m_dir + u"/text%1.ini"_s.arg(m_counter));
             backend.parseFile("de", layered, B::ReadAsDefaults | B::ReadAsGlobal, merging);
             const QString layeredProblem = mapInvariantViolation(layered);
             QVERIFY2(layeredProblem.isEmpty(), qPrintable(layeredProblem));
@@ -904,7 +905,7 @@ void OrvoConfigIniParseTest::randomInput()
     }
     for (const auto &m : messages.messages()) {
         QCOMPARE(m.type, QtWarningMsg);
-        QCOMPARE(m.category, QStringLiteral("ofw.config.core"));
+        QCOMPARE(m.category, u"ofw.config.core"_s);
         QVERIFY2(m.text.contains(QLatin1String("OrvoConfigIni: In file ")), qPrintable(m.text));
     }
 }

@@ -19,33 +19,19 @@
 #include "entrymaptesthelpers.h"
 #include "orvoconfigini_p.h"
 #include "orvocontenturl_p.h"
+#include "testfiles.h"
 #include "testhome.h"
+
+using namespace Qt::StringLiterals;
 
 using OrvoTest::dumpMap;
 using OrvoTest::mapFromDump;
+using OrvoTestFiles::readFile;
+using OrvoTestFiles::writeFile;
 
 namespace
 {
 using B = OrvoConfigIniBackend;
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return QByteArray();
-    }
-    QByteArray content = f.readAll();
-    if (content.isNull()) {
-        content = QByteArray("");
-    }
-    return content;
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 struct FileStat {
     bool ok = false;
@@ -96,7 +82,7 @@ QString rewrittenGroup(const QString &group)
     for (qsizetype i = 0; i < segments.size(); ++i) {
         QString &segment = segments[i];
         const bool last = i == segments.size() - 1;
-        const bool optionLike = last && QRegularExpression(QStringLiteral("^\\$[a-z]*$")).match(segment).hasMatch() && segment.size() <= 10;
+        const bool optionLike = last && QRegularExpression(u"^\\$[a-z]*$"_s).match(segment).hasMatch() && segment.size() <= 10;
         if (optionLike || B::escapeText(segment.toUtf8(), B::GroupText).contains('\\')) {
             while (segment.startsWith(QLatin1Char(' '))) {
                 segment.remove(0, 1);
@@ -159,11 +145,11 @@ int holdLock(const char *path, const char *markerDir)
     if (!backend.acquireLock()) {
         return 2;
     }
-    writeAll(QFile::decodeName(markerDir) + QStringLiteral("/locked"), "1");
+    writeFile(QFile::decodeName(markerDir) + u"/locked"_s, "1");
     fputs("locked\n", stdout);
     fflush(stdout);
     QThread::msleep(1000);
-    writeAll(QFile::decodeName(markerDir) + QStringLiteral("/released"), "1");
+    writeFile(QFile::decodeName(markerDir) + u"/released"_s, "1");
     backend.releaseLock();
     return 0;
 }
@@ -224,7 +210,7 @@ private:
 void OrvoConfigIniWriteTest::initTestCase()
 {
     m_home = std::make_unique<OrvoTestHome>();
-    m_dir = QDir(m_home->root()).canonicalPath() + QStringLiteral("/write");
+    m_dir = QDir(m_home->root()).canonicalPath() + u"/write"_s;
     QVERIFY(QDir().mkpath(m_dir));
 }
 
@@ -308,7 +294,7 @@ void OrvoConfigIniWriteTest::escapeText()
     // Read back by the parser, a value comes back as it was.
     if (!input.isEmpty()) {
         const QString path = newPath("escape.ini");
-        QVERIFY(writeAll(path, QByteArray("k=") + value + QByteArray("\n")));
+        QVERIFY(writeFile(path, QByteArray("k=") + value + QByteArray("\n")));
         const OrvoEntryMap map = parseFileAt(path, "en_US", false);
         const auto it = map.findExact(OrvoEntryKeyView{u"<default>", "k", false, false});
         QVERIFY(it != map.end());
@@ -327,54 +313,45 @@ void OrvoConfigIniWriteTest::layout_data()
 
     const QByteArray de("de");
     QTest::newRow("empty map") << QStringList() << de << QByteArray();
-    QTest::newRow("markers alone write nothing") << QStringList{QStringLiteral("G||||"), QStringLiteral("<default>||||")} << de << QByteArray();
+    QTest::newRow("markers alone write nothing") << QStringList{u"G||||"_s, u"<default>||||"_s} << de << QByteArray();
     QTest::newRow("default group first, without header")
-        << QStringList{QStringLiteral("1st||||"),
-                       QStringLiteral("1st|k||=v|"),
-                       QStringLiteral("<default>||||"),
-                       QStringLiteral("<default>|top||=t|"),
-                       QStringLiteral("<default>|z||=z|"),
-                       QStringLiteral("A||||"),
-                       QStringLiteral("A|a||=1|")}
+        << QStringList{u"1st||||"_s, u"1st|k||=v|"_s, u"<default>||||"_s, u"<default>|top||=t|"_s, u"<default>|z||=z|"_s, u"A||||"_s, u"A|a||=1|"_s}
         << de << QByteArray("top=t\nz=z\n\n[1st]\nk=v\n\n[A]\na=1\n");
     QTest::newRow("no leading empty line without default group")
-        << QStringList{QStringLiteral("A||||"), QStringLiteral("A|a||=1|"), QStringLiteral("B|b||=2|")} << de << QByteArray("[A]\na=1\n\n[B]\nb=2\n");
-    QTest::newRow("nested groups") << QStringList{QStringLiteral("A|a||=1|"), QStringLiteral("A\\x1dB|b||=2|"), QStringLiteral("A\\x1dB\\x1dC|c||=3|")} << de
+        << QStringList{u"A||||"_s, u"A|a||=1|"_s, u"B|b||=2|"_s} << de << QByteArray("[A]\na=1\n\n[B]\nb=2\n");
+    QTest::newRow("nested groups") << QStringList{u"A|a||=1|"_s, u"A\\x1dB|b||=2|"_s, u"A\\x1dB\\x1dC|c||=3|"_s} << de
                                    << QByteArray("[A]\na=1\n\n[A][B]\nb=2\n\n[A][B][C]\nc=3\n");
-    QTest::newRow("locked group") << QStringList{QStringLiteral("G||||imm"), QStringLiteral("G|k||=v|"), QStringLiteral("H||||"), QStringLiteral("H|k||=v|")}
-                                  << de << QByteArray("[G][$i]\nk=v\n\n[H]\nk=v\n");
+    QTest::newRow("locked group") << QStringList{u"G||||imm"_s, u"G|k||=v|"_s, u"H||||"_s, u"H|k||=v|"_s} << de
+                                  << QByteArray("[G][$i]\nk=v\n\n[H]\nk=v\n");
     QTest::newRow("lock of another group does not carry over")
-        << QStringList{QStringLiteral("G||||imm"), QStringLiteral("H|k||=v|")} << de << QByteArray("[G][$i]\n\n[H]\nk=v\n");
-    QTest::newRow("locked group without entries keeps its header")
-        << QStringList{QStringLiteral("G||||imm")} << de << QByteArray("[G][$i]\n");
-    QTest::newRow("empty group name") << QStringList{QStringLiteral("||||"), QStringLiteral("|k||=v|")} << de << QByteArray("[]\nk=v\n");
-    QTest::newRow("empty nested segment") << QStringList{QStringLiteral("A\\x1d|k||=v|")} << de << QByteArray("[A][]\nk=v\n");
-    QTest::newRow("segment escapes") << QStringList{QStringLiteral("a]b\\x1d[c\\x1d x=y \\x1dt\\x09\\x5c|k||=v|")} << de
+        << QStringList{u"G||||imm"_s, u"H|k||=v|"_s} << de << QByteArray("[G][$i]\n\n[H]\nk=v\n");
+    QTest::newRow("locked group without entries keeps its header") << QStringList{u"G||||imm"_s} << de << QByteArray("[G][$i]\n");
+    QTest::newRow("empty group name") << QStringList{u"||||"_s, u"|k||=v|"_s} << de << QByteArray("[]\nk=v\n");
+    QTest::newRow("empty nested segment") << QStringList{u"A\\x1d|k||=v|"_s} << de << QByteArray("[A][]\nk=v\n");
+    QTest::newRow("segment escapes") << QStringList{u"a]b\\x1d[c\\x1d x=y \\x1dt\\x09\\x5c|k||=v|"_s} << de
                                      << QByteArray("[a\\x5db][\\x5bc][ x=y ][t\\t\\\\]\nk=v\n");
-    QTest::newRow("last segment $i") << QStringList{QStringLiteral("$i|k||=v|")} << de << QByteArray("[\\x24i]\nk=v\n");
-    QTest::newRow("last segment $i, locked") << QStringList{QStringLiteral("$i||||imm"), QStringLiteral("$i|k||=v|")} << de
-                                             << QByteArray("[\\x24i][$i]\nk=v\n");
-    QTest::newRow("nested last segment $ie") << QStringList{QStringLiteral("A\\x1d$ie|k||=v|")} << de << QByteArray("[A][\\x24ie]\nk=v\n");
-    QTest::newRow("ten characters") << QStringList{QStringLiteral("$abcdefghi|k||=v|")} << de << QByteArray("[\\x24abcdefghi]\nk=v\n");
-    QTest::newRow("eleven characters") << QStringList{QStringLiteral("$abcdefghij|k||=v|")} << de << QByteArray("[$abcdefghij]\nk=v\n");
-    QTest::newRow("not only lowercase") << QStringList{QStringLiteral("$Version|a||=1|"), QStringLiteral("$i1|b||=2|")} << de
-                                        << QByteArray("[$Version]\na=1\n\n[$i1]\nb=2\n");
-    QTest::newRow("$i not last") << QStringList{QStringLiteral("$i\\x1dB|k||=v|")} << de << QByteArray("[$i][B]\nk=v\n");
-    QTest::newRow("localized keys")
-        << QStringList{QStringLiteral("G|Name|loc|=x|"), QStringLiteral("G|Name||=y|"), QStringLiteral("G|Other|loc|=z|")} << QByteArray("pt_BR")
-        << QByteArray("[G]\nName[pt_BR]=x\nName=y\nOther[pt_BR]=z\n");
-    QTest::newRow("localized keys, locale C") << QStringList{QStringLiteral("G|Name|loc|=x|"), QStringLiteral("G|Name||=y|")} << QByteArray("C")
+    QTest::newRow("last segment $i") << QStringList{u"$i|k||=v|"_s} << de << QByteArray("[\\x24i]\nk=v\n");
+    QTest::newRow("last segment $i, locked") << QStringList{u"$i||||imm"_s, u"$i|k||=v|"_s} << de << QByteArray("[\\x24i][$i]\nk=v\n");
+    QTest::newRow("nested last segment $ie") << QStringList{u"A\\x1d$ie|k||=v|"_s} << de << QByteArray("[A][\\x24ie]\nk=v\n");
+    QTest::newRow("ten characters") << QStringList{u"$abcdefghi|k||=v|"_s} << de << QByteArray("[\\x24abcdefghi]\nk=v\n");
+    QTest::newRow("eleven characters") << QStringList{u"$abcdefghij|k||=v|"_s} << de << QByteArray("[$abcdefghij]\nk=v\n");
+    QTest::newRow("not only lowercase") << QStringList{u"$Version|a||=1|"_s, u"$i1|b||=2|"_s} << de << QByteArray("[$Version]\na=1\n\n[$i1]\nb=2\n");
+    QTest::newRow("$i not last") << QStringList{u"$i\\x1dB|k||=v|"_s} << de << QByteArray("[$i][B]\nk=v\n");
+    QTest::newRow("localized keys") << QStringList{u"G|Name|loc|=x|"_s, u"G|Name||=y|"_s, u"G|Other|loc|=z|"_s} << QByteArray("pt_BR")
+                                    << QByteArray("[G]\nName[pt_BR]=x\nName=y\nOther[pt_BR]=z\n");
+    QTest::newRow("localized keys, locale C") << QStringList{u"G|Name|loc|=x|"_s, u"G|Name||=y|"_s} << QByteArray("C")
                                               << QByteArray("[G]\nName=x\nName=y\n");
-    QTest::newRow("raw keys as stored") << QStringList{QStringLiteral("G|Name[fr]|loc,raw|=x|"), QStringLiteral("G|K\\x5cx41[it]|loc,raw|=y|imm")} << de
+    QTest::newRow("raw keys as stored") << QStringList{u"G|Name[fr]|loc,raw|=x|"_s, u"G|K\\x5cx41[it]|loc,raw|=y|imm"_s} << de
                                         << QByteArray("[G]\nK\\x41[it][$i]=y\nName[fr]=x\n");
-    QTest::newRow("options") << QStringList{QStringLiteral("G|a||=1|imm"), QStringLiteral("G|b||=$HOME|exp"), QStringLiteral("G|c||=2|imm,exp"),
-                                            QStringLiteral("G|d||=3|dirty,glob,rev,cc,notify,shadow")}
+    QTest::newRow("options") << QStringList{u"G|a||=1|imm"_s,
+                                            u"G|b||=$HOME|exp"_s,
+                                            u"G|c||=2|imm,exp"_s,
+                                            u"G|d||=3|dirty,glob,rev,cc,notify,shadow"_s}
                              << de << QByteArray("[G]\na[$i]=1\nb[$e]=$HOME\nc[$ie]=2\nd=3\n");
-    QTest::newRow("deletion markers") << QStringList{QStringLiteral("G|a|||del"), QStringLiteral("G|b|||imm,del,exp"), QStringLiteral("G|c|loc||del")} << de
+    QTest::newRow("deletion markers") << QStringList{u"G|a|||del"_s, u"G|b|||imm,del,exp"_s, u"G|c|loc||del"_s} << de
                                       << QByteArray("[G]\na[$d]\nb[$di]\nc[de][$d]\n");
-    QTest::newRow("key and value escapes")
-        << QStringList{QStringLiteral("G| k=[x] ||= v [w] = |"), QStringLiteral("G|e||=|"), QStringLiteral("G|n|||"), QStringLiteral("G|t||=a\\x09\\x0a\\x5c|")} << de
-        << QByteArray("[G]\n\\sk\\x3d\\x5bx\\x5d\\s=\\sv [w] =\\s\ne=\nn=\nt=a\\t\\n\\\\\n");
+    QTest::newRow("key and value escapes") << QStringList{u"G| k=[x] ||= v [w] = |"_s, u"G|e||=|"_s, u"G|n|||"_s, u"G|t||=a\\x09\\x0a\\x5c|"_s} << de
+                                           << QByteArray("[G]\n\\sk\\x3d\\x5bx\\x5d\\s=\\sv [w] =\\s\ne=\nn=\nt=a\\t\\n\\\\\n");
 }
 
 void OrvoConfigIniWriteTest::layout()
@@ -396,24 +373,24 @@ void OrvoConfigIniWriteTest::writeNewFile()
     const QString path = newPath("newrc");
     OrvoEntryMap map;
     using M = OrvoEntryMap;
-    QVERIFY(map.put(QStringLiteral("<default>"), "top", "t", M::SetDirty));
-    QVERIFY(map.put(QStringLiteral("General"), "Name", "Orvo", M::SetDirty));
-    QVERIFY(map.put(QStringLiteral("General"), "Name", "Lokal", M::SetDirty | M::SetLocalized));
-    QVERIFY(map.put(QStringLiteral("General"), "Path", "$HOME/x", M::SetDirty | M::SetExpand));
-    QVERIFY(map.put(QStringLiteral("General"), "Locked", "1", M::SetDirty | M::SetImmutable));
-    QVERIFY(map.put(QStringLiteral("General") + orvoGroupSeparator + QStringLiteral("Sub"), " sp ", " v ", M::SetDirty));
-    QVERIFY(map.put(QStringLiteral("Opt") + orvoGroupSeparator + QStringLiteral("$ie"), "k", "v", M::SetDirty));
-    QVERIFY(map.put(QStringLiteral("Z"), "k", "v", M::SetDirty));
-    QVERIFY(map.put(QStringLiteral("Z"), QByteArray(), QByteArray(), M::SetImmutable));
+    QVERIFY(map.put(u"<default>"_s, "top", "t", M::SetDirty));
+    QVERIFY(map.put(u"General"_s, "Name", "Orvo", M::SetDirty));
+    QVERIFY(map.put(u"General"_s, "Name", "Lokal", M::SetDirty | M::SetLocalized));
+    QVERIFY(map.put(u"General"_s, "Path", "$HOME/x", M::SetDirty | M::SetExpand));
+    QVERIFY(map.put(u"General"_s, "Locked", "1", M::SetDirty | M::SetImmutable));
+    QVERIFY(map.put(u"General"_s + orvoGroupSeparator + u"Sub"_s, " sp ", " v ", M::SetDirty));
+    QVERIFY(map.put(u"Opt"_s + orvoGroupSeparator + u"$ie"_s, "k", "v", M::SetDirty));
+    QVERIFY(map.put(u"Z"_s, "k", "v", M::SetDirty));
+    QVERIFY(map.put(u"Z"_s, QByteArray(), QByteArray(), M::SetImmutable));
     // Not dirty, so not written.
-    QVERIFY(map.put(QStringLiteral("General"), "Clean", "x", 0));
+    QVERIFY(map.put(u"General"_s, "Clean", "x", 0));
     // Global, so not for this file.
-    QVERIFY(map.put(QStringLiteral("General"), "Global", "x", M::SetDirty | M::SetGlobal));
+    QVERIFY(map.put(u"General"_s, "Global", "x", M::SetDirty | M::SetGlobal));
 
     B backend;
     backend.assignPath(path);
     QVERIFY(backend.writeFile("de", map, false));
-    QCOMPARE(readAll(path),
+    QCOMPARE(readFile(path),
              QByteArray("top=t\n"
                         "\n[General]\n"
                         "Locked[$i]=1\n"
@@ -449,11 +426,7 @@ void OrvoConfigIniWriteTest::noEmptyNewFile()
     QVERIFY(!QFileInfo::exists(path));
 
     // Markers, clean entries, default-layer and global entries do not count either.
-    OrvoEntryMap map = mapFromDump({QStringLiteral("G||||imm"),
-                                    QStringLiteral("G|clean||=v|"),
-                                    QStringLiteral("G|def|def|=v|dirty"),
-                                    QStringLiteral("G|glob||=v|dirty,glob"),
-                                    QStringLiteral("G|gone|||dirty,del")});
+    OrvoEntryMap map = mapFromDump({u"G||||imm"_s, u"G|clean||=v|"_s, u"G|def|def|=v|dirty"_s, u"G|glob||=v|dirty,glob"_s, u"G|gone|||dirty,del"_s});
     QVERIFY(backend.writeFile("de", map, false));
     QVERIFY(!QFileInfo::exists(path));
     // No stray temporary or lock files either.
@@ -464,13 +437,13 @@ void OrvoConfigIniWriteTest::existingPermissionsKept()
 {
     for (const uint mode : {0640u, 0604u, 0600u, 0666u}) {
         const QString path = newPath("permsrc");
-        QVERIFY(writeAll(path, "[G]\nk=1\n"));
+        QVERIFY(writeFile(path, "[G]\nk=1\n"));
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
-        OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|k||=2|dirty")});
+        OrvoEntryMap map = mapFromDump({u"G||||"_s, u"G|k||=2|dirty"_s});
         B backend;
         backend.assignPath(path);
         QVERIFY(backend.writeFile("de", map, false));
-        QCOMPARE(readAll(path), QByteArray("[G]\nk=2\n"));
+        QCOMPARE(readFile(path), QByteArray("[G]\nk=2\n"));
         QCOMPARE(statOf(path).mode, mode);
     }
 }
@@ -483,74 +456,70 @@ void OrvoConfigIniWriteTest::merge_data()
     QTest::addColumn<QByteArray>("written"); // null: no file
     QTest::addColumn<QStringList>("after");
 
-    const QString G = QStringLiteral("G||||");
-    QTest::newRow("keeps keys another writer added")
-        << QByteArray("[G]\na=1\nb=2\n\n[H]\nc=3\n") << QStringList{G, QStringLiteral("G|a||=9|dirty")} << false
-        << QByteArray("[G]\na=9\nb=2\n\n[H]\nc=3\n") << QStringList{G, QStringLiteral("G|a||=9|")};
-    QTest::newRow("only dirty entries are written")
-        << QByteArray("[G]\na=disk\n") << QStringList{G, QStringLiteral("G|a||=memory|"), QStringLiteral("G|b||=memory|")} << false
-        << QByteArray("[G]\na=disk\n") << QStringList{G, QStringLiteral("G|a||=memory|"), QStringLiteral("G|b||=memory|")};
+    const QString G = u"G||||"_s;
+    QTest::newRow("keeps keys another writer added") << QByteArray("[G]\na=1\nb=2\n\n[H]\nc=3\n") << QStringList{G, u"G|a||=9|dirty"_s} << false
+                                                     << QByteArray("[G]\na=9\nb=2\n\n[H]\nc=3\n") << QStringList{G, u"G|a||=9|"_s};
+    QTest::newRow("only dirty entries are written") << QByteArray("[G]\na=disk\n") << QStringList{G, u"G|a||=memory|"_s, u"G|b||=memory|"_s} << false
+                                                    << QByteArray("[G]\na=disk\n") << QStringList{G, u"G|a||=memory|"_s, u"G|b||=memory|"_s};
     QTest::newRow("deleted key with default becomes a deletion marker")
-        << QByteArray("[G]\nk=user\n") << QStringList{G, QStringLiteral("G|k|||dirty,del"), QStringLiteral("G|k|def|=sys|")} << false
-        << QByteArray("[G]\nk[$d]\n") << QStringList{G, QStringLiteral("G|k|||del"), QStringLiteral("G|k|def|=sys|")};
-    QTest::newRow("deleted key without default is removed")
-        << QByteArray("[G]\nk=user\nother=1\n") << QStringList{G, QStringLiteral("G|k|||dirty,del")} << false << QByteArray("[G]\nother=1\n")
-        << QStringList{G, QStringLiteral("G|k|||del")};
+        << QByteArray("[G]\nk=user\n") << QStringList{G, u"G|k|||dirty,del"_s, u"G|k|def|=sys|"_s} << false << QByteArray("[G]\nk[$d]\n")
+        << QStringList{G, u"G|k|||del"_s, u"G|k|def|=sys|"_s};
+    QTest::newRow("deleted key without default is removed") << QByteArray("[G]\nk=user\nother=1\n") << QStringList{G, u"G|k|||dirty,del"_s} << false
+                                                            << QByteArray("[G]\nother=1\n") << QStringList{G, u"G|k|||del"_s};
     QTest::newRow("deleted key shadowing a global one becomes a deletion marker")
-        << QByteArray("[G]\nk=user\n") << QStringList{G, QStringLiteral("G|k|||dirty,del,shadow")} << false << QByteArray("[G]\nk[$d]\n")
-        << QStringList{G, QStringLiteral("G|k|||del,shadow")};
-    QTest::newRow("reverted key is removed")
-        << QByteArray("[G]\nk=user\nother=1\n") << QStringList{G, QStringLiteral("G|k||=sys|dirty,rev"), QStringLiteral("G|k|def|=sys|")} << false
-        << QByteArray("[G]\nother=1\n") << QStringList{G, QStringLiteral("G|k||=sys|rev"), QStringLiteral("G|k|def|=sys|")};
+        << QByteArray("[G]\nk=user\n") << QStringList{G, u"G|k|||dirty,del,shadow"_s} << false << QByteArray("[G]\nk[$d]\n")
+        << QStringList{G, u"G|k|||del,shadow"_s};
+    QTest::newRow("reverted key is removed") << QByteArray("[G]\nk=user\nother=1\n") << QStringList{G, u"G|k||=sys|dirty,rev"_s, u"G|k|def|=sys|"_s}
+                                             << false << QByteArray("[G]\nother=1\n") << QStringList{G, u"G|k||=sys|rev"_s, u"G|k|def|=sys|"_s};
     QTest::newRow("reverted key shadowing a global one becomes a deletion marker")
-        << QByteArray("[G]\nk=user\n") << QStringList{G, QStringLiteral("G|k|||dirty,rev,shadow")} << false << QByteArray("[G]\nk[$d]\n")
-        << QStringList{G, QStringLiteral("G|k|||del,rev,shadow")};
+        << QByteArray("[G]\nk=user\n") << QStringList{G, u"G|k|||dirty,rev,shadow"_s} << false << QByteArray("[G]\nk[$d]\n")
+        << QStringList{G, u"G|k|||del,rev,shadow"_s};
     QTest::newRow("global file takes only global entries")
-        << QByteArray("[G]\nk=old\n") << QStringList{G, QStringLiteral("G|k||=new|dirty,glob"), QStringLiteral("G|l||=own|dirty")} << true
-        << QByteArray("[G]\nk=new\n") << QStringList{G, QStringLiteral("G|k||=new|glob"), QStringLiteral("G|l||=own|dirty")};
+        << QByteArray("[G]\nk=old\n") << QStringList{G, u"G|k||=new|dirty,glob"_s, u"G|l||=own|dirty"_s} << true << QByteArray("[G]\nk=new\n")
+        << QStringList{G, u"G|k||=new|glob"_s, u"G|l||=own|dirty"_s};
     QTest::newRow("own file takes only non-global entries")
-        << QByteArray("[G]\nk=old\n") << QStringList{G, QStringLiteral("G|k||=new|dirty,glob"), QStringLiteral("G|l||=own|dirty")} << false
-        << QByteArray("[G]\nk=old\nl=own\n") << QStringList{G, QStringLiteral("G|k||=new|dirty,glob"), QStringLiteral("G|l||=own|")};
-    QTest::newRow("default layer is never written")
-        << QByteArray("[G]\nk=disk\n") << QStringList{G, QStringLiteral("G|k|def|=sys|dirty")} << false << QByteArray("[G]\nk=disk\n")
-        << QStringList{G, QStringLiteral("G|k|def|=sys|dirty")};
+        << QByteArray("[G]\nk=old\n") << QStringList{G, u"G|k||=new|dirty,glob"_s, u"G|l||=own|dirty"_s} << false << QByteArray("[G]\nk=old\nl=own\n")
+        << QStringList{G, u"G|k||=new|dirty,glob"_s, u"G|l||=own|"_s};
+    QTest::newRow("default layer is never written") << QByteArray("[G]\nk=disk\n") << QStringList{G, u"G|k|def|=sys|dirty"_s} << false
+                                                    << QByteArray("[G]\nk=disk\n") << QStringList{G, u"G|k|def|=sys|dirty"_s};
     // A group lock comes from the file that declares it; a lock that another file of
     // the cascade put on the group is not copied into this one.
-    QTest::newRow("lock from elsewhere is not copied")
-        << QByteArray("[G]\nk=1\n") << QStringList{QStringLiteral("G||||imm"), QStringLiteral("G|j||=2|dirty")} << false << QByteArray("[G]\nj=2\nk=1\n")
-        << QStringList{QStringLiteral("G||||imm"), QStringLiteral("G|j||=2|")};
-    QTest::newRow("the file's own group lock stays")
-        << QByteArray("[G][$i]\nk=1\n[H]\nx=1\n") << QStringList{QStringLiteral("H||||"), QStringLiteral("H|y||=2|dirty")} << false
-        << QByteArray("[G][$i]\nk[$i]=1\n\n[H]\nx=1\ny=2\n") << QStringList{QStringLiteral("H||||"), QStringLiteral("H|y||=2|")};
-    QTest::newRow("localized entry") << QByteArray("[G]\nName=plain\n") << QStringList{G, QStringLiteral("G|Name|loc|=lokal|dirty")} << false
-                                     << QByteArray("[G]\nName[de]=lokal\nName=plain\n") << QStringList{G, QStringLiteral("G|Name|loc|=lokal|")};
+    QTest::newRow("lock from elsewhere is not copied") << QByteArray("[G]\nk=1\n") << QStringList{u"G||||imm"_s, u"G|j||=2|dirty"_s} << false
+                                                       << QByteArray("[G]\nj=2\nk=1\n") << QStringList{u"G||||imm"_s, u"G|j||=2|"_s};
+    QTest::newRow("the file's own group lock stays") << QByteArray("[G][$i]\nk=1\n[H]\nx=1\n") << QStringList{u"H||||"_s, u"H|y||=2|dirty"_s} << false
+                                                     << QByteArray("[G][$i]\nk[$i]=1\n\n[H]\nx=1\ny=2\n") << QStringList{u"H||||"_s, u"H|y||=2|"_s};
+    QTest::newRow("localized entry") << QByteArray("[G]\nName=plain\n") << QStringList{G, u"G|Name|loc|=lokal|dirty"_s} << false
+                                     << QByteArray("[G]\nName[de]=lokal\nName=plain\n") << QStringList{G, u"G|Name|loc|=lokal|"_s};
     QTest::newRow("localized entry replaces the one on disk")
-        << QByteArray("[G]\nName[de]=alt\nName=plain\n") << QStringList{G, QStringLiteral("G|Name|loc|=neu|dirty")} << false
-        << QByteArray("[G]\nName[de]=neu\nName=plain\n") << QStringList{G, QStringLiteral("G|Name|loc|=neu|")};
-    QTest::newRow("values for other locales survive")
-        << QByteArray("[G]\nName=plain\nName[fr]=fran\xc3\xa7" "ais\nName[de_AT]=at\n") << QStringList{G, QStringLiteral("G|Name||=neu|dirty")} << false
-        << QByteArray("[G]\nName=neu\nName[de_AT]=at\nName[fr]=fran\xc3\xa7" "ais\n") << QStringList{G, QStringLiteral("G|Name||=neu|")};
-    QTest::newRow("deletion marker on disk survives")
-        << QByteArray("[G]\nk[$d]\na=1\n") << QStringList{G, QStringLiteral("G|a||=2|dirty")} << false << QByteArray("[G]\na=2\nk[$d]\n")
-        << QStringList{G, QStringLiteral("G|a||=2|")};
+        << QByteArray("[G]\nName[de]=alt\nName=plain\n") << QStringList{G, u"G|Name|loc|=neu|dirty"_s} << false
+        << QByteArray("[G]\nName[de]=neu\nName=plain\n") << QStringList{G, u"G|Name|loc|=neu|"_s};
+    QTest::newRow("values for other locales survive") << QByteArray(
+        "[G]\nName=plain\nName[fr]=fran\xc3\xa7"
+        "ais\nName[de_AT]=at\n") << QStringList{G, u"G|Name||=neu|dirty"_s}
+                                                      << false
+                                                      << QByteArray(
+                                                             "[G]\nName=neu\nName[de_AT]=at\nName[fr]=fran\xc3\xa7"
+                                                             "ais\n")
+                                                      << QStringList{G, u"G|Name||=neu|"_s};
+    QTest::newRow("deletion marker on disk survives") << QByteArray("[G]\nk[$d]\na=1\n") << QStringList{G, u"G|a||=2|dirty"_s} << false
+                                                      << QByteArray("[G]\na=2\nk[$d]\n") << QStringList{G, u"G|a||=2|"_s};
     QTest::newRow("expansion and locks on disk survive")
-        << QByteArray("[G]\nq[$e]=$X\nr[$i]=1\n") << QStringList{G, QStringLiteral("G|p||=$HOME|dirty,exp")} << false
-        << QByteArray("[G]\np[$e]=$HOME\nq[$e]=$X\nr[$i]=1\n") << QStringList{G, QStringLiteral("G|p||=$HOME|exp")};
+        << QByteArray("[G]\nq[$e]=$X\nr[$i]=1\n") << QStringList{G, u"G|p||=$HOME|dirty,exp"_s} << false
+        << QByteArray("[G]\np[$e]=$HOME\nq[$e]=$X\nr[$i]=1\n") << QStringList{G, u"G|p||=$HOME|exp"_s};
     QTest::newRow("layout is rewritten in map order")
-        << QByteArray("# comment\n[B]\nb=1\n\n\n[A]\na=1\ntop=1\n") << QStringList{QStringLiteral("A||||"), QStringLiteral("A|a||=2|dirty")} << false
-        << QByteArray("[A]\na=2\ntop=1\n\n[B]\nb=1\n") << QStringList{QStringLiteral("A||||"), QStringLiteral("A|a||=2|")};
-    QTest::newRow("new group in existing file")
-        << QByteArray("top=1\n[A]\na=1\n") << QStringList{QStringLiteral("B||||"), QStringLiteral("B|b||=2|dirty")} << false
-        << QByteArray("top=1\n\n[A]\na=1\n\n[B]\nb=2\n") << QStringList{QStringLiteral("B||||"), QStringLiteral("B|b||=2|")};
-    QTest::newRow("global file") << QByteArray("[G]\nk=1\n") << QStringList{G, QStringLiteral("G|m||=2|dirty,glob")} << true << QByteArray("[G]\nk=1\nm=2\n")
-                                 << QStringList{G, QStringLiteral("G|m||=2|glob")};
-    QTest::newRow("new file") << QByteArray() << QStringList{G, QStringLiteral("G|k||=v|dirty")} << false << QByteArray("[G]\nk=v\n")
-                              << QStringList{G, QStringLiteral("G|k||=v|")};
-    QTest::newRow("no file and nothing to write") << QByteArray() << QStringList{G, QStringLiteral("G|k||=v|")} << false << QByteArray()
-                                                  << QStringList{G, QStringLiteral("G|k||=v|")};
+        << QByteArray("# comment\n[B]\nb=1\n\n\n[A]\na=1\ntop=1\n") << QStringList{u"A||||"_s, u"A|a||=2|dirty"_s} << false
+        << QByteArray("[A]\na=2\ntop=1\n\n[B]\nb=1\n") << QStringList{u"A||||"_s, u"A|a||=2|"_s};
+    QTest::newRow("new group in existing file") << QByteArray("top=1\n[A]\na=1\n") << QStringList{u"B||||"_s, u"B|b||=2|dirty"_s} << false
+                                                << QByteArray("top=1\n\n[A]\na=1\n\n[B]\nb=2\n") << QStringList{u"B||||"_s, u"B|b||=2|"_s};
+    QTest::newRow("global file") << QByteArray("[G]\nk=1\n") << QStringList{G, u"G|m||=2|dirty,glob"_s} << true << QByteArray("[G]\nk=1\nm=2\n")
+                                 << QStringList{G, u"G|m||=2|glob"_s};
+    QTest::newRow("new file") << QByteArray() << QStringList{G, u"G|k||=v|dirty"_s} << false << QByteArray("[G]\nk=v\n")
+                              << QStringList{G, u"G|k||=v|"_s};
+    QTest::newRow("no file and nothing to write") << QByteArray() << QStringList{G, u"G|k||=v|"_s} << false << QByteArray()
+                                                  << QStringList{G, u"G|k||=v|"_s};
     // An existing file is kept even when nothing is left in it.
-    QTest::newRow("existing file emptied") << QByteArray("[G]\nk=v\n") << QStringList{G, QStringLiteral("G|k|||dirty,rev")} << false << QByteArray("")
-                                           << QStringList{G, QStringLiteral("G|k|||rev")};
+    QTest::newRow("existing file emptied") << QByteArray("[G]\nk=v\n") << QStringList{G, u"G|k|||dirty,rev"_s} << false << QByteArray("")
+                                           << QStringList{G, u"G|k|||rev"_s};
 }
 
 void OrvoConfigIniWriteTest::merge()
@@ -563,7 +532,7 @@ void OrvoConfigIniWriteTest::merge()
 
     const QString path = newPath("mergerc");
     if (!disk.isNull()) {
-        QVERIFY(writeAll(path, disk));
+        QVERIFY(writeFile(path, disk));
     }
     OrvoEntryMap map = mapFromDump(entries);
     B backend;
@@ -574,7 +543,7 @@ void OrvoConfigIniWriteTest::merge()
     if (written.isNull()) {
         QVERIFY(!QFileInfo::exists(path));
     } else {
-        QCOMPARE(readAll(path), written);
+        QCOMPARE(readFile(path), written);
     }
     QCOMPARE(dumpMap(map), after);
 }
@@ -584,15 +553,14 @@ void OrvoConfigIniWriteTest::otherLocaleLinesSurviveSave()
     // Saving under de_AT keeps the lines of the bare language and of other countries,
     // although de_AT reads only one of them.
     const QString path = newPath("localesrc");
-    QVERIFY(writeAll(path, "[G]\nName[de]=lang\nName[de_AT]=at\nName[de_CH]=ch\nName=plain\nOther=1\n"));
-    OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|Other||=2|dirty")});
+    QVERIFY(writeFile(path, "[G]\nName[de]=lang\nName[de_AT]=at\nName[de_CH]=ch\nName=plain\nOther=1\n"));
+    OrvoEntryMap map = mapFromDump({u"G||||"_s, u"G|Other||=2|dirty"_s});
     B backend;
     backend.assignPath(path);
     QVERIFY(backend.writeFile("de_AT", map, false));
-    QCOMPARE(readAll(path), QByteArray("[G]\nName[de_AT]=at\nName=plain\nName[de]=lang\nName[de_CH]=ch\nOther=2\n"));
+    QCOMPARE(readFile(path), QByteArray("[G]\nName[de_AT]=at\nName=plain\nName[de]=lang\nName[de_CH]=ch\nOther=2\n"));
     const QStringList reread = dumpMap(parseFileAt(path, "de_AT", false));
-    QCOMPARE(reread,
-             QStringList({QStringLiteral("G||||"), QStringLiteral("G|Name|loc|=at|cc"), QStringLiteral("G|Name||=plain|"), QStringLiteral("G|Other||=2|")}));
+    QCOMPARE(reread, QStringList({u"G||||"_s, u"G|Name|loc|=at|cc"_s, u"G|Name||=plain|"_s, u"G|Other||=2|"_s}));
 }
 
 void OrvoConfigIniWriteTest::immutableFileNeverOverwritten()
@@ -600,14 +568,14 @@ void OrvoConfigIniWriteTest::immutableFileNeverOverwritten()
     const QByteArrayList contents = {QByteArray("[$i]\n[G]\nk=v\n"), QByteArray("[G]\nk=v\n[$i]\n"), QByteArray("# locked\n  [$i]  \nk=v\n")};
     for (const QByteArray &content : contents) {
         const QString path = newPath("immutablerc");
-        QVERIFY(writeAll(path, content));
+        QVERIFY(writeFile(path, content));
         const FileStat before = statOf(path);
-        const QStringList entries = {QStringLiteral("G||||"), QStringLiteral("G|k||=new|dirty"), QStringLiteral("G|n||=new|dirty")};
+        const QStringList entries = {u"G||||"_s, u"G|k||=new|dirty"_s, u"G|n||=new|dirty"_s};
         OrvoEntryMap map = mapFromDump(entries);
         B backend;
         backend.assignPath(path);
         QVERIFY(!backend.writeFile("de", map, false));
-        QCOMPARE(readAll(path), content);
+        QCOMPARE(readFile(path), content);
         QCOMPARE(statOf(path).inode, before.inode);
         // Nothing was saved, so everything is still to be saved.
         QCOMPARE(dumpMap(map), entries);
@@ -618,14 +586,14 @@ void OrvoConfigIniWriteTest::unreadableFileNeverOverwritten()
 {
     // Root can read every file, but no one can read a directory as one.
     const QString path = newPath("dirrc");
-    QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
-    const QStringList entries = {QStringLiteral("G||||"), QStringLiteral("G|k||=new|dirty")};
+    QVERIFY(QDir().mkpath(path + u"/inside"_s));
+    const QStringList entries = {u"G||||"_s, u"G|k||=new|dirty"_s};
     OrvoEntryMap map = mapFromDump(entries);
     B backend;
     backend.assignPath(path);
     QVERIFY(!backend.writeFile("de", map, false));
     QVERIFY(QFileInfo(path).isDir());
-    QVERIFY(QFileInfo::exists(path + QStringLiteral("/inside")));
+    QVERIFY(QFileInfo::exists(path + u"/inside"_s));
     QCOMPARE(dumpMap(map), entries);
 }
 
@@ -634,8 +602,8 @@ void OrvoConfigIniWriteTest::failedWriteKeepsChanges()
     // The directory is missing, so no file can be created: the save fails with a
     // warning, and the changes must wait for the next save instead of being lost.
     const QString dir = newPath("missing-dir");
-    const QString path = dir + QStringLiteral("/sub/configrc");
-    const QStringList entries = {QStringLiteral("G||||"), QStringLiteral("G|gone|||dirty,del,shadow"), QStringLiteral("G|k||=v|dirty")};
+    const QString path = dir + u"/sub/configrc"_s;
+    const QStringList entries = {u"G||||"_s, u"G|gone|||dirty,del,shadow"_s, u"G|k||=v|dirty"_s};
     OrvoEntryMap map = mapFromDump(entries);
     B backend;
     backend.assignPath(path);
@@ -644,45 +612,45 @@ void OrvoConfigIniWriteTest::failedWriteKeepsChanges()
         QVERIFY(!backend.writeFile("de", map, false));
         const QStringList warnings = messages.warningTexts("ofw.config.core");
         QCOMPARE(warnings.size(), 1);
-        const QString expectedStart = QStringLiteral("Couldn't create a new file: \"") + backend.path() + QStringLiteral("\" . Error: \"");
+        const QString expectedStart = u"Couldn't create a new file: \""_s + backend.path() + u"\" . Error: \""_s;
         QVERIFY2(warnings.first().startsWith(expectedStart) && warnings.first().endsWith(QLatin1Char('"')), qPrintable(warnings.first()));
     }
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(dumpMap(map), entries);
 
     QVERIFY(backend.createDirectory());
-    QVERIFY(QFileInfo(dir + QStringLiteral("/sub")).isDir());
+    QVERIFY(QFileInfo(dir + u"/sub"_s).isDir());
     QVERIFY(backend.writeFile("de", map, false));
-    QCOMPARE(readAll(path), QByteArray("[G]\ngone[$d]\nk=v\n"));
-    QCOMPARE(dumpMap(map), QStringList({QStringLiteral("G||||"), QStringLiteral("G|gone|||del,shadow"), QStringLiteral("G|k||=v|")}));
+    QCOMPARE(readFile(path), QByteArray("[G]\ngone[$d]\nk=v\n"));
+    QCOMPARE(dumpMap(map), QStringList({u"G||||"_s, u"G|gone|||del,shadow"_s, u"G|k||=v|"_s}));
 }
 
 void OrvoConfigIniWriteTest::foreignOwnerRewrittenInPlace()
 {
     const QString path = newPath("foreignrc");
-    QVERIFY(writeAll(path, "[G]\nk=1\nother=x\n"));
+    QVERIFY(writeFile(path, "[G]\nk=1\nother=x\n"));
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
     const uint foreign = ::getuid() == 4242 ? 4243 : 4242;
     if (::chown(QFile::encodeName(path).constData(), foreign, foreign) != 0) {
         QSKIP("Changing the owner of a file needs root");
     }
     const FileStat before = statOf(path);
-    OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|k||=2|dirty")});
+    OrvoEntryMap map = mapFromDump({u"G||||"_s, u"G|k||=2|dirty"_s});
     B backend;
     backend.assignPath(path);
     OrvoTest::MessageCollector messages;
     QVERIFY(backend.writeFile("de", map, false));
     QCOMPARE(messages.warningTexts("ofw.config.core"), QStringList());
-    QCOMPARE(readAll(path), QByteArray("[G]\nk=2\nother=x\n"));
+    QCOMPARE(readFile(path), QByteArray("[G]\nk=2\nother=x\n"));
     const FileStat st = statOf(path);
     QCOMPARE(st.inode, before.inode);
     QCOMPARE(st.uid, foreign);
     QCOMPARE(st.mode, 0640u);
 
     // Shorter content leaves nothing of the old content behind.
-    OrvoEntryMap removal = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|other|||dirty,del")});
+    OrvoEntryMap removal = mapFromDump({u"G||||"_s, u"G|other|||dirty,del"_s});
     QVERIFY(backend.writeFile("de", removal, false));
-    QCOMPARE(readAll(path), QByteArray("[G]\nk=2\n"));
+    QCOMPARE(readFile(path), QByteArray("[G]\nk=2\n"));
     QCOMPARE(statOf(path).inode, before.inode);
 }
 
@@ -690,15 +658,15 @@ void OrvoConfigIniWriteTest::symlinkTargetReplaced()
 {
     const QString target = newPath("targetrc");
     const QString link = newPath("linkrc");
-    QVERIFY(writeAll(target, "[G]\nk=1\n"));
+    QVERIFY(writeFile(target, "[G]\nk=1\n"));
     QVERIFY(QFile::link(target, link));
     B backend;
     backend.assignPath(link);
     QCOMPARE(backend.path(), target);
-    OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|k||=2|dirty")});
+    OrvoEntryMap map = mapFromDump({u"G||||"_s, u"G|k||=2|dirty"_s});
     QVERIFY(backend.writeFile("de", map, false));
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(readAll(target), QByteArray("[G]\nk=2\n"));
+    QCOMPARE(readFile(target), QByteArray("[G]\nk=2\n"));
 }
 
 void OrvoConfigIniWriteTest::danglingSymlinkIsMissingFile()
@@ -712,9 +680,9 @@ void OrvoConfigIniWriteTest::danglingSymlinkIsMissingFile()
     OrvoEntryMap read;
     QCOMPARE(backend.parseFile("de", read, B::AllowExpansion, false), B::ReadOk);
     QVERIFY(read.empty());
-    OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|k||=v|dirty")});
+    OrvoEntryMap map = mapFromDump({u"G||||"_s, u"G|k||=v|dirty"_s});
     QVERIFY(backend.writeFile("de", map, false));
-    QCOMPARE(readAll(link), QByteArray("[G]\nk=v\n"));
+    QCOMPARE(readFile(link), QByteArray("[G]\nk=v\n"));
 }
 
 void OrvoConfigIniWriteTest::assignPathAndWritability()
@@ -726,40 +694,40 @@ void OrvoConfigIniWriteTest::assignPathAndWritability()
 
     // A file that does not exist yet in an existing directory: the directory's
     // canonical path and the file name.
-    const QString sub = m_dir + QStringLiteral("/assign/sub");
+    const QString sub = m_dir + u"/assign/sub"_s;
     QVERIFY(QDir().mkpath(sub));
-    backend.assignPath(sub + QStringLiteral("/../newrc"));
-    QCOMPARE(backend.path(), m_dir + QStringLiteral("/assign/newrc"));
+    backend.assignPath(sub + u"/../newrc"_s);
+    QCOMPARE(backend.path(), m_dir + u"/assign/newrc"_s);
     QVERIFY(backend.canWrite());
     QCOMPARE(backend.accessLevel(), OrvoConfigBase::AccessReadWrite);
 
     // An empty path changes nothing.
     backend.assignPath(QString());
-    QCOMPARE(backend.path(), m_dir + QStringLiteral("/assign/newrc"));
+    QCOMPARE(backend.path(), m_dir + u"/assign/newrc"_s);
 
     // Missing directories: the path as given; it can be created below a writable
     // directory, however many levels are missing.
-    const QString oneLevel = m_dir + QStringLiteral("/assign/new/rc");
+    const QString oneLevel = m_dir + u"/assign/new/rc"_s;
     backend.assignPath(oneLevel);
     QCOMPARE(backend.path(), oneLevel);
     QVERIFY(backend.canWrite());
-    const QString deep = m_dir + QStringLiteral("/assign/x/y/z/rc");
+    const QString deep = m_dir + u"/assign/x/y/z/rc"_s;
     backend.assignPath(deep);
     QCOMPARE(backend.path(), deep);
     QVERIFY(backend.canWrite());
     QCOMPARE(backend.accessLevel(), OrvoConfigBase::AccessReadWrite);
     QVERIFY(backend.createDirectory());
-    QVERIFY(QFileInfo(m_dir + QStringLiteral("/assign/x/y/z")).isDir());
+    QVERIFY(QFileInfo(m_dir + u"/assign/x/y/z"_s).isDir());
 
     // The first existing "ancestor" is a regular file: nothing can be created there.
-    const QString file = m_dir + QStringLiteral("/assign/plainfile");
-    QVERIFY(writeAll(file, "x"));
-    backend.assignPath(file + QStringLiteral("/below/rc"));
+    const QString file = m_dir + u"/assign/plainfile"_s;
+    QVERIFY(writeFile(file, "x"));
+    backend.assignPath(file + u"/below/rc"_s);
     QVERIFY(!backend.canWrite());
     QCOMPARE(backend.accessLevel(), OrvoConfigBase::AccessReadOnly);
 
     // An existing file gets its canonical path.
-    backend.assignPath(sub + QStringLiteral("/../plainfile"));
+    backend.assignPath(sub + u"/../plainfile"_s);
     QCOMPARE(backend.path(), file);
     QVERIFY(backend.canWrite());
 }
@@ -767,8 +735,8 @@ void OrvoConfigIniWriteTest::assignPathAndWritability()
 void OrvoConfigIniWriteTest::unwritableMessage()
 {
     B backend;
-    backend.assignPath(m_dir + QStringLiteral("/messagerc"));
-    QCOMPARE(backend.unwritableMessage(), QStringLiteral("Configuration file \"%1/messagerc\" not writable.\n").arg(m_dir));
+    backend.assignPath(m_dir + u"/messagerc"_s);
+    QCOMPARE(backend.unwritableMessage(), u"Configuration file \"%1/messagerc\" not writable.\n"_s.arg(m_dir));
 }
 
 // ---------------------------------------------------------------------------------
@@ -776,12 +744,11 @@ void OrvoConfigIniWriteTest::unwritableMessage()
 
 void OrvoConfigIniWriteTest::lockFileNames()
 {
-    QCOMPARE(B::lockFileName(QStringLiteral("/some/dir/configrc")), QStringLiteral("/some/dir/configrc.lock"));
+    QCOMPARE(B::lockFileName(u"/some/dir/configrc"_s), u"/some/dir/configrc.lock"_s);
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     QVERIFY(cache.startsWith(m_home->root()));
-    QCOMPARE(B::lockFileName(QStringLiteral("content://com.example.documents/tree/docs/settingsrc")), cache + QStringLiteral("/settingsrc.lock"));
-    QCOMPARE(B::lockFileName(QStringLiteral("content://com.example.documents/document/primary%3AOrvo%2Fmy%20settingsrc")),
-             cache + QStringLiteral("/my settingsrc.lock"));
+    QCOMPARE(B::lockFileName(u"content://com.example.documents/tree/docs/settingsrc"_s), cache + u"/settingsrc.lock"_s);
+    QCOMPARE(B::lockFileName(u"content://com.example.documents/document/primary%3AOrvo%2Fmy%20settingsrc"_s), cache + u"/my settingsrc.lock"_s);
 
     // Taking the lock creates the lock file next to the file, and letting it go removes it.
     const QString path = newPath("lockedrc");
@@ -790,10 +757,10 @@ void OrvoConfigIniWriteTest::lockFileNames()
     QVERIFY(!backend.holdsLock());
     QVERIFY(backend.acquireLock());
     QVERIFY(backend.holdsLock());
-    QVERIFY(QFileInfo::exists(path + QStringLiteral(".lock")));
+    QVERIFY(QFileInfo::exists(path + u".lock"_s));
     backend.releaseLock();
     QVERIFY(!backend.holdsLock());
-    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+    QVERIFY(!QFileInfo::exists(path + u".lock"_s));
     // The lock can be taken again.
     QVERIFY(backend.acquireLock());
     QVERIFY(backend.holdsLock());
@@ -811,7 +778,7 @@ void OrvoConfigIniWriteTest::lockMakesOtherProcessWait()
 
     QProcess holder;
     holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), path, markers});
+    holder.start(QCoreApplication::applicationFilePath(), {u"--hold-lock"_s, path, markers});
     QVERIFY(holder.waitForStarted());
     QByteArray output;
     while (!output.contains("locked") && holder.state() == QProcess::Running) {
@@ -819,13 +786,13 @@ void OrvoConfigIniWriteTest::lockMakesOtherProcessWait()
         output += holder.readAllStandardOutput();
     }
     QVERIFY2(output.contains("locked"), output.constData());
-    QVERIFY(QFileInfo::exists(markers + QStringLiteral("/locked")));
+    QVERIFY(QFileInfo::exists(markers + u"/locked"_s));
 
     // The other process holds the lock: taking it here waits until it lets go.
     B backend;
     backend.assignPath(path);
     QVERIFY(backend.acquireLock());
-    QVERIFY2(QFileInfo::exists(markers + QStringLiteral("/released")), "the lock was taken while another process held it");
+    QVERIFY2(QFileInfo::exists(markers + u"/released"_s), "the lock was taken while another process held it");
     backend.releaseLock();
     QVERIFY(holder.waitForFinished(30000));
     QCOMPARE(holder.exitStatus(), QProcess::NormalExit);
@@ -834,10 +801,10 @@ void OrvoConfigIniWriteTest::lockMakesOtherProcessWait()
 
 void OrvoConfigIniWriteTest::contentUrl()
 {
-    const QString url = QStringLiteral("content://org.example.provider/docs/appsettingsrc");
+    const QString url = u"content://org.example.provider/docs/appsettingsrc"_s;
     const QString local = OrvoContentUrl::localFile(url);
-    QVERIFY(local.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/content/")));
-    const QString cacheLock = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/appsettingsrc.lock");
+    QVERIFY(local.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/content/"_s));
+    const QString cacheLock = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u"/appsettingsrc.lock"_s;
 
     B backend;
     backend.assignPath(url);
@@ -845,17 +812,17 @@ void OrvoConfigIniWriteTest::contentUrl()
     QVERIFY(backend.createDirectory());
     QVERIFY(backend.acquireLock());
     QVERIFY(QFileInfo::exists(cacheLock));
-    QVERIFY(!QFileInfo::exists(local + QStringLiteral(".lock")));
-    OrvoEntryMap map = mapFromDump({QStringLiteral("G||||"), QStringLiteral("G|k||=v|dirty")});
+    QVERIFY(!QFileInfo::exists(local + u".lock"_s));
+    OrvoEntryMap map = mapFromDump({u"G||||"_s, u"G|k||=v|dirty"_s});
     QVERIFY(backend.writeFile("de", map, false));
     backend.releaseLock();
     QVERIFY(!QFileInfo::exists(cacheLock));
-    QCOMPARE(readAll(local), QByteArray("[G]\nk=v\n"));
+    QCOMPARE(readFile(local), QByteArray("[G]\nk=v\n"));
     QCOMPARE(statOf(local).mode, 0600u);
 
     OrvoEntryMap reread;
     QCOMPARE(backend.parseFile("de", reread, B::AllowExpansion, false), B::ReadOk);
-    QCOMPARE(dumpMap(reread), QStringList({QStringLiteral("G||||"), QStringLiteral("G|k||=v|")}));
+    QCOMPARE(dumpMap(reread), QStringList({u"G||||"_s, u"G|k||=v|"_s}));
 }
 
 // ---------------------------------------------------------------------------------
@@ -865,7 +832,7 @@ void OrvoConfigIniWriteTest::roundTripFixtures_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QByteArray>("locale");
-    QDirIterator it(QStringLiteral(OFW_TEST_DATA_DIR "/ini"), QDir::Files);
+    QDirIterator it(u"" OFW_TEST_DATA_DIR "/ini"_s, QDir::Files);
     QStringList files;
     while (it.hasNext()) {
         files << it.next();
@@ -895,7 +862,7 @@ void OrvoConfigIniWriteTest::roundTripFixtures()
     QByteArray written;
     B::writeGroupedEntries(written, locale, first);
     const QString path = newPath("roundtrip.ini");
-    QVERIFY(writeAll(path, written));
+    QVERIFY(writeFile(path, written));
     messages.clear();
     const OrvoEntryMap second = parseFileAt(path, locale, true);
     // What the writer produces reads without a single warning.
@@ -905,7 +872,7 @@ void OrvoConfigIniWriteTest::roundTripFixtures()
     // Once rewritten, a file stays the same through further rewrites.
     QByteArray again;
     B::writeGroupedEntries(again, locale, second);
-    QVERIFY(writeAll(path, again));
+    QVERIFY(writeFile(path, again));
     const OrvoEntryMap third = parseFileAt(path, locale, true);
     QCOMPARE(dumpMap(third), dumpMap(second));
     QByteArray onceMore;
@@ -944,7 +911,7 @@ void OrvoConfigIniWriteTest::roundTripRandomMaps()
             }
             groups << segments.join(orvoGroupSeparator);
         }
-        groups << QStringLiteral("<default>");
+        groups << u"<default>"_s;
         for (int e = 0; e < 25; ++e) {
             const QString &group = groups.at(int(rng.bounded(qsizetype(groups.size()))));
             QByteArray key = randomBytes(8);
@@ -978,8 +945,8 @@ void OrvoConfigIniWriteTest::roundTripRandomMaps()
 
         QByteArray written;
         B::writeGroupedEntries(written, "de", map);
-        const QString path = m_dir + QStringLiteral("/random.ini");
-        QVERIFY(writeAll(path, written));
+        const QString path = m_dir + u"/random.ini"_s;
+        QVERIFY(writeFile(path, written));
         OrvoTest::MessageCollector messages;
         const OrvoEntryMap reread = parseFileAt(path, "de", true);
         QCOMPARE(messages.warningTexts("ofw.config.core"), QStringList());
@@ -996,11 +963,10 @@ void OrvoConfigIniWriteTest::roundTripDeletionMarkers_data()
 {
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("deletion marker") << QStringList{QStringLiteral("G||||"), QStringLiteral("G|k|||del")};
-    QTest::newRow("locked deletion marker") << QStringList{QStringLiteral("G||||"), QStringLiteral("G|k|||imm,del")};
-    QTest::newRow("localized deletion marker")
-        << QStringList{QStringLiteral("G||||"), QStringLiteral("G|Name|loc||del"), QStringLiteral("G|Name||=plain|")};
-    QTest::newRow("locked localized deletion marker") << QStringList{QStringLiteral("G||||"), QStringLiteral("G|Name|loc||imm,del")};
+    QTest::newRow("deletion marker") << QStringList{u"G||||"_s, u"G|k|||del"_s};
+    QTest::newRow("locked deletion marker") << QStringList{u"G||||"_s, u"G|k|||imm,del"_s};
+    QTest::newRow("localized deletion marker") << QStringList{u"G||||"_s, u"G|Name|loc||del"_s, u"G|Name||=plain|"_s};
+    QTest::newRow("locked localized deletion marker") << QStringList{u"G||||"_s, u"G|Name|loc||imm,del"_s};
 }
 
 void OrvoConfigIniWriteTest::roundTripDeletionMarkers()
@@ -1010,7 +976,7 @@ void OrvoConfigIniWriteTest::roundTripDeletionMarkers()
     QByteArray written;
     B::writeGroupedEntries(written, "de", mapFromDump(entries));
     const QString path = newPath("deletions.ini");
-    QVERIFY(writeAll(path, written));
+    QVERIFY(writeFile(path, written));
     QCOMPARE(dumpMap(parseFileAt(path, "de", false)), entries);
 }
 
@@ -1019,15 +985,15 @@ void OrvoConfigIniWriteTest::emptyLockedGroupSurvivesSave()
     // An administrator locked a group of the user's file without putting entries into
     // it; saving other changes must keep the lock.
     const QString path = newPath("lockedgrouprc");
-    QVERIFY(writeAll(path, "[Empty][$i]\n\n[Other]\nk=v\n"));
+    QVERIFY(writeFile(path, "[Empty][$i]\n\n[Other]\nk=v\n"));
     OrvoEntryMap map = parseFileAt(path, "de", false);
-    QVERIFY(map.put(QStringLiteral("Other"), "k", "w", OrvoEntryMap::SetDirty));
+    QVERIFY(map.put(u"Other"_s, "k", "w", OrvoEntryMap::SetDirty));
     B backend;
     backend.assignPath(path);
     QVERIFY(backend.writeFile("de", map, false));
     const OrvoEntryMap reread = parseFileAt(path, "de", false);
-    QVERIFY2(reread.hasOption(u"Empty", QByteArrayView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable), readAll(path).constData());
-    QCOMPARE(readAll(path), QByteArray("[Empty][$i]\n\n[Other]\nk=w\n"));
+    QVERIFY2(reread.hasOption(u"Empty", QByteArrayView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable), readFile(path).constData());
+    QCOMPARE(readFile(path), QByteArray("[Empty][$i]\n\n[Other]\nk=w\n"));
 }
 
 int main(int argc, char **argv)

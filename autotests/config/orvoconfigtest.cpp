@@ -18,6 +18,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace OrvoTestHelpers;
 
 /*
@@ -61,6 +63,7 @@ private Q_SLOTS:
     void lockFailures();
     void globalFileLockedForReadOnlyConfig();
     void globalFileOpenedThroughALink();
+    void globalFileEntriesAreItsOwnThroughALink();
     void savedAtProcessExit();
     void copyToWritesEverything();
     void copyToExistingConfig();
@@ -90,7 +93,7 @@ private:
     }
     QString lowSystemFile(const QString &name) const
     {
-        return m_home->root() + QStringLiteral("/etc/xdg-low/") + name;
+        return m_home->root() + u"/etc/xdg-low/"_s + name;
     }
     // Modification times for global files: always later than the previous one, so a
     // rewrite is never mistaken for the content already cached.
@@ -100,6 +103,9 @@ private:
         return m_globalTime;
     }
     void removeGlobalFiles();
+    // A home <name>-real reached through the symbolic link <name>, with its config
+    // directory made; the environment of a child whose HOME is the link.
+    QProcessEnvironment linkedHome(const QString &name, QString *configHome) const;
 
     std::unique_ptr<OrvoTestHome> m_home;
     QDateTime m_globalTime;
@@ -109,7 +115,7 @@ void OrvoConfigTest::initTestCase()
 {
     m_home = std::make_unique<OrvoTestHome>();
     // Two system directories, the first one with the higher priority.
-    const QString low = m_home->root() + QStringLiteral("/etc/xdg-low");
+    const QString low = m_home->root() + u"/etc/xdg-low"_s;
     QDir().mkpath(low);
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(m_home->systemConfigDir() + QLatin1Char(':') + low));
     qputenv("ORVO_TEST_EXPAND", QByteArrayLiteral("expanded"));
@@ -120,7 +126,7 @@ void OrvoConfigTest::initTestCase()
 
 void OrvoConfigTest::removeGlobalFiles()
 {
-    const QStringList names{QStringLiteral("orvoglobals"), QStringLiteral("system.orvoglobals")};
+    const QStringList names{u"orvoglobals"_s, u"system.orvoglobals"_s};
     for (const QString &name : names) {
         QFile::remove(userFile(name));
         QFile::remove(highSystemFile(name));
@@ -136,143 +142,141 @@ void OrvoConfigTest::cleanup()
 
 void OrvoConfigTest::cascadeOrder()
 {
-    QVERIFY(writeFile(lowSystemFile(QStringLiteral("cascaderc")), "[G]\na=low\nb=low\nc=low\nd=low\n"));
-    QVERIFY(writeFile(highSystemFile(QStringLiteral("cascaderc")), "[G]\nb=high\nc=high\n"));
-    QVERIFY(writeFile(userFile(QStringLiteral("cascaderc")), "[G]\nc=user\n"));
-    const QString extra = m_home->root() + QStringLiteral("/extra-cascade");
+    QVERIFY(writeFile(lowSystemFile(u"cascaderc"_s), "[G]\na=low\nb=low\nc=low\nd=low\n"));
+    QVERIFY(writeFile(highSystemFile(u"cascaderc"_s), "[G]\nb=high\nc=high\n"));
+    QVERIFY(writeFile(userFile(u"cascaderc"_s), "[G]\nc=user\n"));
+    const QString extra = m_home->root() + u"/extra-cascade"_s;
     QVERIFY(writeFile(extra, "[G]\nb=extra\nd=extra\ne=extra\n"));
-    QVERIFY(writeFile(userFile(QStringLiteral("orvoglobals")), "[G]\na=global\nd=global\ne=global\nf=global\n", nextGlobalTime()));
+    QVERIFY(writeFile(userFile(u"orvoglobals"_s), "[G]\na=global\nd=global\ne=global\nf=global\n", nextGlobalTime()));
 
-    OrvoConfig config(QStringLiteral("cascaderc"));
+    OrvoConfig config(u"cascaderc"_s);
     config.addConfigSources({extra});
     QCOMPARE(config.additionalConfigSources(), QStringList{extra});
 
-    const OrvoConfigGroup g = config.group(QStringLiteral("G"));
-    QCOMPARE(g.readEntry("a", QString()), QStringLiteral("low"));
-    QCOMPARE(g.readEntry("b", QString()), QStringLiteral("high"));
-    QCOMPARE(g.readEntry("c", QString()), QStringLiteral("user"));
-    QCOMPARE(g.readEntry("d", QString()), QStringLiteral("low"));
-    QCOMPARE(g.readEntry("e", QString()), QStringLiteral("extra"));
-    QCOMPARE(g.readEntry("f", QString()), QStringLiteral("global"));
+    const OrvoConfigGroup g = config.group(u"G"_s);
+    QCOMPARE(g.readEntry("a", QString()), u"low"_s);
+    QCOMPARE(g.readEntry("b", QString()), u"high"_s);
+    QCOMPARE(g.readEntry("c", QString()), u"user"_s);
+    QCOMPARE(g.readEntry("d", QString()), u"low"_s);
+    QCOMPARE(g.readEntry("e", QString()), u"extra"_s);
+    QCOMPARE(g.readEntry("f", QString()), u"global"_s);
     QVERIFY(!config.isImmutable());
     QCOMPARE(config.accessMode(), OrvoConfigBase::AccessReadWrite);
 
     // Saving writes the application's change only, not what the other files gave.
-    config.group(QStringLiteral("G")).writeEntry("x", QStringLiteral("new"));
+    config.group(u"G"_s).writeEntry("x", u"new"_s);
     QVERIFY(config.isDirty());
     QVERIFY(config.sync());
     QVERIFY(!config.isDirty());
-    QCOMPARE(readFile(userFile(QStringLiteral("cascaderc"))), QByteArray("[G]\nc=user\nx=new\n"));
-    QCOMPARE(readFile(userFile(QStringLiteral("orvoglobals"))), QByteArray("[G]\na=global\nd=global\ne=global\nf=global\n"));
+    QCOMPARE(readFile(userFile(u"cascaderc"_s)), QByteArray("[G]\nc=user\nx=new\n"));
+    QCOMPARE(readFile(userFile(u"orvoglobals"_s)), QByteArray("[G]\na=global\nd=global\ne=global\nf=global\n"));
 }
 
 void OrvoConfigTest::cascadeSingleFile()
 {
-    QVERIFY(writeFile(highSystemFile(QStringLiteral("singlerc")), "[G]\nsystem=1\n"));
-    QVERIFY(writeFile(userFile(QStringLiteral("singlerc")), "[G]\nuser=1\n"));
-    QVERIFY(writeFile(userFile(QStringLiteral("orvoglobals")), "[G]\nglobal=1\n", nextGlobalTime()));
+    QVERIFY(writeFile(highSystemFile(u"singlerc"_s), "[G]\nsystem=1\n"));
+    QVERIFY(writeFile(userFile(u"singlerc"_s), "[G]\nuser=1\n"));
+    QVERIFY(writeFile(userFile(u"orvoglobals"_s), "[G]\nglobal=1\n", nextGlobalTime()));
 
-    const QString extra = m_home->root() + QStringLiteral("/extra-single");
+    const QString extra = m_home->root() + u"/extra-single"_s;
     QVERIFY(writeFile(extra, "[G]\nextra=1\n"));
 
-    OrvoConfig single(QStringLiteral("singlerc"), OrvoConfig::SingleFile);
+    OrvoConfig single(u"singlerc"_s, OrvoConfig::SingleFile);
     single.addConfigSources({extra});
     QCOMPARE(single.openFlags(), OrvoConfig::OpenFlags(OrvoConfig::SingleFile));
-    QCOMPARE(single.entryMap(QStringLiteral("G")), (QMap<QString, QString>{{QStringLiteral("user"), QStringLiteral("1")}}));
+    QCOMPARE(single.entryMap(u"G"_s), (QMap<QString, QString>{{u"user"_s, u"1"_s}}));
 
-    OrvoConfig cascade(QStringLiteral("singlerc"), OrvoConfig::WithCascade);
-    QCOMPARE(cascade.entryMap(QStringLiteral("G")),
-             (QMap<QString, QString>{{QStringLiteral("system"), QStringLiteral("1")}, {QStringLiteral("user"), QStringLiteral("1")}}));
+    OrvoConfig cascade(u"singlerc"_s, OrvoConfig::WithCascade);
+    QCOMPARE(cascade.entryMap(u"G"_s), (QMap<QString, QString>{{u"system"_s, u"1"_s}, {u"user"_s, u"1"_s}}));
 
     // The constructor with a backend name opens a single file; the name is not used.
-    OrvoConfig named(QStringLiteral("singlerc"), QStringLiteral("INI"));
+    OrvoConfig named(u"singlerc"_s, u"INI"_s);
     QCOMPARE(named.openFlags(), OrvoConfig::OpenFlags(OrvoConfig::SingleFile));
-    QCOMPARE(named.entryMap(QStringLiteral("G")), (QMap<QString, QString>{{QStringLiteral("user"), QStringLiteral("1")}}));
+    QCOMPARE(named.entryMap(u"G"_s), (QMap<QString, QString>{{u"user"_s, u"1"_s}}));
 
-    OrvoConfig globals(QStringLiteral("singlerc"), OrvoConfig::WithGlobals);
-    QCOMPARE(globals.entryMap(QStringLiteral("G")),
-             (QMap<QString, QString>{{QStringLiteral("global"), QStringLiteral("1")}, {QStringLiteral("user"), QStringLiteral("1")}}));
+    OrvoConfig globals(u"singlerc"_s, OrvoConfig::WithGlobals);
+    QCOMPARE(globals.entryMap(u"G"_s), (QMap<QString, QString>{{u"global"_s, u"1"_s}, {u"user"_s, u"1"_s}}));
 }
 
 void OrvoConfigTest::defaultLayerAndRevert()
 {
-    QVERIFY(writeFile(highSystemFile(QStringLiteral("defaultsrc")), "[G]\nkey=system\nonlySystem=sys\n"));
-    QVERIFY(writeFile(userFile(QStringLiteral("defaultsrc")), "[G]\nkey=user\nonlyUser=u\n"));
+    QVERIFY(writeFile(highSystemFile(u"defaultsrc"_s), "[G]\nkey=system\nonlySystem=sys\n"));
+    QVERIFY(writeFile(userFile(u"defaultsrc"_s), "[G]\nkey=user\nonlyUser=u\n"));
 
-    OrvoConfig config(QStringLiteral("defaultsrc"), OrvoConfig::WithCascade);
-    OrvoConfigGroup g = config.group(QStringLiteral("G"));
-    QCOMPARE(g.readEntry("key", QString()), QStringLiteral("user"));
+    OrvoConfig config(u"defaultsrc"_s, OrvoConfig::WithCascade);
+    OrvoConfigGroup g = config.group(u"G"_s);
+    QCOMPARE(g.readEntry("key", QString()), u"user"_s);
     QVERIFY(g.hasDefault("key"));
     QVERIFY(g.hasDefault("onlySystem"));
     QVERIFY(!g.hasDefault("onlyUser"));
 
     OrvoConfigPrivate *d = OrvoConfigPrivate::get(&config);
-    QCOMPARE(d->stringValue(QStringLiteral("G"), "key", OrvoEntryMap::LookupNone, nullptr), QStringLiteral("user"));
-    QCOMPARE(d->stringValue(QStringLiteral("G"), "key", OrvoEntryMap::LookupDefault, nullptr), QStringLiteral("system"));
+    QCOMPARE(d->stringValue(u"G"_s, "key", OrvoEntryMap::LookupNone, nullptr), u"user"_s);
+    QCOMPARE(d->stringValue(u"G"_s, "key", OrvoEntryMap::LookupDefault, nullptr), u"system"_s);
     config.setReadDefaults(true);
     QVERIFY(config.readDefaults());
-    QCOMPARE(g.readEntry("key", QString()), QStringLiteral("system"));
+    QCOMPARE(g.readEntry("key", QString()), u"system"_s);
     config.setReadDefaults(false);
 
     g.revertToDefault("key");
     QVERIFY(config.isDirty());
-    QCOMPARE(g.readEntry("key", QString()), QStringLiteral("system"));
+    QCOMPARE(g.readEntry("key", QString()), u"system"_s);
     QVERIFY(config.sync());
     // The reverted key leaves the user's file, so the system value shows through.
-    QCOMPARE(readFile(userFile(QStringLiteral("defaultsrc"))), QByteArray("[G]\nonlyUser=u\n"));
+    QCOMPARE(readFile(userFile(u"defaultsrc"_s)), QByteArray("[G]\nonlyUser=u\n"));
 
-    OrvoConfig again(QStringLiteral("defaultsrc"), OrvoConfig::WithCascade);
-    QCOMPARE(again.group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("system"));
+    OrvoConfig again(u"defaultsrc"_s, OrvoConfig::WithCascade);
+    QCOMPARE(again.group(u"G"_s).readEntry("key", QString()), u"system"_s);
 }
 
 void OrvoConfigTest::globalFiles()
 {
-    QVERIFY(writeFile(lowSystemFile(QStringLiteral("system.orvoglobals")), "[Globals]\nk1=lowsystem\nk2=lowsystem\nk3=lowsystem\nk4=lowsystem\n"));
-    QVERIFY(writeFile(highSystemFile(QStringLiteral("system.orvoglobals")), "[Globals]\nk2=system\n"));
-    QVERIFY(writeFile(highSystemFile(QStringLiteral("orvoglobals")), "[Globals]\nk3=sysglobal\nk4=sysglobal\n", nextGlobalTime()));
-    QVERIFY(writeFile(userFile(QStringLiteral("orvoglobals")), "[Globals]\nk4=user\nk5=user\n", nextGlobalTime()));
-    QVERIFY(writeFile(userFile(QStringLiteral("globaluserrc")), "[Globals]\nk5=own\n"));
+    QVERIFY(writeFile(lowSystemFile(u"system.orvoglobals"_s), "[Globals]\nk1=lowsystem\nk2=lowsystem\nk3=lowsystem\nk4=lowsystem\n"));
+    QVERIFY(writeFile(highSystemFile(u"system.orvoglobals"_s), "[Globals]\nk2=system\n"));
+    QVERIFY(writeFile(highSystemFile(u"orvoglobals"_s), "[Globals]\nk3=sysglobal\nk4=sysglobal\n", nextGlobalTime()));
+    QVERIFY(writeFile(userFile(u"orvoglobals"_s), "[Globals]\nk4=user\nk5=user\n", nextGlobalTime()));
+    QVERIFY(writeFile(userFile(u"globaluserrc"_s), "[Globals]\nk5=own\n"));
 
-    OrvoConfig config(QStringLiteral("globaluserrc"));
+    OrvoConfig config(u"globaluserrc"_s);
     const OrvoConfigPrivate *d = OrvoConfigPrivate::get(&config);
     QCOMPARE(d->globalFileList(),
-             (QStringList{lowSystemFile(QStringLiteral("system.orvoglobals")),
-                          highSystemFile(QStringLiteral("system.orvoglobals")),
-                          highSystemFile(QStringLiteral("orvoglobals")),
-                          userFile(QStringLiteral("orvoglobals"))}));
+             (QStringList{lowSystemFile(u"system.orvoglobals"_s),
+                          highSystemFile(u"system.orvoglobals"_s),
+                          highSystemFile(u"orvoglobals"_s),
+                          userFile(u"orvoglobals"_s)}));
 
-    const OrvoConfigGroup g = config.group(QStringLiteral("Globals"));
-    QCOMPARE(g.readEntry("k1", QString()), QStringLiteral("lowsystem"));
-    QCOMPARE(g.readEntry("k2", QString()), QStringLiteral("system"));
-    QCOMPARE(g.readEntry("k3", QString()), QStringLiteral("sysglobal"));
-    QCOMPARE(g.readEntry("k4", QString()), QStringLiteral("user"));
-    QCOMPARE(g.readEntry("k5", QString()), QStringLiteral("own"));
+    const OrvoConfigGroup g = config.group(u"Globals"_s);
+    QCOMPARE(g.readEntry("k1", QString()), u"lowsystem"_s);
+    QCOMPARE(g.readEntry("k2", QString()), u"system"_s);
+    QCOMPARE(g.readEntry("k3", QString()), u"sysglobal"_s);
+    QCOMPARE(g.readEntry("k4", QString()), u"user"_s);
+    QCOMPARE(g.readEntry("k5", QString()), u"own"_s);
 
     // Entries of the user's global file are global but not defaults; the system global
     // files form the default layer.
-    const OrvoEntry user = d->entryRecord(QStringLiteral("Globals"), "k4", OrvoEntryMap::LookupNone);
+    const OrvoEntry user = d->entryRecord(u"Globals"_s, "k4", OrvoEntryMap::LookupNone);
     QVERIFY(user.global);
     QVERIFY(!g.hasDefault("k5"));
     QVERIFY(g.hasDefault("k3"));
-    QCOMPARE(d->stringValue(QStringLiteral("Globals"), "k4", OrvoEntryMap::LookupDefault, nullptr), QStringLiteral("sysglobal"));
+    QCOMPARE(d->stringValue(u"Globals"_s, "k4", OrvoEntryMap::LookupDefault, nullptr), u"sysglobal"_s);
 }
 
 void OrvoConfigTest::globalWritesGoToUserGlobalFile()
 {
-    QVERIFY(writeFile(userFile(QStringLiteral("orvoglobals")), "[Shared]\nold=1\n", nextGlobalTime()));
+    QVERIFY(writeFile(userFile(u"orvoglobals"_s), "[Shared]\nold=1\n", nextGlobalTime()));
 
-    OrvoConfig config(QStringLiteral("globalwriterc"));
-    OrvoConfigGroup g = config.group(QStringLiteral("Shared"));
-    g.writeEntry("global", QStringLiteral("yes"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
-    g.writeEntry("local", QStringLiteral("yes"));
+    OrvoConfig config(u"globalwriterc"_s);
+    OrvoConfigGroup g = config.group(u"Shared"_s);
+    g.writeEntry("global", u"yes"_s, OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+    g.writeEntry("local", u"yes"_s);
     QVERIFY(config.sync());
 
-    QCOMPARE(readFile(userFile(QStringLiteral("orvoglobals"))), QByteArray("[Shared]\nglobal=yes\nold=1\n"));
-    QCOMPARE(readFile(userFile(QStringLiteral("globalwriterc"))), QByteArray("[Shared]\nlocal=yes\n"));
+    QCOMPARE(readFile(userFile(u"orvoglobals"_s)), QByteArray("[Shared]\nglobal=yes\nold=1\n"));
+    QCOMPARE(readFile(userFile(u"globalwriterc"_s)), QByteArray("[Shared]\nlocal=yes\n"));
 
     // Another config of the same thread sees the new global value right away.
-    OrvoConfig other(QStringLiteral("globalreaderrc"));
-    QCOMPARE(other.group(QStringLiteral("Shared")).readEntry("global", QString()), QStringLiteral("yes"));
+    OrvoConfig other(u"globalreaderrc"_s);
+    QCOMPARE(other.group(u"Shared"_s).readEntry("global", QString()), u"yes"_s);
 }
 
 void OrvoConfigTest::globalWritesWithoutGlobalFiles()
@@ -280,40 +284,40 @@ void OrvoConfigTest::globalWritesWithoutGlobalFiles()
     // The config of the user's global file keeps global entries in its own file.
     {
         OrvoConfig globals(QString(), OrvoConfig::WithGlobals);
-        OrvoConfigGroup g = globals.group(QStringLiteral("G"));
-        g.writeEntry("global", QStringLiteral("1"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
-        g.writeEntry("plain", QStringLiteral("1"));
+        OrvoConfigGroup g = globals.group(u"G"_s);
+        g.writeEntry("global", u"1"_s, OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+        g.writeEntry("plain", u"1"_s);
         QVERIFY(globals.sync());
         QVERIFY(!globals.isDirty());
     }
-    QCOMPARE(readFile(userFile(QStringLiteral("orvoglobals"))), QByteArray("[G]\nglobal=1\nplain=1\n"));
-    OrvoConfig reader(QStringLiteral("globalsreaderrc"));
-    QCOMPARE(reader.group(QStringLiteral("G")).readEntry("global", QString()), QStringLiteral("1"));
-    QVERIFY(QFile::remove(userFile(QStringLiteral("orvoglobals"))));
+    QCOMPARE(readFile(userFile(u"orvoglobals"_s)), QByteArray("[G]\nglobal=1\nplain=1\n"));
+    OrvoConfig reader(u"globalsreaderrc"_s);
+    QCOMPARE(reader.group(u"G"_s).readEntry("global", QString()), u"1"_s);
+    QVERIFY(QFile::remove(userFile(u"orvoglobals"_s)));
 
     // A config without the global files cannot save global entries: sync() says so and
     // the entries stay pending; its own entries are saved.
-    OrvoConfig single(QStringLiteral("noglobalsrc"), OrvoConfig::SingleFile);
-    OrvoConfigGroup g = single.group(QStringLiteral("G"));
-    g.writeEntry("global", QStringLiteral("1"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
-    g.writeEntry("own", QStringLiteral("1"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Global entries of \"noglobalsrc\" are not saved")));
+    OrvoConfig single(u"noglobalsrc"_s, OrvoConfig::SingleFile);
+    OrvoConfigGroup g = single.group(u"G"_s);
+    g.writeEntry("global", u"1"_s, OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+    g.writeEntry("own", u"1"_s);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Global entries of \"noglobalsrc\" are not saved"_s));
     QVERIFY(!single.sync());
     QVERIFY(single.isDirty());
-    QCOMPARE(readFile(userFile(QStringLiteral("noglobalsrc"))), QByteArray("[G]\nown=1\n"));
-    QVERIFY(!QFile::exists(userFile(QStringLiteral("orvoglobals"))));
-    QVERIFY(OrvoConfigPrivate::get(&single)->entryRecord(QStringLiteral("G"), "global", OrvoEntryMap::LookupNone).dirty);
+    QCOMPARE(readFile(userFile(u"noglobalsrc"_s)), QByteArray("[G]\nown=1\n"));
+    QVERIFY(!QFile::exists(userFile(u"orvoglobals"_s)));
+    QVERIFY(OrvoConfigPrivate::get(&single)->entryRecord(u"G"_s, "global", OrvoEntryMap::LookupNone).dirty);
     single.markAsClean();
 }
 
 void OrvoConfigTest::immutableGlobalFileCutsOffLaterOnes()
 {
-    QVERIFY(writeFile(highSystemFile(QStringLiteral("system.orvoglobals")), "[$i]\n[Locked]\nkey=system\n", nextGlobalTime()));
-    QVERIFY(writeFile(userFile(QStringLiteral("orvoglobals")), "[Locked]\nkey=user\nother=user\n", nextGlobalTime()));
+    QVERIFY(writeFile(highSystemFile(u"system.orvoglobals"_s), "[$i]\n[Locked]\nkey=system\n", nextGlobalTime()));
+    QVERIFY(writeFile(userFile(u"orvoglobals"_s), "[Locked]\nkey=user\nother=user\n", nextGlobalTime()));
 
-    OrvoConfig config(QStringLiteral("cutoffrc"));
-    const OrvoConfigGroup g = config.group(QStringLiteral("Locked"));
-    QCOMPARE(g.readEntry("key", QString()), QStringLiteral("system"));
+    OrvoConfig config(u"cutoffrc"_s);
+    const OrvoConfigGroup g = config.group(u"Locked"_s);
+    QCOMPARE(g.readEntry("key", QString()), u"system"_s);
     QVERIFY(!g.hasKey("other"));
     // An immutable global file does not make the application's own config immutable.
     QVERIFY(!config.isImmutable());
@@ -321,27 +325,27 @@ void OrvoConfigTest::immutableGlobalFileCutsOffLaterOnes()
 
 void OrvoConfigTest::configOfTheGlobalFileItself()
 {
-    QVERIFY(writeFile(highSystemFile(QStringLiteral("orvoglobals")), "[G]\nsystem=1\n", nextGlobalTime()));
-    QVERIFY(writeFile(userFile(QStringLiteral("orvoglobals")), "[G]\nuser=1\n", nextGlobalTime()));
+    QVERIFY(writeFile(highSystemFile(u"orvoglobals"_s), "[G]\nsystem=1\n", nextGlobalTime()));
+    QVERIFY(writeFile(userFile(u"orvoglobals"_s), "[G]\nuser=1\n", nextGlobalTime()));
 
     OrvoConfig config(QString(), OrvoConfig::WithGlobals);
-    QCOMPARE(config.name(), QStringLiteral("orvoglobals"));
+    QCOMPARE(config.name(), u"orvoglobals"_s);
     QCOMPARE(config.locationType(), QStandardPaths::GenericConfigLocation);
     const OrvoConfigPrivate *d = OrvoConfigPrivate::get(&config);
     QVERIFY(d->isGlobalFile);
-    OrvoConfigGroup g = config.group(QStringLiteral("G"));
-    QCOMPARE(g.readEntry("user", QString()), QStringLiteral("1"));
+    OrvoConfigGroup g = config.group(u"G"_s);
+    QCOMPARE(g.readEntry("user", QString()), u"1"_s);
     QVERIFY(!g.hasKey("system"));
 
     // Its own entries are ordinary entries of its own file.
-    g.writeEntry("written", QStringLiteral("1"));
+    g.writeEntry("written", u"1"_s);
     QVERIFY(config.sync());
-    QCOMPARE(readFile(userFile(QStringLiteral("orvoglobals"))), QByteArray("[G]\nuser=1\nwritten=1\n"));
+    QCOMPARE(readFile(userFile(u"orvoglobals"_s)), QByteArray("[G]\nuser=1\nwritten=1\n"));
 
     // With the cascade, the system global files are its lower-priority copies.
-    OrvoConfig cascade(QStringLiteral("orvoglobals"), OrvoConfig::WithAll);
-    QCOMPARE(cascade.group(QStringLiteral("G")).readEntry("system", QString()), QStringLiteral("1"));
-    QVERIFY(cascade.group(QStringLiteral("G")).hasDefault("system"));
+    OrvoConfig cascade(u"orvoglobals"_s, OrvoConfig::WithAll);
+    QCOMPARE(cascade.group(u"G"_s).readEntry("system", QString()), u"1"_s);
+    QVERIFY(cascade.group(u"G"_s).hasDefault("system"));
 }
 
 void OrvoConfigTest::immutability_data()
@@ -357,8 +361,8 @@ void OrvoConfigTest::immutability_data()
     const QByteArray entry = "[G]\nKey[$i]=locked\n";
     const QByteArray group = "[G][$i]\nKey=locked\n";
     const QByteArray file = "[$i]\n[G]\nKey=locked\n";
-    const QString user = QStringLiteral("user");
-    const QString locked = QStringLiteral("locked");
+    const QString user = u"user"_s;
+    const QString locked = u"locked"_s;
 
     QTest::newRow("entry") << entry << false << locked << user << false << false << true;
     QTest::newRow("group") << group << false << locked << QString() << false << true << true;
@@ -378,51 +382,51 @@ void OrvoConfigTest::immutability()
     QFETCH(bool, groupImmutable);
     QFETCH(bool, keyImmutable);
 
-    const QString name = QStringLiteral("kiosk-%1rc").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+    const QString name = u"kiosk-%1rc"_s.arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
     QVERIFY(writeFile(lowSystemFile(name), system));
     const QByteArray userContent = "[G]\nKey=user\nOther=user\n";
     QVERIFY(writeFile(userFile(name), userContent));
 
     orvo_kiosk_exception = kiosk;
     OrvoConfig config(name, OrvoConfig::WithCascade);
-    OrvoConfigGroup g = config.group(QStringLiteral("G"));
+    OrvoConfigGroup g = config.group(u"G"_s);
     QCOMPARE(g.readEntry("Key", QString()), expectedKey);
     QCOMPARE(g.readEntry("Other", QString()), expectedOther);
     QCOMPARE(config.isImmutable(), configImmutable);
-    QCOMPARE(config.isGroupImmutable(QStringLiteral("G")), groupImmutable);
+    QCOMPARE(config.isGroupImmutable(u"G"_s), groupImmutable);
     QCOMPARE(g.isImmutable(), groupImmutable);
     QCOMPARE(g.isEntryImmutable("Key"), keyImmutable);
     const OrvoConfigPrivate *d = OrvoConfigPrivate::get(&config);
-    QCOMPARE(d->mayWriteEntry(QStringLiteral("G"), "Key", false), !keyImmutable);
+    QCOMPARE(d->mayWriteEntry(u"G"_s, "Key", false), !keyImmutable);
 
     // The public API cannot override a locked value.
-    g.writeEntry("Key", QStringLiteral("api"));
-    QCOMPARE(g.readEntry("Key", QString()), keyImmutable ? expectedKey : QStringLiteral("api"));
+    g.writeEntry("Key", u"api"_s);
+    QCOMPARE(g.readEntry("Key", QString()), keyImmutable ? expectedKey : u"api"_s);
     // Not even the private store bypasses an entry lock.
-    OrvoConfigPrivate::get(&config)->storeValue(QStringLiteral("G"), "Key", QByteArrayLiteral("private"), OrvoConfigBase::WriteToFile);
-    QCOMPARE(g.readEntry("Key", QString()), keyImmutable ? expectedKey : QStringLiteral("private"));
+    OrvoConfigPrivate::get(&config)->storeValue(u"G"_s, "Key", QByteArrayLiteral("private"), OrvoConfigBase::WriteToFile);
+    QCOMPARE(g.readEntry("Key", QString()), keyImmutable ? expectedKey : u"private"_s);
 
     if (configImmutable) {
         // Force pending changes: a config whose cascade ended in an immutable file
         // still never writes.
-        OrvoConfigPrivate::get(&config)->storeValue(QStringLiteral("H"), "New", QByteArrayLiteral("x"), OrvoConfigBase::WriteToFile);
+        OrvoConfigPrivate::get(&config)->storeValue(u"H"_s, "New", QByteArrayLiteral("x"), OrvoConfigBase::WriteToFile);
         QVERIFY(config.isDirty());
         QVERIFY(!config.sync());
         QCOMPARE(readFile(userFile(name)), userContent);
         return;
     }
 
-    g.writeEntry("Other", QStringLiteral("api"));
+    g.writeEntry("Other", u"api"_s);
     QVERIFY(config.sync());
     OrvoConfig reread(name, OrvoConfig::WithCascade);
-    const OrvoConfigGroup rg = reread.group(QStringLiteral("G"));
-    QCOMPARE(rg.readEntry("Key", QString()), keyImmutable ? expectedKey : QStringLiteral("private"));
+    const OrvoConfigGroup rg = reread.group(u"G"_s);
+    QCOMPARE(rg.readEntry("Key", QString()), keyImmutable ? expectedKey : u"private"_s);
     if (groupImmutable) {
         // A locked group does not take entries from the user's file at all.
         QVERIFY(!rg.hasKey("Other"));
         QCOMPARE(readFile(userFile(name)), userContent);
     } else {
-        QCOMPARE(rg.readEntry("Other", QString()), QStringLiteral("api"));
+        QCOMPARE(rg.readEntry("Other", QString()), u"api"_s);
         // The locked key was never written over in the user's file.
         QCOMPARE(readFile(userFile(name)).contains("Key=user\n"), keyImmutable);
     }
@@ -433,11 +437,11 @@ void OrvoConfigTest::localizedValues_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("language") << QStringLiteral("de") << QStringLiteral("deutsch");
-    QTest::newRow("language and country") << QStringLiteral("de_AT") << QStringLiteral("oesterreich");
-    QTest::newRow("country without its own value") << QStringLiteral("de_CH") << QStringLiteral("deutsch");
-    QTest::newRow("only the language has a value") << QStringLiteral("fr_FR") << QStringLiteral("francais");
-    QTest::newRow("no value for the locale") << QStringLiteral("it") << QStringLiteral("plain");
+    QTest::newRow("language") << u"de"_s << u"deutsch"_s;
+    QTest::newRow("language and country") << u"de_AT"_s << u"oesterreich"_s;
+    QTest::newRow("country without its own value") << u"de_CH"_s << u"deutsch"_s;
+    QTest::newRow("only the language has a value") << u"fr_FR"_s << u"francais"_s;
+    QTest::newRow("no value for the locale") << u"it"_s << u"plain"_s;
 }
 
 void OrvoConfigTest::localizedValues()
@@ -446,72 +450,72 @@ void OrvoConfigTest::localizedValues()
     QFETCH(QString, expected);
 
     // The country value comes before the language value: the country value still wins.
-    QVERIFY(writeFile(userFile(QStringLiteral("localerc")), "[G]\nName=plain\nName[de_AT]=oesterreich\nName[de]=deutsch\nName[fr]=francais\n"));
+    QVERIFY(writeFile(userFile(u"localerc"_s), "[G]\nName=plain\nName[de_AT]=oesterreich\nName[de]=deutsch\nName[fr]=francais\n"));
 
-    OrvoConfig config(QStringLiteral("localerc"), OrvoConfig::SingleFile);
+    OrvoConfig config(u"localerc"_s, OrvoConfig::SingleFile);
     QVERIFY(config.setLocale(locale));
     QCOMPARE(config.locale(), locale);
-    const OrvoConfigGroup g = config.group(QStringLiteral("G"));
+    const OrvoConfigGroup g = config.group(u"G"_s);
     QCOMPARE(g.readEntry("Name", QString()), expected);
-    QCOMPARE(g.readEntryUntranslated("Name", QString()), QStringLiteral("plain"));
-    QCOMPARE(config.entryMap(QStringLiteral("G")).value(QStringLiteral("Name")), expected);
+    QCOMPARE(g.readEntryUntranslated("Name", QString()), u"plain"_s);
+    QCOMPARE(config.entryMap(u"G"_s).value(u"Name"_s), expected);
 }
 
 void OrvoConfigTest::localizedWriteKeepsOtherLocales()
 {
-    QVERIFY(writeFile(userFile(QStringLiteral("localewriterc")), "[G]\nName=plain\nName[de]=deutsch\nName[fr]=francais\n"));
+    QVERIFY(writeFile(userFile(u"localewriterc"_s), "[G]\nName=plain\nName[de]=deutsch\nName[fr]=francais\n"));
 
     {
-        OrvoConfig config(QStringLiteral("localewriterc"), OrvoConfig::SingleFile);
-        config.setLocale(QStringLiteral("de"));
-        OrvoConfigGroup g = config.group(QStringLiteral("G"));
-        g.writeEntry("Name", QStringLiteral("neu"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteLocalized);
-        g.writeEntry("Title", QStringLiteral("titel"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteLocalized);
-        QCOMPARE(g.readEntry("Name", QString()), QStringLiteral("neu"));
-        QCOMPARE(g.readEntryUntranslated("Name", QString()), QStringLiteral("plain"));
+        OrvoConfig config(u"localewriterc"_s, OrvoConfig::SingleFile);
+        config.setLocale(u"de"_s);
+        OrvoConfigGroup g = config.group(u"G"_s);
+        g.writeEntry("Name", u"neu"_s, OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteLocalized);
+        g.writeEntry("Title", u"titel"_s, OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteLocalized);
+        QCOMPARE(g.readEntry("Name", QString()), u"neu"_s);
+        QCOMPARE(g.readEntryUntranslated("Name", QString()), u"plain"_s);
         QVERIFY(config.sync());
     }
-    const QList<QByteArray> lines = readLines(userFile(QStringLiteral("localewriterc")));
-    QVERIFY2(lines.contains("Name[de]=neu"), readFile(userFile(QStringLiteral("localewriterc"))).constData());
+    const QList<QByteArray> lines = readLines(userFile(u"localewriterc"_s));
+    QVERIFY2(lines.contains("Name[de]=neu"), readFile(userFile(u"localewriterc"_s)).constData());
     QVERIFY(lines.contains("Name[fr]=francais"));
     QVERIFY(lines.contains("Name=plain"));
     QVERIFY(lines.contains("Title[de]=titel"));
     QVERIFY(!lines.contains("Name[de]=deutsch"));
 
-    OrvoConfig french(QStringLiteral("localewriterc"), OrvoConfig::SingleFile);
-    french.setLocale(QStringLiteral("fr"));
-    QCOMPARE(french.group(QStringLiteral("G")).readEntry("Name", QString()), QStringLiteral("francais"));
-    QVERIFY(!french.group(QStringLiteral("G")).hasKey("Title"));
+    OrvoConfig french(u"localewriterc"_s, OrvoConfig::SingleFile);
+    french.setLocale(u"fr"_s);
+    QCOMPARE(french.group(u"G"_s).readEntry("Name", QString()), u"francais"_s);
+    QVERIFY(!french.group(u"G"_s).hasKey("Title"));
 
     // An unlocalized write replaces the localized value of the current locale.
-    OrvoConfig german(QStringLiteral("localewriterc"), OrvoConfig::SingleFile);
-    german.setLocale(QStringLiteral("de"));
-    OrvoConfigGroup g = german.group(QStringLiteral("G"));
-    g.writeEntry("Name", QStringLiteral("plain2"));
-    QCOMPARE(g.readEntry("Name", QString()), QStringLiteral("plain2"));
+    OrvoConfig german(u"localewriterc"_s, OrvoConfig::SingleFile);
+    german.setLocale(u"de"_s);
+    OrvoConfigGroup g = german.group(u"G"_s);
+    g.writeEntry("Name", u"plain2"_s);
+    QCOMPARE(g.readEntry("Name", QString()), u"plain2"_s);
 }
 
 void OrvoConfigTest::localizedWriteForCountryLocale()
 {
     // A value read for de_AT must still be replaceable by a localized write under de_AT.
-    QVERIFY(writeFile(userFile(QStringLiteral("countryrc")), "[G]\nName=plain\nName[de]=deutsch\nName[de_AT]=alt\n"));
+    QVERIFY(writeFile(userFile(u"countryrc"_s), "[G]\nName=plain\nName[de]=deutsch\nName[de_AT]=alt\n"));
     {
-        OrvoConfig config(QStringLiteral("countryrc"), OrvoConfig::SingleFile);
-        config.setLocale(QStringLiteral("de_AT"));
-        OrvoConfigGroup g = config.group(QStringLiteral("G"));
-        QCOMPARE(g.readEntry("Name", QString()), QStringLiteral("alt"));
-        g.writeEntry("Name", QStringLiteral("neu"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteLocalized);
-        QCOMPARE(g.readEntry("Name", QString()), QStringLiteral("neu"));
+        OrvoConfig config(u"countryrc"_s, OrvoConfig::SingleFile);
+        config.setLocale(u"de_AT"_s);
+        OrvoConfigGroup g = config.group(u"G"_s);
+        QCOMPARE(g.readEntry("Name", QString()), u"alt"_s);
+        g.writeEntry("Name", u"neu"_s, OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteLocalized);
+        QCOMPARE(g.readEntry("Name", QString()), u"neu"_s);
         QVERIFY(config.sync());
     }
-    const QList<QByteArray> lines = readLines(userFile(QStringLiteral("countryrc")));
-    QVERIFY2(lines.contains("Name[de_AT]=neu"), readFile(userFile(QStringLiteral("countryrc"))).constData());
+    const QList<QByteArray> lines = readLines(userFile(u"countryrc"_s));
+    QVERIFY2(lines.contains("Name[de_AT]=neu"), readFile(userFile(u"countryrc"_s)).constData());
     QVERIFY(lines.contains("Name[de]=deutsch"));
     QVERIFY(lines.contains("Name=plain"));
 
-    OrvoConfig again(QStringLiteral("countryrc"), OrvoConfig::SingleFile);
-    again.setLocale(QStringLiteral("de_AT"));
-    QCOMPARE(again.group(QStringLiteral("G")).readEntry("Name", QString()), QStringLiteral("neu"));
+    OrvoConfig again(u"countryrc"_s, OrvoConfig::SingleFile);
+    again.setLocale(u"de_AT"_s);
+    QCOMPARE(again.group(u"G"_s).readEntry("Name", QString()), u"neu"_s);
 }
 
 void OrvoConfigTest::revertOfValueWithGlobalDefault()
@@ -519,96 +523,96 @@ void OrvoConfigTest::revertOfValueWithGlobalDefault()
     // The default comes from a system-wide global file; the application's file overrides
     // it and the user's global file holds an unrelated key. Reverting touches only the
     // application's file.
-    QVERIFY(writeFile(highSystemFile(QStringLiteral("system.orvoglobals")), "[G]\nkey=systemglobal\n", m_globalTime));
-    QVERIFY(writeFile(userFile(QStringLiteral("orvoglobals")), "[G]\nkey=userglobal\nother=kept\n", m_globalTime));
-    QVERIFY(writeFile(userFile(QStringLiteral("revertglobalrc")), "[G]\nkey=app\n"));
+    QVERIFY(writeFile(highSystemFile(u"system.orvoglobals"_s), "[G]\nkey=systemglobal\n", m_globalTime));
+    QVERIFY(writeFile(userFile(u"orvoglobals"_s), "[G]\nkey=userglobal\nother=kept\n", m_globalTime));
+    QVERIFY(writeFile(userFile(u"revertglobalrc"_s), "[G]\nkey=app\n"));
     {
-        OrvoConfig config(QStringLiteral("revertglobalrc"), OrvoConfig::WithGlobals);
-        OrvoConfigGroup g = config.group(QStringLiteral("G"));
-        QCOMPARE(g.readEntry("key", QString()), QStringLiteral("app"));
+        OrvoConfig config(u"revertglobalrc"_s, OrvoConfig::WithGlobals);
+        OrvoConfigGroup g = config.group(u"G"_s);
+        QCOMPARE(g.readEntry("key", QString()), u"app"_s);
         g.revertToDefault("key");
         QVERIFY(config.sync());
     }
-    QCOMPARE(readFile(userFile(QStringLiteral("orvoglobals"))), QByteArray("[G]\nkey=userglobal\nother=kept\n"));
-    QVERIFY(!readFile(userFile(QStringLiteral("revertglobalrc"))).contains("key=app"));
+    QCOMPARE(readFile(userFile(u"orvoglobals"_s)), QByteArray("[G]\nkey=userglobal\nother=kept\n"));
+    QVERIFY(!readFile(userFile(u"revertglobalrc"_s)).contains("key=app"));
 }
 
 void OrvoConfigTest::setLocaleUnchanged()
 {
-    QVERIFY(writeFile(userFile(QStringLiteral("samelocalerc")), "[G]\nkey=before\n"));
-    OrvoConfig config(QStringLiteral("samelocalerc"), OrvoConfig::SingleFile);
-    QVERIFY(config.setLocale(QStringLiteral("nl")));
-    QVERIFY(writeFile(userFile(QStringLiteral("samelocalerc")), "[G]\nkey=after\n"));
+    QVERIFY(writeFile(userFile(u"samelocalerc"_s), "[G]\nkey=before\n"));
+    OrvoConfig config(u"samelocalerc"_s, OrvoConfig::SingleFile);
+    QVERIFY(config.setLocale(u"nl"_s));
+    QVERIFY(writeFile(userFile(u"samelocalerc"_s), "[G]\nkey=after\n"));
     // The same locale again does not re-read the file.
-    QVERIFY(!config.setLocale(QStringLiteral("nl")));
-    QCOMPARE(config.group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("before"));
-    QVERIFY(config.setLocale(QStringLiteral("sv")));
-    QCOMPARE(config.group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("after"));
+    QVERIFY(!config.setLocale(u"nl"_s));
+    QCOMPARE(config.group(u"G"_s).readEntry("key", QString()), u"before"_s);
+    QVERIFY(config.setLocale(u"sv"_s));
+    QCOMPARE(config.group(u"G"_s).readEntry("key", QString()), u"after"_s);
 }
 
 void OrvoConfigTest::globalFileCache()
 {
-    const QString globals = userFile(QStringLiteral("orvoglobals"));
+    const QString globals = userFile(u"orvoglobals"_s);
     const QDateTime time = nextGlobalTime();
     QVERIFY(writeFile(globals, "[Cache]\nValue=one\n", time));
 
     {
-        OrvoConfig first(QStringLiteral("cache1rc"));
-        QCOMPARE(first.group(QStringLiteral("Cache")).readEntry("Value", QString()), QStringLiteral("one"));
+        OrvoConfig first(u"cache1rc"_s);
+        QCOMPARE(first.group(u"Cache"_s).readEntry("Value", QString()), u"one"_s);
     }
 
     // New content, old modification time: the cached parse is used.
     QVERIFY(writeFile(globals, "[Cache]\nValue=two\n", time));
     {
-        OrvoConfig second(QStringLiteral("cache2rc"));
-        QCOMPARE(second.group(QStringLiteral("Cache")).readEntry("Value", QString()), QStringLiteral("one"));
+        OrvoConfig second(u"cache2rc"_s);
+        QCOMPARE(second.group(u"Cache"_s).readEntry("Value", QString()), u"one"_s);
 
         // Another locale is another cache entry: that one parses the files.
-        QVERIFY(second.setLocale(QStringLiteral("cy")));
-        QCOMPARE(second.group(QStringLiteral("Cache")).readEntry("Value", QString()), QStringLiteral("two"));
+        QVERIFY(second.setLocale(u"cy"_s));
+        QCOMPARE(second.group(u"Cache"_s).readEntry("Value", QString()), u"two"_s);
     }
     {
         // A changed set of files is another cache entry as well.
-        QVERIFY(writeFile(highSystemFile(QStringLiteral("orvoglobals")), "[Other]\nx=1\n", time));
-        OrvoConfig third(QStringLiteral("cache3rc"));
-        QCOMPARE(third.group(QStringLiteral("Cache")).readEntry("Value", QString()), QStringLiteral("two"));
-        QVERIFY(QFile::remove(highSystemFile(QStringLiteral("orvoglobals"))));
+        QVERIFY(writeFile(highSystemFile(u"orvoglobals"_s), "[Other]\nx=1\n", time));
+        OrvoConfig third(u"cache3rc"_s);
+        QCOMPARE(third.group(u"Cache"_s).readEntry("Value", QString()), u"two"_s);
+        QVERIFY(QFile::remove(highSystemFile(u"orvoglobals"_s)));
     }
 
     // Back to the first file list; the cached entry of it is stale once the time moves on.
     {
-        OrvoConfig fourth(QStringLiteral("cache4rc"));
-        QCOMPARE(fourth.group(QStringLiteral("Cache")).readEntry("Value", QString()), QStringLiteral("one"));
+        OrvoConfig fourth(u"cache4rc"_s);
+        QCOMPARE(fourth.group(u"Cache"_s).readEntry("Value", QString()), u"one"_s);
     }
     QVERIFY(writeFile(globals, "[Cache]\nValue=two\n", nextGlobalTime()));
     {
-        OrvoConfig fifth(QStringLiteral("cache5rc"));
-        QCOMPARE(fifth.group(QStringLiteral("Cache")).readEntry("Value", QString()), QStringLiteral("two"));
+        OrvoConfig fifth(u"cache5rc"_s);
+        QCOMPARE(fifth.group(u"Cache"_s).readEntry("Value", QString()), u"two"_s);
     }
 }
 
 void OrvoConfigTest::globalFileCacheIsPerThread()
 {
-    const QString globals = userFile(QStringLiteral("orvoglobals"));
+    const QString globals = userFile(u"orvoglobals"_s);
     const QDateTime time = nextGlobalTime();
     QVERIFY(writeFile(globals, "[Cache]\nValue=one\n", time));
     {
-        OrvoConfig config(QStringLiteral("threadcache1rc"));
-        QCOMPARE(config.group(QStringLiteral("Cache")).readEntry("Value", QString()), QStringLiteral("one"));
+        OrvoConfig config(u"threadcache1rc"_s);
+        QCOMPARE(config.group(u"Cache"_s).readEntry("Value", QString()), u"one"_s);
     }
     QVERIFY(writeFile(globals, "[Cache]\nValue=two\n", time));
 
     QString seenInThread;
     std::unique_ptr<QThread> thread(QThread::create([&seenInThread] {
-        OrvoConfig config(QStringLiteral("threadcache2rc"));
-        seenInThread = config.group(QStringLiteral("Cache")).readEntry("Value", QString());
+        OrvoConfig config(u"threadcache2rc"_s);
+        seenInThread = config.group(u"Cache"_s).readEntry("Value", QString());
     }));
     thread->start();
     QVERIFY(thread->wait(30000));
-    QCOMPARE(seenInThread, QStringLiteral("two"));
+    QCOMPARE(seenInThread, u"two"_s);
 
-    OrvoConfig config(QStringLiteral("threadcache3rc"));
-    QCOMPARE(config.group(QStringLiteral("Cache")).readEntry("Value", QString()), QStringLiteral("one"));
+    OrvoConfig config(u"threadcache3rc"_s);
+    QCOMPARE(config.group(u"Cache"_s).readEntry("Value", QString()), u"one"_s);
 }
 
 void OrvoConfigTest::configWithoutFile()
@@ -617,55 +621,55 @@ void OrvoConfigTest::configWithoutFile()
     QVERIFY(config.name().isEmpty());
     QCOMPARE(config.accessMode(), OrvoConfigBase::AccessNone);
     QVERIFY(config.groupList().isEmpty());
-    OrvoConfigGroup g = config.group(QStringLiteral("G"));
-    g.writeEntry("key", QStringLiteral("memory"));
-    QCOMPARE(g.readEntry("key", QString()), QStringLiteral("memory"));
+    OrvoConfigGroup g = config.group(u"G"_s);
+    g.writeEntry("key", u"memory"_s);
+    QCOMPARE(g.readEntry("key", QString()), u"memory"_s);
     QVERIFY(config.isDirty());
     QVERIFY(!config.sync());
     QVERIFY(config.isDirty());
     config.reparseConfiguration();
-    QCOMPARE(g.readEntry("key", QString()), QStringLiteral("memory"));
+    QCOMPARE(g.readEntry("key", QString()), u"memory"_s);
 }
 
 void OrvoConfigTest::absoluteNames()
 {
-    const QString real = m_home->root() + QStringLiteral("/real");
-    const QString link = m_home->root() + QStringLiteral("/link");
+    const QString real = m_home->root() + u"/real"_s;
+    const QString link = m_home->root() + u"/link"_s;
     QVERIFY(QDir().mkpath(real));
     QVERIFY(QFile::link(real, link));
 
-    const QString viaLink = link + QStringLiteral("/absolute.conf");
+    const QString viaLink = link + u"/absolute.conf"_s;
     {
         OrvoConfig config(viaLink, OrvoConfig::SingleFile);
         // A file that does not exist yet keeps the name as given.
         QCOMPARE(config.name(), viaLink);
-        config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("value"));
+        config.group(u"G"_s).writeEntry("key", u"value"_s);
         QVERIFY(config.sync());
     }
-    QVERIFY(QFileInfo(real + QStringLiteral("/absolute.conf")).isFile());
+    QVERIFY(QFileInfo(real + u"/absolute.conf"_s).isFile());
 
     OrvoConfig existing(viaLink, OrvoConfig::WithAll);
-    QCOMPARE(existing.name(), QFileInfo(real + QStringLiteral("/absolute.conf")).canonicalFilePath());
-    QCOMPARE(existing.group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("value"));
-    QVERIFY(!existing.group(QStringLiteral("G")).hasDefault("key"));
+    QCOMPARE(existing.name(), QFileInfo(real + u"/absolute.conf"_s).canonicalFilePath());
+    QCOMPARE(existing.group(u"G"_s).readEntry("key", QString()), u"value"_s);
+    QVERIFY(!existing.group(u"G"_s).hasDefault("key"));
 }
 
 void OrvoConfigTest::unreadableOwnFile()
 {
     // A directory in place of the file: it exists but cannot be read, whoever we are.
-    QVERIFY(QDir().mkpath(userFile(QStringLiteral("directoryrc"))));
-    OrvoConfig config(QStringLiteral("directoryrc"), OrvoConfig::SingleFile);
+    QVERIFY(QDir().mkpath(userFile(u"directoryrc"_s)));
+    OrvoConfig config(u"directoryrc"_s, OrvoConfig::SingleFile);
     QCOMPARE(config.accessMode(), OrvoConfigBase::AccessNone);
     // Still usable in memory.
-    OrvoConfigGroup g = config.group(QStringLiteral("G"));
-    g.writeEntry("key", QStringLiteral("memory"));
-    QCOMPARE(g.readEntry("key", QString()), QStringLiteral("memory"));
+    OrvoConfigGroup g = config.group(u"G"_s);
+    g.writeEntry("key", u"memory"_s);
+    QCOMPARE(g.readEntry("key", QString()), u"memory"_s);
     QVERIFY(!config.sync());
-    QVERIFY(QFileInfo(userFile(QStringLiteral("directoryrc"))).isDir());
+    QVERIFY(QFileInfo(userFile(u"directoryrc"_s)).isDir());
     config.markAsClean();
 
     // A file that does not exist is normal.
-    OrvoConfig missing(QStringLiteral("missingrc"), OrvoConfig::SingleFile);
+    OrvoConfig missing(u"missingrc"_s, OrvoConfig::SingleFile);
     QCOMPARE(missing.accessMode(), OrvoConfigBase::AccessReadWrite);
 }
 
@@ -673,7 +677,7 @@ void OrvoConfigTest::failedWriteStaysDirty()
 {
     // A document URL whose local directory cannot be created (a plain file is in the
     // way, which stops even root): the file reads as missing, but cannot be created.
-    const QString url = QStringLiteral("content://brokenprovider/docs/brokenrc");
+    const QString url = u"content://brokenprovider/docs/brokenrc"_s;
     const QString local = OrvoContentUrl::localFile(url);
     QVERIFY(!local.isEmpty());
     const QString blocker = QFileInfo(QFileInfo(local).absolutePath()).absolutePath();
@@ -681,12 +685,12 @@ void OrvoConfigTest::failedWriteStaysDirty()
 
     OrvoConfig config(url, OrvoConfig::SingleFile);
     QCOMPARE(config.name(), url);
-    OrvoConfigGroup g = config.group(QStringLiteral("G"));
-    g.writeEntry("key", QStringLiteral("kept"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Couldn't create a new file:")));
+    OrvoConfigGroup g = config.group(u"G"_s);
+    g.writeEntry("key", u"kept"_s);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Couldn't create a new file:"_s));
     QVERIFY(!config.sync());
     QVERIFY(config.isDirty());
-    QCOMPARE(g.readEntry("key", QString()), QStringLiteral("kept"));
+    QCOMPARE(g.readEntry("key", QString()), u"kept"_s);
 
     // Once the file can be written, the next sync() saves the change made before.
     QVERIFY(QFile::remove(blocker));
@@ -695,16 +699,16 @@ void OrvoConfigTest::failedWriteStaysDirty()
     QCOMPARE(readFile(local), QByteArray("[G]\nkey=kept\n"));
 
     OrvoConfig reread(url, OrvoConfig::SingleFile);
-    QCOMPARE(reread.group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("kept"));
+    QCOMPARE(reread.group(u"G"_s).readEntry("key", QString()), u"kept"_s);
 }
 
 void OrvoConfigTest::syncWritesOnlyChanges()
 {
-    const QString path = userFile(QStringLiteral("mergerc"));
+    const QString path = userFile(u"mergerc"_s);
     QVERIFY(writeFile(path, "[G]\na=1\nb=1\n"));
-    OrvoConfig config(QStringLiteral("mergerc"), OrvoConfig::SingleFile);
-    OrvoConfigGroup g = config.group(QStringLiteral("G"));
-    g.writeEntry("a", QStringLiteral("2"));
+    OrvoConfig config(u"mergerc"_s, OrvoConfig::SingleFile);
+    OrvoConfigGroup g = config.group(u"G"_s);
+    g.writeEntry("a", u"2"_s);
 
     // Someone else changes the file meanwhile.
     QVERIFY(writeFile(path, "[G]\na=1\nb=other\nc=other\n"));
@@ -719,14 +723,14 @@ void OrvoConfigTest::syncWritesOnlyChanges()
 
 void OrvoConfigTest::twoProcessesKeepBothChanges()
 {
-    const QString path = userFile(QStringLiteral("twoprocrc"));
+    const QString path = userFile(u"twoprocrc"_s);
     QVERIFY(writeFile(path, "[G]\nshared=original\n"));
 
-    OrvoConfig config(QStringLiteral("twoprocrc"), OrvoConfig::SingleFile);
-    OrvoConfigGroup g = config.group(QStringLiteral("G"));
-    g.writeEntry("parent", QStringLiteral("p"));
+    OrvoConfig config(u"twoprocrc"_s, OrvoConfig::SingleFile);
+    OrvoConfigGroup g = config.group(u"G"_s);
+    g.writeEntry("parent", u"p"_s);
 
-    const ChildResult child = runChild({QStringLiteral("write"), QStringLiteral("twoprocrc"), QStringLiteral("child"), QStringLiteral("c")});
+    const ChildResult child = runChild({u"write"_s, u"twoprocrc"_s, u"child"_s, u"c"_s});
     QVERIFY2(child.finished && child.exitCode == 0, child.err.constData());
     QCOMPARE(readFile(path), QByteArray("[G]\nchild=c\nshared=original\n"));
 
@@ -736,7 +740,7 @@ void OrvoConfigTest::twoProcessesKeepBothChanges()
     // The parent's map does not know the child's key until it re-reads.
     QVERIFY(!g.hasKey("child"));
     config.reparseConfiguration();
-    QCOMPARE(g.readEntry("child", QString()), QStringLiteral("c"));
+    QCOMPARE(g.readEntry("child", QString()), u"c"_s);
 }
 
 void OrvoConfigTest::concurrentWriters()
@@ -745,7 +749,7 @@ void OrvoConfigTest::concurrentWriters()
     const int keysEach = 8;
     QList<QProcess *> processes;
     for (int i = 0; i < writers; ++i) {
-        processes.append(startChild({QStringLiteral("write-many"), QStringLiteral("concurrentrc"), QString::number(i), QString::number(keysEach)}, this));
+        processes.append(startChild({u"write-many"_s, u"concurrentrc"_s, QString::number(i), QString::number(keysEach)}, this));
     }
     for (QProcess *process : std::as_const(processes)) {
         QVERIFY(process->waitForFinished(60000));
@@ -753,26 +757,26 @@ void OrvoConfigTest::concurrentWriters()
     }
     qDeleteAll(processes);
 
-    OrvoConfig config(QStringLiteral("concurrentrc"), OrvoConfig::SingleFile);
-    const QStringList keys = config.group(QStringLiteral("G")).keyList();
+    OrvoConfig config(u"concurrentrc"_s, OrvoConfig::SingleFile);
+    const QStringList keys = config.group(u"G"_s).keyList();
     QCOMPARE(keys.size(), writers * keysEach);
     for (int i = 0; i < writers; ++i) {
         for (int j = 0; j < keysEach; ++j) {
-            QVERIFY2(keys.contains(QStringLiteral("w%1k%2").arg(i).arg(j)), qPrintable(keys.join(QLatin1Char(','))));
+            QVERIFY2(keys.contains(u"w%1k%2"_s.arg(i).arg(j)), qPrintable(keys.join(QLatin1Char(','))));
         }
     }
-    QVERIFY(!QFile::exists(userFile(QStringLiteral("concurrentrc.lock"))));
+    QVERIFY(!QFile::exists(userFile(u"concurrentrc.lock"_s)));
 }
 
 void OrvoConfigTest::lockFailures()
 {
     // A home of its own, where the lock directories can be blocked without disturbing
     // the other tests.
-    const QString home = m_home->root() + QStringLiteral("/lockhome");
+    const QString home = m_home->root() + u"/lockhome"_s;
     QVERIFY(QDir().mkpath(home));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    const ChildResult child = runChild({QStringLiteral("locks")}, env);
+    env.insert(u"HOME"_s, home);
+    const ChildResult child = runChild({u"locks"_s}, env);
     QVERIFY2(child.finished, child.err.constData());
     QVERIFY2(child.exitCode == 0, child.err.constData());
     QCOMPARE(child.out, QByteArray("local global done"));
@@ -785,26 +789,39 @@ void OrvoConfigTest::globalFileLockedForReadOnlyConfig()
     // A config whose own file may not be written still saves its global entries into the
     // user's global file, under that file's lock like any other writer. The child drops
     // root's privileges, so that the read-only file holds for it.
-    const QString home = m_home->root() + QStringLiteral("/rolockhome");
+    const QString home = m_home->root() + u"/rolockhome"_s;
     // The child runs in the standard paths' test mode too.
-    const QString configHome = home + QStringLiteral("/.qttest/config");
+    const QString configHome = home + u"/.qttest/config"_s;
     QVERIFY(QDir().mkpath(configHome));
-    const QString own = configHome + QStringLiteral("/readonlyownrc");
+    const QString own = configHome + u"/readonlyownrc"_s;
     QVERIFY(writeFile(own, "[G]\nown=1\n"));
     QVERIFY(QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    QVERIFY(writeFile(configHome + QStringLiteral("/orvoglobals"), "[G]\nearlier=1\n"));
-    QVERIFY(QFile::setPermissions(configHome + QStringLiteral("/orvoglobals"), QFileDevice::Permissions(0x6666)));
+    QVERIFY(writeFile(configHome + u"/orvoglobals"_s, "[G]\nearlier=1\n"));
+    QVERIFY(QFile::setPermissions(configHome + u"/orvoglobals"_s, QFileDevice::Permissions(0x6666)));
     QVERIFY(QFile::setPermissions(configHome, QFileDevice::Permissions(0x7777)));
     openUpDirectories(configHome, m_home->root());
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    const ChildResult child = runChild({QStringLiteral("global-lock"), own}, env);
+    env.insert(u"HOME"_s, home);
+    const ChildResult child = runChild({u"global-lock"_s, own}, env);
     QVERIFY2(child.finished, child.err.constData());
     QVERIFY2(child.exitCode == 0, QByteArray(QByteArray::number(child.exitCode) + ' ' + child.err).constData());
     QCOMPARE(child.out, QByteArray("read-only, waited for the lock"));
-    QCOMPARE(readFile(configHome + QStringLiteral("/orvoglobals")), QByteArray("[G]\nearlier=1\nglobal=1\n"));
+    QCOMPARE(readFile(configHome + u"/orvoglobals"_s), QByteArray("[G]\nearlier=1\nglobal=1\n"));
     QCOMPARE(readFile(own), QByteArray("[G]\nown=1\n"));
+}
+
+QProcessEnvironment OrvoConfigTest::linkedHome(const QString &name, QString *configHome) const
+{
+    const QString realHome = m_home->root() + QLatin1Char('/') + name + u"-real"_s;
+    const QString link = m_home->root() + QLatin1Char('/') + name;
+    *configHome = realHome + u"/.qttest/config"_s;
+    if (!QDir().mkpath(*configHome) || !QFile::link(realHome, link)) {
+        return QProcessEnvironment();
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, link);
+    return env;
 }
 
 void OrvoConfigTest::globalFileOpenedThroughALink()
@@ -812,144 +829,158 @@ void OrvoConfigTest::globalFileOpenedThroughALink()
     // The home is reached through a symbolic link, and the global file is opened by its
     // real path: it is still the user's global file, and saving it does not wait for a
     // lock it holds itself.
-    const QString realHome = m_home->root() + QStringLiteral("/linkedhome-real");
-    const QString linkedHome = m_home->root() + QStringLiteral("/linkedhome");
-    const QString configHome = realHome + QStringLiteral("/.qttest/config");
-    QVERIFY(QDir().mkpath(configHome));
-    QVERIFY(QFile::link(realHome, linkedHome));
-    const QString globals = QFileInfo(configHome + QStringLiteral("/orvoglobals")).absoluteFilePath();
+    QString configHome;
+    const QProcessEnvironment env = linkedHome(u"linkedhome"_s, &configHome);
+    QVERIFY(!env.isEmpty());
+    const QString globals = QFileInfo(configHome + u"/orvoglobals"_s).absoluteFilePath();
     QVERIFY(writeFile(globals, "[G]\nearlier=1\n"));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), linkedHome);
-    const ChildResult child = runChild({QStringLiteral("global-via-link"), globals}, env);
+    const ChildResult child = runChild({u"global-via-link"_s, globals}, env);
     QVERIFY2(child.finished, child.err.constData());
     QVERIFY2(child.exitCode == 0, QByteArray(QByteArray::number(child.exitCode) + ' ' + child.err).constData());
     QCOMPARE(readFile(globals), QByteArray("[G]\nearlier=1\nglobal=1\nown=1\n"));
+}
+
+void OrvoConfigTest::globalFileEntriesAreItsOwnThroughALink()
+{
+    // The home is reached through a symbolic link and the global file is opened by its
+    // name: its entries are its own, not defaults, so deleting one removes it instead of
+    // leaving a deletion marker in the file.
+    QString configHome;
+    const QProcessEnvironment env = linkedHome(u"ownlinkedhome"_s, &configHome);
+    QVERIFY(!env.isEmpty());
+    const QString globals = configHome + u"/orvoglobals"_s;
+    QVERIFY(writeFile(globals, "[G]\nkept=1\nold=1\n"));
+
+    const ChildResult child = runChild({u"global-own-entries"_s}, env);
+    QVERIFY2(child.finished, child.err.constData());
+    QVERIFY2(child.exitCode == 0, QByteArray(QByteArray::number(child.exitCode) + ' ' + child.err).constData());
+    QCOMPARE(child.out, QByteArray("no default"));
+    QCOMPARE(readFile(globals), QByteArray("[G]\nkept=1\n"));
 }
 
 void OrvoConfigTest::savedAtProcessExit()
 {
     // A config held by a static object is saved after the end of main(), when the
     // library's own process-wide state may already be gone.
-    const ChildResult child = runChild({QStringLiteral("static-holder")});
+    const ChildResult child = runChild({u"static-holder"_s});
     QVERIFY2(child.finished, child.err.constData());
     QVERIFY2(child.exitCode == 0, child.err.constData());
-    QCOMPARE(readFile(userFile(QStringLiteral("staticholderrc"))), QByteArray("[G]\nown=1\n"));
-    QCOMPARE(readFile(userFile(QStringLiteral("orvoglobals"))), QByteArray("[G]\nglobal=1\n"));
+    QCOMPARE(readFile(userFile(u"staticholderrc"_s)), QByteArray("[G]\nown=1\n"));
+    QCOMPARE(readFile(userFile(u"orvoglobals"_s)), QByteArray("[G]\nglobal=1\n"));
 }
 
 void OrvoConfigTest::copyToWritesEverything()
 {
-    QVERIFY(writeFile(highSystemFile(QStringLiteral("copysrcrc")), "[G]\nsystem=1\nboth=system\n"));
-    QVERIFY(writeFile(userFile(QStringLiteral("copysrcrc")), "[G]\nuser=1\nboth=user\n[Other]\nx=y\n"));
+    QVERIFY(writeFile(highSystemFile(u"copysrcrc"_s), "[G]\nsystem=1\nboth=system\n"));
+    QVERIFY(writeFile(userFile(u"copysrcrc"_s), "[G]\nuser=1\nboth=user\n[Other]\nx=y\n"));
 
-    OrvoConfig source(QStringLiteral("copysrcrc"), OrvoConfig::WithCascade);
-    source.group(QStringLiteral("G")).writeEntry("memory", QStringLiteral("1"), OrvoConfigBase::WriteConfigFlags());
-    std::unique_ptr<OrvoConfig> copy(source.copyTo(QStringLiteral("copydstrc")));
+    OrvoConfig source(u"copysrcrc"_s, OrvoConfig::WithCascade);
+    source.group(u"G"_s).writeEntry("memory", u"1"_s, OrvoConfigBase::WriteConfigFlags());
+    std::unique_ptr<OrvoConfig> copy(source.copyTo(u"copydstrc"_s));
     QVERIFY(copy);
-    QCOMPARE(copy->name(), QStringLiteral("copydstrc"));
+    QCOMPARE(copy->name(), u"copydstrc"_s);
     QCOMPARE(copy->openFlags(), OrvoConfig::OpenFlags(OrvoConfig::SingleFile));
     QVERIFY(copy->isDirty());
     QVERIFY(copy->sync());
-    QCOMPARE(readFile(userFile(QStringLiteral("copydstrc"))), QByteArray("[G]\nboth=user\nmemory=1\nsystem=1\nuser=1\n\n[Other]\nx=y\n"));
+    QCOMPARE(readFile(userFile(u"copydstrc"_s)), QByteArray("[G]\nboth=user\nmemory=1\nsystem=1\nuser=1\n\n[Other]\nx=y\n"));
     // The source is unchanged.
-    QCOMPARE(readFile(userFile(QStringLiteral("copysrcrc"))), QByteArray("[G]\nuser=1\nboth=user\n[Other]\nx=y\n"));
+    QCOMPARE(readFile(userFile(u"copysrcrc"_s)), QByteArray("[G]\nuser=1\nboth=user\n[Other]\nx=y\n"));
 }
 
 void OrvoConfigTest::copyToExistingConfig()
 {
-    QVERIFY(writeFile(userFile(QStringLiteral("copyintosrcrc")), "[G]\nfrom=source\n"));
-    QVERIFY(writeFile(userFile(QStringLiteral("copyintooldrc")), "[G]\nold=target\n"));
+    QVERIFY(writeFile(userFile(u"copyintosrcrc"_s), "[G]\nfrom=source\n"));
+    QVERIFY(writeFile(userFile(u"copyintooldrc"_s), "[G]\nold=target\n"));
 
-    OrvoConfig source(QStringLiteral("copyintosrcrc"), OrvoConfig::SingleFile);
-    OrvoConfig target(QStringLiteral("copyintooldrc"), OrvoConfig::SingleFile);
-    QCOMPARE(source.copyTo(QStringLiteral("copyintonewrc"), &target), &target);
-    QCOMPARE(target.name(), QStringLiteral("copyintonewrc"));
+    OrvoConfig source(u"copyintosrcrc"_s, OrvoConfig::SingleFile);
+    OrvoConfig target(u"copyintooldrc"_s, OrvoConfig::SingleFile);
+    QCOMPARE(source.copyTo(u"copyintonewrc"_s, &target), &target);
+    QCOMPARE(target.name(), u"copyintonewrc"_s);
     // The target's own content is replaced by the source's.
-    QVERIFY(!target.group(QStringLiteral("G")).hasKey("old"));
+    QVERIFY(!target.group(u"G"_s).hasKey("old"));
     QVERIFY(target.sync());
-    QCOMPARE(readFile(userFile(QStringLiteral("copyintonewrc"))), QByteArray("[G]\nfrom=source\n"));
-    QCOMPARE(readFile(userFile(QStringLiteral("copyintooldrc"))), QByteArray("[G]\nold=target\n"));
+    QCOMPARE(readFile(userFile(u"copyintonewrc"_s)), QByteArray("[G]\nfrom=source\n"));
+    QCOMPARE(readFile(userFile(u"copyintooldrc"_s)), QByteArray("[G]\nold=target\n"));
 
     // Copying onto itself just moves the content to the new file.
-    QVERIFY(source.copyTo(QStringLiteral("copyintoselfrc"), &source) == &source);
+    QVERIFY(source.copyTo(u"copyintoselfrc"_s, &source) == &source);
     QVERIFY(source.sync());
-    QCOMPARE(readFile(userFile(QStringLiteral("copyintoselfrc"))), QByteArray("[G]\nfrom=source\n"));
+    QCOMPARE(readFile(userFile(u"copyintoselfrc"_s)), QByteArray("[G]\nfrom=source\n"));
 }
 
 void OrvoConfigTest::copyToOfConfigWithGlobals()
 {
-    QVERIFY(writeFile(highSystemFile(QStringLiteral("system.orvoglobals")), "[G]\nsystemGlobal=1\n", nextGlobalTime()));
-    QVERIFY(writeFile(userFile(QStringLiteral("orvoglobals")), "[G]\nuserGlobal=1\n", nextGlobalTime()));
-    QVERIFY(writeFile(userFile(QStringLiteral("copyglobalsrcrc")), "[G]\nown=1\n"));
+    QVERIFY(writeFile(highSystemFile(u"system.orvoglobals"_s), "[G]\nsystemGlobal=1\n", nextGlobalTime()));
+    QVERIFY(writeFile(userFile(u"orvoglobals"_s), "[G]\nuserGlobal=1\n", nextGlobalTime()));
+    QVERIFY(writeFile(userFile(u"copyglobalsrcrc"_s), "[G]\nown=1\n"));
 
-    OrvoConfig source(QStringLiteral("copyglobalsrcrc"));
-    QCOMPARE(source.group(QStringLiteral("G")).readEntry("userGlobal", QString()), QStringLiteral("1"));
-    std::unique_ptr<OrvoConfig> copy(source.copyTo(QStringLiteral("copyglobaldstrc")));
+    OrvoConfig source(u"copyglobalsrcrc"_s);
+    QCOMPARE(source.group(u"G"_s).readEntry("userGlobal", QString()), u"1"_s);
+    std::unique_ptr<OrvoConfig> copy(source.copyTo(u"copyglobaldstrc"_s));
     // The copy has no global files to save into; what came from them is no pending
     // change of the copy, so saving it succeeds and leaves it clean.
     QVERIFY(copy->sync());
     QVERIFY(!copy->isDirty());
-    QCOMPARE(readFile(userFile(QStringLiteral("copyglobaldstrc"))), QByteArray("[G]\nown=1\n"));
+    QCOMPARE(readFile(userFile(u"copyglobaldstrc"_s)), QByteArray("[G]\nown=1\n"));
 
     // A global change still pending in the source stays pending there.
-    source.group(QStringLiteral("G")).writeEntry("newGlobal", QStringLiteral("1"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
-    copy.reset(source.copyTo(QStringLiteral("copyglobaldst2rc")));
+    source.group(u"G"_s).writeEntry("newGlobal", u"1"_s, OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+    copy.reset(source.copyTo(u"copyglobaldst2rc"_s));
     QVERIFY(copy->sync());
     QVERIFY(source.isDirty());
     QVERIFY(source.sync());
-    QCOMPARE(readFile(userFile(QStringLiteral("orvoglobals"))), QByteArray("[G]\nnewGlobal=1\nuserGlobal=1\n"));
+    QCOMPARE(readFile(userFile(u"orvoglobals"_s)), QByteArray("[G]\nnewGlobal=1\nuserGlobal=1\n"));
 
     // Copied onto a config that reads the global files, the global entries go back
     // into the user's global file.
-    OrvoConfig target(QStringLiteral("copyglobaloldrc"));
-    QVERIFY(source.copyTo(QStringLiteral("copyglobaldst3rc"), &target) == &target);
+    OrvoConfig target(u"copyglobaloldrc"_s);
+    QVERIFY(source.copyTo(u"copyglobaldst3rc"_s, &target) == &target);
     QVERIFY(target.sync());
     QVERIFY(!target.isDirty());
-    QCOMPARE(readFile(userFile(QStringLiteral("copyglobaldst3rc"))), QByteArray("[G]\nown=1\n"));
-    const QList<QByteArray> globals = readLines(userFile(QStringLiteral("orvoglobals")));
+    QCOMPARE(readFile(userFile(u"copyglobaldst3rc"_s)), QByteArray("[G]\nown=1\n"));
+    const QList<QByteArray> globals = readLines(userFile(u"orvoglobals"_s));
     QVERIFY(globals.contains("newGlobal=1"));
     QVERIFY(globals.contains("userGlobal=1"));
 }
 
 void OrvoConfigTest::markAsCleanDropsPendingChanges()
 {
-    const QString path = userFile(QStringLiteral("cleanrc"));
+    const QString path = userFile(u"cleanrc"_s);
     QVERIFY(writeFile(path, "[G]\nkey=disk\n"));
-    OrvoConfig config(QStringLiteral("cleanrc"), OrvoConfig::SingleFile);
-    OrvoConfigGroup g = config.group(QStringLiteral("G"));
-    g.writeEntry("key", QStringLiteral("memory"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteNotify);
+    OrvoConfig config(u"cleanrc"_s, OrvoConfig::SingleFile);
+    OrvoConfigGroup g = config.group(u"G"_s);
+    g.writeEntry("key", u"memory"_s, OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteNotify);
     QVERIFY(config.isDirty());
     config.markAsClean();
     QVERIFY(!config.isDirty());
-    const OrvoEntry entry = OrvoConfigPrivate::get(&config)->entryRecord(QStringLiteral("G"), "key", OrvoEntryMap::LookupNone);
+    const OrvoEntry entry = OrvoConfigPrivate::get(&config)->entryRecord(u"G"_s, "key", OrvoEntryMap::LookupNone);
     QVERIFY(!entry.dirty);
     QVERIFY(!entry.notify);
     // The map keeps the value, the file never gets it.
-    QCOMPARE(g.readEntry("key", QString()), QStringLiteral("memory"));
+    QCOMPARE(g.readEntry("key", QString()), u"memory"_s);
     QVERIFY(config.sync());
     QCOMPARE(readFile(path), QByteArray("[G]\nkey=disk\n"));
 
     // Later writes of other keys do not bring the cleaned one back.
-    g.writeEntry("other", QStringLiteral("1"));
+    g.writeEntry("other", u"1"_s);
     QVERIFY(config.sync());
     QCOMPARE(readFile(path), QByteArray("[G]\nkey=disk\nother=1\n"));
 }
 
 void OrvoConfigTest::destructorSaves()
 {
-    const QString path = userFile(QStringLiteral("destructorrc"));
+    const QString path = userFile(u"destructorrc"_s);
     {
-        OrvoConfig config(QStringLiteral("destructorrc"), OrvoConfig::SingleFile);
-        config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("saved"));
+        OrvoConfig config(u"destructorrc"_s, OrvoConfig::SingleFile);
+        config.group(u"G"_s).writeEntry("key", u"saved"_s);
     }
     QCOMPARE(readFile(path), QByteArray("[G]\nkey=saved\n"));
 
     {
         // Changes that live in memory only are not saved.
-        OrvoConfig config(QStringLiteral("destructorrc"), OrvoConfig::SingleFile);
-        config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("memory"), OrvoConfigBase::WriteConfigFlags());
+        OrvoConfig config(u"destructorrc"_s, OrvoConfig::SingleFile);
+        config.group(u"G"_s).writeEntry("key", u"memory"_s, OrvoConfigBase::WriteConfigFlags());
         QVERIFY(!config.isDirty());
     }
     QCOMPARE(readFile(path), QByteArray("[G]\nkey=saved\n"));
@@ -957,105 +988,105 @@ void OrvoConfigTest::destructorSaves()
 
 void OrvoConfigTest::reparseSeesExternalChanges()
 {
-    const QString path = userFile(QStringLiteral("reparserc"));
+    const QString path = userFile(u"reparserc"_s);
     QVERIFY(writeFile(path, "[G]\nkey=one\n"));
-    OrvoConfig config(QStringLiteral("reparserc"), OrvoConfig::SingleFile);
+    OrvoConfig config(u"reparserc"_s, OrvoConfig::SingleFile);
     QVERIFY(writeFile(path, "[G]\nkey=two\n[New]\nx=1\n"));
-    QCOMPARE(config.group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("one"));
+    QCOMPARE(config.group(u"G"_s).readEntry("key", QString()), u"one"_s);
     config.reparseConfiguration();
-    QCOMPARE(config.group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("two"));
-    QVERIFY(config.hasGroup(QStringLiteral("New")));
+    QCOMPARE(config.group(u"G"_s).readEntry("key", QString()), u"two"_s);
+    QVERIFY(config.hasGroup(u"New"_s));
 }
 
 void OrvoConfigTest::reparseSavesPendingChangesFirst()
 {
-    const QString path = userFile(QStringLiteral("reparsesyncrc"));
+    const QString path = userFile(u"reparsesyncrc"_s);
     QVERIFY(writeFile(path, "[G]\nkey=one\n"));
-    OrvoConfig config(QStringLiteral("reparsesyncrc"), OrvoConfig::SingleFile);
-    config.group(QStringLiteral("G")).writeEntry("pending", QStringLiteral("yes"));
+    OrvoConfig config(u"reparsesyncrc"_s, OrvoConfig::SingleFile);
+    config.group(u"G"_s).writeEntry("pending", u"yes"_s);
     config.reparseConfiguration();
     QVERIFY(!config.isDirty());
-    QCOMPARE(config.group(QStringLiteral("G")).readEntry("pending", QString()), QStringLiteral("yes"));
+    QCOMPARE(config.group(u"G"_s).readEntry("pending", QString()), u"yes"_s);
     QCOMPARE(readFile(path), QByteArray("[G]\nkey=one\npending=yes\n"));
 }
 
 void OrvoConfigTest::deleteGroup()
 {
-    QVERIFY(writeFile(highSystemFile(QStringLiteral("deletegrouprc")), "[D]\nwithDefault=system\nlocked[$i]=system\n"));
-    QVERIFY(writeFile(userFile(QStringLiteral("deletegrouprc")), "[D]\nwithDefault=user\nnoDefault=user\n\n[D][Sub]\nx=1\n\n[Keep]\ny=1\n"));
+    QVERIFY(writeFile(highSystemFile(u"deletegrouprc"_s), "[D]\nwithDefault=system\nlocked[$i]=system\n"));
+    QVERIFY(writeFile(userFile(u"deletegrouprc"_s), "[D]\nwithDefault=user\nnoDefault=user\n\n[D][Sub]\nx=1\n\n[Keep]\ny=1\n"));
 
-    OrvoConfig config(QStringLiteral("deletegrouprc"), OrvoConfig::WithCascade);
-    config.deleteGroup(QStringLiteral("D"));
+    OrvoConfig config(u"deletegrouprc"_s, OrvoConfig::WithCascade);
+    config.deleteGroup(u"D"_s);
     QVERIFY(config.isDirty());
 
-    const OrvoConfigGroup d = config.group(QStringLiteral("D"));
+    const OrvoConfigGroup d = config.group(u"D"_s);
     QVERIFY(!d.hasKey("withDefault"));
     QVERIFY(!d.hasKey("noDefault"));
-    QVERIFY(!d.group(QStringLiteral("Sub")).hasKey("x"));
+    QVERIFY(!d.group(u"Sub"_s).hasKey("x"));
     // A locked key survives, so the group is still there.
-    QCOMPARE(d.readEntry("locked", QString()), QStringLiteral("system"));
-    QVERIFY(config.hasGroup(QStringLiteral("D")));
-    QVERIFY(!config.hasGroup(QStringLiteral("D") + orvoGroupSeparator + QStringLiteral("Sub")));
+    QCOMPARE(d.readEntry("locked", QString()), u"system"_s);
+    QVERIFY(config.hasGroup(u"D"_s));
+    QVERIFY(!config.hasGroup(u"D"_s + orvoGroupSeparator + u"Sub"_s));
 
     QVERIFY(config.sync());
     // A deleted key with a default stays as a deletion marker, the others leave the file.
-    QCOMPARE(readFile(userFile(QStringLiteral("deletegrouprc"))), QByteArray("[D]\nwithDefault[$d]\n\n[Keep]\ny=1\n"));
+    QCOMPARE(readFile(userFile(u"deletegrouprc"_s)), QByteArray("[D]\nwithDefault[$d]\n\n[Keep]\ny=1\n"));
 
-    OrvoConfig reread(QStringLiteral("deletegrouprc"), OrvoConfig::WithCascade);
-    QVERIFY(!reread.group(QStringLiteral("D")).hasKey("withDefault"));
-    QCOMPARE(reread.group(QStringLiteral("Keep")).readEntry("y", QString()), QStringLiteral("1"));
+    OrvoConfig reread(u"deletegrouprc"_s, OrvoConfig::WithCascade);
+    QVERIFY(!reread.group(u"D"_s).hasKey("withDefault"));
+    QCOMPARE(reread.group(u"Keep"_s).readEntry("y", QString()), u"1"_s);
 
     // Without WriteToFile the deletion stays in memory.
-    OrvoConfig memory(QStringLiteral("deletegrouprc"), OrvoConfig::WithCascade);
-    memory.deleteGroup(QStringLiteral("Keep"), OrvoConfigBase::WriteConfigFlags());
-    QVERIFY(!memory.hasGroup(QStringLiteral("Keep")));
-    const OrvoEntry marker = OrvoConfigPrivate::get(&memory)->entryRecord(QStringLiteral("Keep"), "y", OrvoEntryMap::LookupNone);
+    OrvoConfig memory(u"deletegrouprc"_s, OrvoConfig::WithCascade);
+    memory.deleteGroup(u"Keep"_s, OrvoConfigBase::WriteConfigFlags());
+    QVERIFY(!memory.hasGroup(u"Keep"_s));
+    const OrvoEntry marker = OrvoConfigPrivate::get(&memory)->entryRecord(u"Keep"_s, "y", OrvoEntryMap::LookupNone);
     QVERIFY(marker.deleted);
     QVERIFY(!marker.dirty);
 }
 
 void OrvoConfigTest::entryMapOfGroup()
 {
-    QVERIFY(writeFile(highSystemFile(QStringLiteral("entrymaprc")), "[G]\nsystem=s\ndeletedLater=s\n"));
-    QVERIFY(writeFile(userFile(QStringLiteral("entrymaprc")),
+    QVERIFY(writeFile(highSystemFile(u"entrymaprc"_s), "[G]\nsystem=s\ndeletedLater=s\n"));
+    QVERIFY(writeFile(userFile(u"entrymaprc"_s),
                       "top=level\n[G]\nName=plain\nName[de]=deutsch\nPath[$e]=$ORVO_TEST_EXPAND/x\nraw=$ORVO_TEST_EXPAND\ndeletedLater[$d]\n"
                       "[G][Sub]\ninner=1\n"));
 
-    OrvoConfig config(QStringLiteral("entrymaprc"), OrvoConfig::WithCascade);
-    config.setLocale(QStringLiteral("de"));
+    OrvoConfig config(u"entrymaprc"_s, OrvoConfig::WithCascade);
+    config.setLocale(u"de"_s);
     const QMap<QString, QString> expected{
-        {QStringLiteral("Name"), QStringLiteral("deutsch")},
-        {QStringLiteral("Path"), QStringLiteral("expanded/x")},
-        {QStringLiteral("raw"), QStringLiteral("$ORVO_TEST_EXPAND")},
-        {QStringLiteral("system"), QStringLiteral("s")},
+        {u"Name"_s, u"deutsch"_s},
+        {u"Path"_s, u"expanded/x"_s},
+        {u"raw"_s, u"$ORVO_TEST_EXPAND"_s},
+        {u"system"_s, u"s"_s},
     };
-    QCOMPARE(config.entryMap(QStringLiteral("G")), expected);
-    QCOMPARE(config.entryMap(), (QMap<QString, QString>{{QStringLiteral("top"), QStringLiteral("level")}}));
-    QVERIFY(config.entryMap(QStringLiteral("Missing")).isEmpty());
+    QCOMPARE(config.entryMap(u"G"_s), expected);
+    QCOMPARE(config.entryMap(), (QMap<QString, QString>{{u"top"_s, u"level"_s}}));
+    QVERIFY(config.entryMap(u"Missing"_s).isEmpty());
 }
 
 void OrvoConfigTest::groupListAndHasGroup()
 {
-    QVERIFY(writeFile(userFile(QStringLiteral("grouplistrc")),
+    QVERIFY(writeFile(userFile(u"grouplistrc"_s),
                       "outside=1\n[A]\nk=1\n[A][B]\nk=1\n[AB]\nk=1\n[$Version]\nupdate_info=x\n[OnlyDeleted]\nk[$d]\n[C][D]\nk=1\n"));
-    OrvoConfig config(QStringLiteral("grouplistrc"), OrvoConfig::SingleFile);
+    OrvoConfig config(u"grouplistrc"_s, OrvoConfig::SingleFile);
     QStringList groups = config.groupList();
     groups.sort();
-    QCOMPARE(groups, (QStringList{QStringLiteral("A"), QStringLiteral("AB"), QStringLiteral("C")}));
-    QVERIFY(config.hasGroup(QStringLiteral("A")));
-    QVERIFY(config.hasGroup(QStringLiteral("C")));
-    QVERIFY(!config.hasGroup(QStringLiteral("OnlyDeleted")));
-    QVERIFY(!config.hasGroup(QStringLiteral("Missing")));
-    QCOMPARE(config.group(QStringLiteral("A")).groupList(), QStringList{QStringLiteral("B")});
+    QCOMPARE(groups, (QStringList{u"A"_s, u"AB"_s, u"C"_s}));
+    QVERIFY(config.hasGroup(u"A"_s));
+    QVERIFY(config.hasGroup(u"C"_s));
+    QVERIFY(!config.hasGroup(u"OnlyDeleted"_s));
+    QVERIFY(!config.hasGroup(u"Missing"_s));
+    QCOMPARE(config.group(u"A"_s).groupList(), QStringList{u"B"_s});
 }
 
 void OrvoConfigTest::isGroupImmutable()
 {
-    QVERIFY(writeFile(highSystemFile(QStringLiteral("groupimmutablerc")), "[Locked][$i]\nk=1\n[Open]\nk=1\n"));
-    OrvoConfig config(QStringLiteral("groupimmutablerc"), OrvoConfig::WithCascade);
-    QVERIFY(config.isGroupImmutable(QStringLiteral("Locked")));
-    QVERIFY(!config.isGroupImmutable(QStringLiteral("Open")));
-    QVERIFY(!config.isGroupImmutable(QStringLiteral("Missing")));
+    QVERIFY(writeFile(highSystemFile(u"groupimmutablerc"_s), "[Locked][$i]\nk=1\n[Open]\nk=1\n"));
+    OrvoConfig config(u"groupimmutablerc"_s, OrvoConfig::WithCascade);
+    QVERIFY(config.isGroupImmutable(u"Locked"_s));
+    QVERIFY(!config.isGroupImmutable(u"Open"_s));
+    QVERIFY(!config.isGroupImmutable(u"Missing"_s));
 }
 
 namespace
@@ -1084,27 +1115,27 @@ void OrvoConfigTest::emptyKeyLeavesGroupLock()
     QFETCH(QByteArray, key);
 
     // One group locked by a system copy, one by the user's own file.
-    const QString name = QStringLiteral("emptykeyrc");
+    const QString name = u"emptykeyrc"_s;
     QVERIFY(writeFile(lowSystemFile(name), "[System][$i]\nk=system\n"));
     QVERIFY(writeFile(userFile(name), "[Open]\nk=open\n[Own][$i]\nk=own\n"));
 
     OrvoConfig config(name, OrvoConfig::WithCascade);
-    const QStringList groups{QStringLiteral("Open"), QStringLiteral("System"), QStringLiteral("Own")};
+    const QStringList groups{u"Open"_s, u"System"_s, u"Own"_s};
     for (const QString &groupName : groups) {
         const bool locked = groupName != QLatin1String("Open");
         QCOMPARE(config.isGroupImmutable(groupName), locked);
         OrvoConfigGroup g = config.group(groupName);
         const char *k = key.constData();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Ignored an entry without a key")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Ignored an entry without a key"_s));
         switch (operation) {
         case Write:
-            g.writeEntry(k, QStringLiteral("x"));
+            g.writeEntry(k, u"x"_s);
             break;
         case Delete:
             g.deleteEntry(k);
             break;
         case WritePath:
-            g.writePathEntry(k, QStringLiteral("/x"));
+            g.writePathEntry(k, u"/x"_s);
             break;
         case Revert:
             g.revertToDefault(k);
@@ -1112,45 +1143,45 @@ void OrvoConfigTest::emptyKeyLeavesGroupLock()
         }
         // An entry needs a key: nothing is stored, and a locked group stays locked.
         QVERIFY2(!config.isDirty(), qPrintable(groupName));
-        QCOMPARE(g.keyList(), QStringList{QStringLiteral("k")});
+        QCOMPARE(g.keyList(), QStringList{u"k"_s});
         if (locked) {
             QVERIFY2(config.isGroupImmutable(groupName), qPrintable(groupName));
-            g.writeEntry("added", QStringLiteral("x"));
+            g.writeEntry("added", u"x"_s);
             QVERIFY(!g.hasKey("added"));
         }
     }
 
     // A save for some other change keeps the lock in the user's file.
-    config.group(QStringLiteral("Other")).writeEntry("k", QStringLiteral("v"));
+    config.group(u"Other"_s).writeEntry("k", u"v"_s);
     QVERIFY(config.sync());
     QVERIFY2(readLines(userFile(name)).contains("[Own][$i]"), readFile(userFile(name)).constData());
     OrvoConfig reread(name, OrvoConfig::WithCascade);
-    QVERIFY(reread.isGroupImmutable(QStringLiteral("Own")));
-    QCOMPARE(reread.group(QStringLiteral("Own")).readEntry("k", QString()), QStringLiteral("own"));
+    QVERIFY(reread.isGroupImmutable(u"Own"_s));
+    QCOMPARE(reread.group(u"Own"_s).readEntry("k", QString()), u"own"_s);
 }
 
 void OrvoConfigTest::copyGroupEntries()
 {
-    QVERIFY(writeFile(userFile(QStringLiteral("copygroupsrcrc")), "[Src]\na=1\n[Src][Sub]\nb=2\n[SrcOther]\nc=3\n"));
-    OrvoConfig source(QStringLiteral("copygroupsrcrc"), OrvoConfig::SingleFile);
-    OrvoConfig target(QStringLiteral("copygroupdstrc"), OrvoConfig::SingleFile);
-    OrvoConfigGroup destination = target.group(QStringLiteral("Dst"));
+    QVERIFY(writeFile(userFile(u"copygroupsrcrc"_s), "[Src]\na=1\n[Src][Sub]\nb=2\n[SrcOther]\nc=3\n"));
+    OrvoConfig source(u"copygroupsrcrc"_s, OrvoConfig::SingleFile);
+    OrvoConfig target(u"copygroupdstrc"_s, OrvoConfig::SingleFile);
+    OrvoConfigGroup destination = target.group(u"Dst"_s);
 
-    OrvoConfigPrivate::get(&source)->copyGroupEntries(QStringLiteral("Src"), QStringLiteral("Dst"), &destination, OrvoConfigBase::WriteToFile);
+    OrvoConfigPrivate::get(&source)->copyGroupEntries(u"Src"_s, u"Dst"_s, &destination, OrvoConfigBase::WriteToFile);
     QVERIFY(target.isDirty());
-    QCOMPARE(destination.readEntry("a", QString()), QStringLiteral("1"));
-    QCOMPARE(destination.group(QStringLiteral("Sub")).readEntry("b", QString()), QStringLiteral("2"));
-    QVERIFY(!target.hasGroup(QStringLiteral("SrcOther")));
-    QVERIFY(!target.hasGroup(QStringLiteral("Src")));
+    QCOMPARE(destination.readEntry("a", QString()), u"1"_s);
+    QCOMPARE(destination.group(u"Sub"_s).readEntry("b", QString()), u"2"_s);
+    QVERIFY(!target.hasGroup(u"SrcOther"_s));
+    QVERIFY(!target.hasGroup(u"Src"_s));
     QVERIFY(target.sync());
-    QCOMPARE(readFile(userFile(QStringLiteral("copygroupdstrc"))), QByteArray("[Dst]\na=1\n\n[Dst][Sub]\nb=2\n"));
+    QCOMPARE(readFile(userFile(u"copygroupdstrc"_s)), QByteArray("[Dst]\na=1\n\n[Dst][Sub]\nb=2\n"));
 
     // Copies without WriteToFile stay in memory.
-    OrvoConfig memory(QStringLiteral("copygroupmemrc"), OrvoConfig::SingleFile);
-    OrvoConfigGroup memoryGroup = memory.group(QStringLiteral("Src"));
-    OrvoConfigPrivate::get(&source)->copyGroupEntries(QStringLiteral("Src"), QStringLiteral("Src"), &memoryGroup, OrvoConfigBase::WriteGlobal);
+    OrvoConfig memory(u"copygroupmemrc"_s, OrvoConfig::SingleFile);
+    OrvoConfigGroup memoryGroup = memory.group(u"Src"_s);
+    OrvoConfigPrivate::get(&source)->copyGroupEntries(u"Src"_s, u"Src"_s, &memoryGroup, OrvoConfigBase::WriteGlobal);
     QVERIFY(!memory.isDirty());
-    const OrvoEntry copied = OrvoConfigPrivate::get(&memory)->entryRecord(QStringLiteral("Src"), "a", OrvoEntryMap::LookupNone);
+    const OrvoEntry copied = OrvoConfigPrivate::get(&memory)->entryRecord(u"Src"_s, "a", OrvoEntryMap::LookupNone);
     QCOMPARE(copied.value(), QByteArray("1"));
     QVERIFY(copied.global);
     QVERIFY(!copied.dirty);
@@ -1158,12 +1189,12 @@ void OrvoConfigTest::copyGroupEntries()
 
 void OrvoConfigTest::addConfigSourcesEmpty()
 {
-    const QString path = userFile(QStringLiteral("nosourcesrc"));
+    const QString path = userFile(u"nosourcesrc"_s);
     QVERIFY(writeFile(path, "[G]\nkey=one\n"));
-    OrvoConfig config(QStringLiteral("nosourcesrc"), OrvoConfig::SingleFile);
+    OrvoConfig config(u"nosourcesrc"_s, OrvoConfig::SingleFile);
     QVERIFY(writeFile(path, "[G]\nkey=two\n"));
     config.addConfigSources({});
-    QCOMPARE(config.group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("one"));
+    QCOMPARE(config.group(u"G"_s).readEntry("key", QString()), u"one"_s);
 }
 
 namespace
@@ -1208,19 +1239,19 @@ private:
 void OrvoConfigTest::derivedConfigClass()
 {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    QVERIFY(writeFile(dataHome + QStringLiteral("/derived.desktop"), "[Desktop Entry]\nName=user\n"));
-    const QString systemData = m_home->root() + QStringLiteral("/usr/share");
-    QVERIFY(writeFile(systemData + QStringLiteral("/derived.desktop"), "[Desktop Entry]\nName=system\nIcon=sys\n"));
+    QVERIFY(writeFile(dataHome + u"/derived.desktop"_s, "[Desktop Entry]\nName=user\n"));
+    const QString systemData = m_home->root() + u"/usr/share"_s;
+    QVERIFY(writeFile(systemData + u"/derived.desktop"_s, "[Desktop Entry]\nName=system\nIcon=sys\n"));
 
     bool destroyed = false;
     {
-        DerivedConfig config(QStringLiteral("derived.desktop"), &destroyed);
-        QCOMPARE(config.name(), QStringLiteral("derived.desktop"));
+        DerivedConfig config(u"derived.desktop"_s, &destroyed);
+        QCOMPARE(config.name(), u"derived.desktop"_s);
         QCOMPARE(config.locationType(), QStandardPaths::GenericDataLocation);
         QCOMPARE(config.openFlags(), OrvoConfig::OpenFlags(OrvoConfig::WithCascade));
-        const OrvoConfigGroup g = config.group(QStringLiteral("Desktop Entry"));
-        QCOMPARE(g.readEntry("Name", QString()), QStringLiteral("user"));
-        QCOMPARE(g.readEntry("Icon", QString()), QStringLiteral("sys"));
+        const OrvoConfigGroup g = config.group(u"Desktop Entry"_s);
+        QCOMPARE(g.readEntry("Name", QString()), u"user"_s);
+        QCOMPARE(g.readEntry("Icon", QString()), u"sys"_s);
         QVERIFY(!destroyed);
     }
     // The config deletes the derived private data it was given.
@@ -1240,7 +1271,7 @@ static int lockChild()
     const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 
     // Document URLs keep their lock files in the cache location.
-    const QString url = QStringLiteral("content://provider/docs/locallockrc");
+    const QString url = u"content://provider/docs/locallockrc"_s;
     const QString local = OrvoContentUrl::localFile(url);
     QDir().mkpath(QFileInfo(local).absolutePath());
     QDir().mkpath(QFileInfo(cache).absolutePath());
@@ -1252,7 +1283,7 @@ static int lockChild()
         if (config.accessMode() != OrvoConfigBase::AccessReadWrite) {
             return 11;
         }
-        config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("v"));
+        config.group(u"G"_s).writeEntry("key", u"v"_s);
         if (config.sync() || !config.isDirty() || QFile::exists(local)) {
             return 12;
         }
@@ -1268,14 +1299,14 @@ static int lockChild()
     if (!writeFile(configHome, "blocked")) {
         return 20;
     }
-    const QString url2 = QStringLiteral("content://provider/docs/globallockrc");
+    const QString url2 = u"content://provider/docs/globallockrc"_s;
     const QString local2 = OrvoContentUrl::localFile(url2);
     QDir().mkpath(QFileInfo(local2).absolutePath());
     {
         OrvoConfig config(url2, OrvoConfig::WithAll);
-        OrvoConfigGroup g = config.group(QStringLiteral("G"));
-        g.writeEntry("global", QStringLiteral("g"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
-        g.writeEntry("own", QStringLiteral("o"));
+        OrvoConfigGroup g = config.group(u"G"_s);
+        g.writeEntry("global", u"g"_s, OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+        g.writeEntry("own", u"o"_s);
         if (config.sync() || !config.isDirty() || QFile::exists(local2)) {
             return 21;
         }
@@ -1289,7 +1320,7 @@ static int lockChild()
         if (!config.sync() || config.isDirty()) {
             return 23;
         }
-        if (readFile(local2) != "[G]\nown=o\n" || readFile(configHome + QStringLiteral("/orvoglobals")) != "[G]\nglobal=g\n") {
+        if (readFile(local2) != "[G]\nown=o\n" || readFile(configHome + u"/orvoglobals"_s) != "[G]\nglobal=g\n") {
             return 24;
         }
     }
@@ -1310,9 +1341,9 @@ static int globalLockChild(const QString &own)
     if (config.accessMode() != OrvoConfigBase::AccessReadOnly) {
         return 11;
     }
-    config.group(QStringLiteral("G")).writeEntry("global", QStringLiteral("1"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+    config.group(u"G"_s).writeEntry("global", u"1"_s, OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
 
-    const QString globals = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/orvoglobals");
+    const QString globals = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/orvoglobals"_s;
     QExplicitlySharedDataPointer<OrvoConfigIniBackend> holder(new OrvoConfigIniBackend);
     holder->assignPath(globals);
     QAtomicInt held;
@@ -1351,36 +1382,43 @@ static int childMain(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     const QStringList args = app.arguments().mid(2);
-    if (args == QStringList{QStringLiteral("locks")}) {
+    if (args == QStringList{u"locks"_s}) {
         return lockChild();
     }
     if (args.size() == 2 && args.at(0) == QLatin1String("global-via-link")) {
         OrvoConfig config(args.at(1), OrvoConfig::WithGlobals);
-        OrvoConfigGroup g = config.group(QStringLiteral("G"));
-        g.writeEntry("own", QStringLiteral("1"));
-        g.writeEntry("global", QStringLiteral("1"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+        OrvoConfigGroup g = config.group(u"G"_s);
+        g.writeEntry("own", u"1"_s);
+        g.writeEntry("global", u"1"_s, OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+        return config.sync() ? 0 : 1;
+    }
+    if (args == QStringList{u"global-own-entries"_s}) {
+        OrvoConfig config(u"orvoglobals"_s);
+        OrvoConfigGroup g = config.group(u"G"_s);
+        QTextStream(stdout) << (g.hasDefault("old") ? "default" : "no default");
+        g.deleteEntry("old");
         return config.sync() ? 0 : 1;
     }
     if (args.size() == 2 && args.at(0) == QLatin1String("global-lock")) {
         return globalLockChild(args.at(1));
     }
-    if (args == QStringList{QStringLiteral("static-holder")}) {
-        s_staticHolder = std::make_unique<OrvoConfig>(QStringLiteral("staticholderrc"));
-        OrvoConfigGroup g = s_staticHolder->group(QStringLiteral("G"));
-        g.writeEntry("own", QStringLiteral("1"));
-        g.writeEntry("global", QStringLiteral("1"), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
+    if (args == QStringList{u"static-holder"_s}) {
+        s_staticHolder = std::make_unique<OrvoConfig>(u"staticholderrc"_s);
+        OrvoConfigGroup g = s_staticHolder->group(u"G"_s);
+        g.writeEntry("own", u"1"_s);
+        g.writeEntry("global", u"1"_s, OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
         return 0;
     }
     if (args.size() == 4 && args.at(0) == QLatin1String("write")) {
         OrvoConfig config(args.at(1), OrvoConfig::SingleFile);
-        config.group(QStringLiteral("G")).writeEntry(args.at(2), args.at(3));
+        config.group(u"G"_s).writeEntry(args.at(2), args.at(3));
         return config.sync() ? 0 : 1;
     }
     if (args.size() == 4 && args.at(0) == QLatin1String("write-many")) {
         const int count = args.at(3).toInt();
         for (int j = 0; j < count; ++j) {
             OrvoConfig config(args.at(1), OrvoConfig::SingleFile);
-            config.group(QStringLiteral("G")).writeEntry(QStringLiteral("w%1k%2").arg(args.at(2)).arg(j), QStringLiteral("v"));
+            config.group(u"G"_s).writeEntry(u"w%1k%2"_s.arg(args.at(2)).arg(j), u"v"_s);
             if (!config.sync()) {
                 return 1;
             }

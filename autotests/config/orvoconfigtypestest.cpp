@@ -17,6 +17,8 @@
 #include <limits>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace GroupTest;
 
 /*
@@ -60,7 +62,7 @@ private:
     }
     QString rowConfigName(const char *prefix) const
     {
-        return QString::fromLatin1(prefix) + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral("rc");
+        return QString::fromLatin1(prefix) + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')) + u"rc"_s;
     }
 
     std::unique_ptr<OrvoTestHome> m_home;
@@ -79,12 +81,12 @@ QByteArray quoted(const QString &text)
 
 QByteArray conversionMessage(const char *key, const QByteArray &value, const char *type)
 {
-    return quoted(QStringLiteral("\"%1\" - conversion of \"%2\" to %3 failed").arg(QLatin1String(key), QLatin1String(value), QLatin1String(type)));
+    return quoted(u"\"%1\" - conversion of \"%2\" to %3 failed"_s.arg(QLatin1String(key), QLatin1String(value), QLatin1String(type)));
 }
 
 QByteArray formatMessage(const char *key, const QByteArray &value, const char *type, int expected, int got)
 {
-    return conversionMessage(key, value, type) + ' ' + quoted(QStringLiteral(" (wrong format: expected %1 items, got %2)").arg(expected).arg(got));
+    return conversionMessage(key, value, type) + ' ' + quoted(u" (wrong format: expected %1 items, got %2)"_s.arg(expected).arg(got));
 }
 
 struct HookCalls {
@@ -153,9 +155,9 @@ void OrvoConfigTypesTest::storedForms_data()
     row("double large", 1e20, "1e+20", 0.0);
     row("double integral", -2.0, "-2", 0.0);
     row("float", 0.5f, "0.5", 0.0f);
-    row("string", QStringLiteral("Gr\u00fc\u00dfe, ja"), "Gr\xc3\xbc\xc3\x9f\x65, ja", QString());
+    row("string", u"Gr\u00fc\u00dfe, ja"_s, "Gr\xc3\xbc\xc3\x9f\x65, ja", QString());
     row("byte array", QByteArrayLiteral("raw bytes"), "raw bytes", QByteArray());
-    row("string list", QStringList{QStringLiteral("a"), QStringLiteral("b,c")}, "a,b\\\\,c", QStringList());
+    row("string list", QStringList{u"a"_s, u"b,c"_s}, "a,b\\\\,c", QStringList());
     row("point", QPoint(3, -4), "3,-4", QPoint());
     row("pointf", QPointF(1.5, -2.25), "1.5,-2.25", QPointF());
     row("size", QSize(640, 480), "640,480", QSize());
@@ -166,11 +168,11 @@ void OrvoConfigTypesTest::storedForms_data()
     row("date and time", QDateTime(QDate(2024, 3, 1), QTime(13, 45, 7, 250)), "2024,3,1,13,45,7.25", QDateTime());
     row("date and time, whole seconds", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), "1999,12,31,23,59,59", QDateTime());
     row("date and time, 999 ms", QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0, 999)), "2000,1,1,0,0,0.999", QDateTime());
-    row("url", QUrl(QStringLiteral("https://example.org/path?q=1#frag")), "https://example.org/path?q=1#frag", QUrl());
-    row("uuid", QUuid(QStringLiteral("{67c8770b-44f1-410a-ab9a-f9b5446f13ee}")), "{67c8770b-44f1-410a-ab9a-f9b5446f13ee}", QUuid());
+    row("url", QUrl(u"https://example.org/path?q=1#frag"_s), "https://example.org/path?q=1#frag", QUrl());
+    row("uuid", QUuid(u"{67c8770b-44f1-410a-ab9a-f9b5446f13ee}"_s), "{67c8770b-44f1-410a-ab9a-f9b5446f13ee}", QUuid());
     // A list of variants reads back as a list of strings.
-    QTest::newRow("variant list") << QVariant(QVariantList{QStringLiteral("x"), 2}) << QByteArray("key=x,2") << QVariant(QVariantList())
-                                  << QVariant(QStringList{QStringLiteral("x"), QStringLiteral("2")});
+    QTest::newRow("variant list") << QVariant(QVariantList{u"x"_s, 2}) << QByteArray("key=x,2") << QVariant(QVariantList())
+                                  << QVariant(QStringList{u"x"_s, u"2"_s});
 }
 
 void OrvoConfigTypesTest::storedForms()
@@ -183,13 +185,13 @@ void OrvoConfigTypesTest::storedForms()
     const QString name = rowConfigName("types_");
     {
         OrvoConfig config(name, OrvoConfig::SingleFile);
-        config.group(QStringLiteral("Types")).writeEntry("key", value);
+        config.group(u"Types"_s).writeEntry("key", value);
         QVERIFY(config.sync());
     }
     QCOMPARE(fileLines(configPath(name)), (QList<QByteArray>{"[Types]", line}));
 
     OrvoConfig fresh(name, OrvoConfig::SingleFile);
-    const QVariant read = fresh.group(QStringLiteral("Types")).readEntry("key", defaultValue);
+    const QVariant read = fresh.group(u"Types"_s).readEntry("key", defaultValue);
     QCOMPARE(read.metaType(), readBack.metaType());
     QCOMPARE(read, readBack);
 }
@@ -203,7 +205,7 @@ void OrvoConfigTypesTest::booleans_data()
         QTest::newRow(no) << QByteArray(no) << false;
     }
     for (const char *yes : {"true", "yes", "on", "1", "2", "maybe", "", "false ", " no", "00", "nope"}) {
-        QTest::newRow(qPrintable(QStringLiteral("'%1'").arg(QLatin1String(yes)))) << QByteArray(yes) << true;
+        QTest::newRow(qPrintable(u"'%1'"_s.arg(QLatin1String(yes)))) << QByteArray(yes) << true;
     }
 }
 
@@ -213,7 +215,7 @@ void OrvoConfigTypesTest::booleans()
     QFETCH(bool, expected);
 
     OrvoConfig config(QString(), OrvoConfig::SingleFile);
-    OrvoConfigGroup group = config.group(QStringLiteral("G"));
+    OrvoConfigGroup group = config.group(u"G"_s);
     group.writeEntry("key", stored);
     QCOMPARE(group.readEntry("key", !expected), expected);
     QCOMPARE(group.readEntry("key", QVariant(!expected)), QVariant(expected));
@@ -242,9 +244,9 @@ void OrvoConfigTypesTest::numbersThatDoNotParse()
     QFETCH(QVariant, defaultValue);
 
     OrvoConfig config(QString(), OrvoConfig::SingleFile);
-    OrvoConfigGroup group = config.group(QStringLiteral("G"));
+    OrvoConfigGroup group = config.group(u"G"_s);
     group.writeEntry("key", stored);
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
     const QVariant read = group.readEntry("key", defaultValue);
     QCOMPARE(read.metaType(), defaultValue.metaType());
     QCOMPARE(read, defaultValue);
@@ -253,13 +255,13 @@ void OrvoConfigTypesTest::numbersThatDoNotParse()
 void OrvoConfigTypesTest::formatWarningText()
 {
     OrvoConfig config(QString(), OrvoConfig::SingleFile);
-    OrvoConfigGroup group = config.group(QStringLiteral("G"));
+    OrvoConfigGroup group = config.group(u"G"_s);
     group.writeEntry("pos", QByteArrayLiteral("1,2,3"));
     QTest::ignoreMessage(QtWarningMsg, "\"\\\"pos\\\" - conversion of \\\"1,2,3\\\" to QPoint failed\" \" (wrong format: expected 2 items, got 3)\"");
     QCOMPARE(group.readEntry("pos", QPoint(7, 7)), QPoint(7, 7));
 
     group.writeEntry("rect", QRect(1, 2, 0, 5));
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "rect").value(), QByteArrayLiteral("1,2,0,5"));
+    QCOMPARE(storedEntry(config, u"G"_s, "rect").value(), QByteArrayLiteral("1,2,0,5"));
     QTest::ignoreMessage(QtWarningMsg, "\"\\\"rect\\\" - conversion of \\\"1,2,0,5\\\" to QRect failed\"");
     QCOMPARE(group.readEntry("rect", QRect(9, 9, 9, 9)), QRect(9, 9, 9, 9));
 }
@@ -322,10 +324,10 @@ void OrvoConfigTypesTest::conversions_data()
                                                              << failed("2024,1,1,0,0,1e10", "QDateTime");
     QTest::newRow("date and time, huge year") << QByteArray("1e300,1,1,0,0,0") << QVariant(dateTime) << QVariant(dateTime)
                                               << failed("1e300,1,1,0,0,0", "QDateTime");
-    QTest::newRow("url, tolerant") << QByteArray("http://example.org/a b") << QVariant(QUrl())
-                                   << QVariant(QUrl(QStringLiteral("http://example.org/a%20b"))) << none;
+    QTest::newRow("url, tolerant") << QByteArray("http://example.org/a b") << QVariant(QUrl()) << QVariant(QUrl(u"http://example.org/a%20b"_s))
+                                   << none;
     QTest::newRow("uuid, not one") << QByteArray("nonsense") << QVariant(QUuid::createUuid()) << QVariant(QUuid()) << none;
-    QTest::newRow("string, utf-8") << QByteArray("\xe2\x82\xac") << QVariant(QString()) << QVariant(QStringLiteral("\u20ac")) << none;
+    QTest::newRow("string, utf-8") << QByteArray("\xe2\x82\xac") << QVariant(QString()) << QVariant(u"\u20ac"_s) << none;
 }
 
 void OrvoConfigTypesTest::conversions()
@@ -336,12 +338,12 @@ void OrvoConfigTypesTest::conversions()
     QFETCH(QByteArrayList, messages);
 
     OrvoConfig config(QString(), OrvoConfig::SingleFile);
-    OrvoConfigGroup group = config.group(QStringLiteral("G"));
+    OrvoConfigGroup group = config.group(u"G"_s);
     group.writeEntry("key", stored);
     for (const QByteArray &message : std::as_const(messages)) {
         QTest::ignoreMessage(QtWarningMsg, message.constData());
     }
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
     const QVariant read = group.readEntry("key", defaultValue);
     QCOMPARE(read.metaType(), expected.metaType());
     QCOMPARE(read, expected);
@@ -354,7 +356,7 @@ void OrvoConfigTypesTest::unhandledTypesOnReading_data()
 
     QTest::newRow("time") << QVariant(QTime(1, 2, 3)) << QByteArray("QTime");
     QTest::newRow("char") << QVariant(QChar(u'x')) << QByteArray("QChar");
-    QTest::newRow("map") << QVariant(QVariantMap{{QStringLiteral("a"), 1}}) << QByteArray("QVariantMap");
+    QTest::newRow("map") << QVariant(QVariantMap{{u"a"_s, 1}}) << QByteArray("QVariantMap");
     QTest::newRow("line") << QVariant(QLine(1, 2, 3, 4)) << QByteArray("QLine");
     QTest::newRow("long") << QVariant::fromValue(long(5)) << QByteArray("long");
     QTest::newRow("short") << QVariant::fromValue(short(5)) << QByteArray("short");
@@ -366,7 +368,7 @@ void OrvoConfigTypesTest::unhandledTypesOnReading()
     QFETCH(QByteArray, typeName);
 
     OrvoConfig config(QString(), OrvoConfig::SingleFile);
-    OrvoConfigGroup group = config.group(QStringLiteral("G"));
+    OrvoConfigGroup group = config.group(u"G"_s);
     group.writeEntry("key", QByteArrayLiteral("01:02:03"));
 
     QTest::ignoreMessage(QtWarningMsg, QByteArray("unhandled type  " + typeName).constData());
@@ -374,20 +376,20 @@ void OrvoConfigTypesTest::unhandledTypesOnReading()
     QVERIFY(!read.isValid());
 
     // A missing entry still gives the default, without a word.
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
     QCOMPARE(group.readEntry("missing", defaultValue), defaultValue);
 }
 
 void OrvoConfigTypesTest::unhandledTypeOnWriting()
 {
-    const QString name = QStringLiteral("unhandledwriterc");
+    const QString name = u"unhandledwriterc"_s;
     QVERIFY(writeFile(configPath(name), "[Types]\ntime=old value\n"));
     {
         OrvoConfig config(name, OrvoConfig::SingleFile);
-        OrvoConfigGroup group = config.group(QStringLiteral("Types"));
+        OrvoConfigGroup group = config.group(u"Types"_s);
         QTest::ignoreMessage(QtWarningMsg, "OrvoConfigGroup::writeEntry - unhandled type QTime in group \"Types\"");
         group.writeEntry("time", QTime(1, 2, 3));
-        const OrvoEntry entry = storedEntry(config, QStringLiteral("Types"), "time");
+        const OrvoEntry entry = storedEntry(config, u"Types"_s, "time");
         QVERIFY(!entry.deleted);
         QCOMPARE(entry.value(), QByteArray(""));
         QVERIFY(!entry.value().isNull());
@@ -405,28 +407,28 @@ void OrvoConfigTypesTest::unhandledTypeOnWriting()
 void OrvoConfigTypesTest::lossyList()
 {
     OrvoConfig config(QString(), OrvoConfig::SingleFile);
-    OrvoConfigGroup group = config.group(QStringLiteral("G"));
+    OrvoConfigGroup group = config.group(u"G"_s);
 
     QTest::ignoreMessage(QtWarningMsg, "not all types in \" mixed \" can convert to QString, information will be lost");
-    group.writeEntry("mixed", QVariant(QVariantList{QStringLiteral("a"), QPoint(1, 2), 3}));
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "mixed").value(), QByteArrayLiteral("a,,3"));
+    group.writeEntry("mixed", QVariant(QVariantList{u"a"_s, QPoint(1, 2), 3}));
+    QCOMPARE(storedEntry(config, u"G"_s, "mixed").value(), QByteArrayLiteral("a,,3"));
 
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    group.writeEntry("plain", QVariant(QVariantList{QStringLiteral("a"), 2.5, QByteArrayLiteral("b"), true}));
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "plain").value(), QByteArrayLiteral("a,2.5,b,true"));
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
+    group.writeEntry("plain", QVariant(QVariantList{u"a"_s, 2.5, QByteArrayLiteral("b"), true}));
+    QCOMPARE(storedEntry(config, u"G"_s, "plain").value(), QByteArrayLiteral("a,2.5,b,true"));
 }
 
 void OrvoConfigTypesTest::invalidVariants()
 {
     OrvoConfig config(QString(), OrvoConfig::SingleFile);
-    OrvoConfigGroup group = config.group(QStringLiteral("G"));
+    OrvoConfigGroup group = config.group(u"G"_s);
     group.writeEntry("key", QByteArrayLiteral("old"));
 
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
     // Writing nothing stores an empty value.
     group.writeEntry("key", QVariant());
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "key").value(), QByteArray(""));
-    QVERIFY(!storedEntry(config, QStringLiteral("G"), "key").deleted);
+    QCOMPARE(storedEntry(config, u"G"_s, "key").value(), QByteArray(""));
+    QVERIFY(!storedEntry(config, u"G"_s, "key").deleted);
     // An invalid default asks for no type: the result is invalid too.
     group.writeEntry("key", QByteArrayLiteral("5"));
     QVERIFY(!group.readEntry("key", QVariant()).isValid());
@@ -435,31 +437,31 @@ void OrvoConfigTypesTest::invalidVariants()
 
 void OrvoConfigTypesTest::variantReadDoesNotExpand()
 {
-    const QString name = QStringLiteral("noexpandrc");
+    const QString name = u"noexpandrc"_s;
     QVERIFY(writeFile(configPath(name), "[G]\nv[$e]=$HOME/x\n"));
     OrvoConfig config(name, OrvoConfig::SingleFile);
-    const OrvoConfigGroup group = config.group(QStringLiteral("G"));
-    QCOMPARE(group.readEntry("v", QVariant(QString())), QVariant(QStringLiteral("$HOME/x")));
+    const OrvoConfigGroup group = config.group(u"G"_s);
+    QCOMPARE(group.readEntry("v", QVariant(QString())), QVariant(u"$HOME/x"_s));
     QCOMPARE(group.readEntry("v", QByteArray()), QByteArrayLiteral("$HOME/x"));
-    QCOMPARE(group.readEntry("v", QString()), m_home->root() + QStringLiteral("/home/x"));
+    QCOMPARE(group.readEntry("v", QString()), m_home->root() + u"/home/x"_s);
 }
 
 void OrvoConfigTypesTest::variantListDefaultGivesStringList()
 {
     OrvoConfig config(QString(), OrvoConfig::SingleFile);
-    OrvoConfigGroup group = config.group(QStringLiteral("G"));
+    OrvoConfigGroup group = config.group(u"G"_s);
     group.writeEntry("list", QByteArrayLiteral("1,two"));
     const QVariant read = group.readEntry("list", QVariant(QVariantList{3}));
     QCOMPARE(read.typeId(), QMetaType::QStringList);
-    QCOMPARE(read.toStringList(), (QStringList{QStringLiteral("1"), QStringLiteral("two")}));
+    QCOMPARE(read.toStringList(), (QStringList{u"1"_s, u"two"_s}));
 }
 
 void OrvoConfigTypesTest::intLists()
 {
-    const QString name = QStringLiteral("intlistrc");
+    const QString name = u"intlistrc"_s;
     {
         OrvoConfig config(name, OrvoConfig::SingleFile);
-        OrvoConfigGroup group = config.group(QStringLiteral("G"));
+        OrvoConfigGroup group = config.group(u"G"_s);
         group.writeEntry("ints", QList<int>{1, -2, 30});
         group.writeEntry("empty", QList<int>());
         QVERIFY(config.sync());
@@ -467,7 +469,7 @@ void OrvoConfigTypesTest::intLists()
     QCOMPARE(fileLines(configPath(name)), (QList<QByteArray>{"[G]", "empty=", "ints=1,-2,30"}));
 
     OrvoConfig fresh(name, OrvoConfig::SingleFile);
-    OrvoConfigGroup group = fresh.group(QStringLiteral("G"));
+    OrvoConfigGroup group = fresh.group(u"G"_s);
     const QList<int> fallback{5};
     QCOMPARE(group.readEntry("ints", fallback), (QList<int>{1, -2, 30}));
     QCOMPARE(group.readEntry("empty", fallback), QList<int>());
@@ -479,15 +481,15 @@ void OrvoConfigTypesTest::intLists()
 void OrvoConfigTypesTest::urlLists()
 {
     OrvoConfig config(QString(), OrvoConfig::SingleFile);
-    OrvoConfigGroup group = config.group(QStringLiteral("G"));
-    const QList<QUrl> urls{QUrl(QStringLiteral("https://a.example/x,y")), QUrl::fromLocalFile(QStringLiteral("/tmp/file"))};
+    OrvoConfigGroup group = config.group(u"G"_s);
+    const QList<QUrl> urls{QUrl(u"https://a.example/x,y"_s), QUrl::fromLocalFile(u"/tmp/file"_s)};
     group.writeEntry("urls", urls);
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "urls").value(), QByteArrayLiteral("https://a.example/x\\,y,file:///tmp/file"));
+    QCOMPARE(storedEntry(config, u"G"_s, "urls").value(), QByteArrayLiteral("https://a.example/x\\,y,file:///tmp/file"));
     QCOMPARE(group.readEntry("urls", QList<QUrl>()), urls);
 
-    group.writeEntry("url", QUrl(QStringLiteral("https://b.example/")));
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "url").value(), QByteArrayLiteral("https://b.example/"));
-    QCOMPARE(group.readEntry("url", QUrl()), QUrl(QStringLiteral("https://b.example/")));
+    group.writeEntry("url", QUrl(u"https://b.example/"_s));
+    QCOMPARE(storedEntry(config, u"G"_s, "url").value(), QByteArrayLiteral("https://b.example/"));
+    QCOMPARE(group.readEntry("url", QUrl()), QUrl(u"https://b.example/"_s));
 }
 
 namespace
@@ -505,7 +507,7 @@ void checkRoundTrip(OrvoConfigGroup &writer, const OrvoConfigGroup &reader, cons
 void OrvoConfigTypesTest::templates()
 {
     OrvoConfig config(QString(), OrvoConfig::SingleFile);
-    OrvoConfigGroup group = config.group(QStringLiteral("G"));
+    OrvoConfigGroup group = config.group(u"G"_s);
 
     checkRoundTrip(group, group, "bool", true, false);
     checkRoundTrip(group, group, "int", -7, 1);
@@ -523,22 +525,22 @@ void OrvoConfigTypesTest::templates()
     checkRoundTrip(group, group, "ints", QList<int>{3, 2, 1}, QList<int>{0});
 
     // The QString-key twins of the writes.
-    group.writeEntry(QStringLiteral("twin"), QSize(9, 8));
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "twin").value(), QByteArrayLiteral("9,8"));
-    group.writeEntry(QStringLiteral("twinList"), QList<int>{4, 5});
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "twinList").value(), QByteArrayLiteral("4,5"));
+    group.writeEntry(u"twin"_s, QSize(9, 8));
+    QCOMPARE(storedEntry(config, u"G"_s, "twin").value(), QByteArrayLiteral("9,8"));
+    group.writeEntry(u"twinList"_s, QList<int>{4, 5});
+    QCOMPARE(storedEntry(config, u"G"_s, "twinList").value(), QByteArrayLiteral("4,5"));
 
     // String-builder expressions are strings.
-    const QString part = QStringLiteral("b");
-    group.writeEntry("built", QStringLiteral("a") + part);
-    QCOMPARE(group.readEntry("built", QString()), QStringLiteral("ab"));
-    QCOMPARE(group.readEntry("missing", QStringLiteral("c") + part), QStringLiteral("cb"));
+    const QString part = u"b"_s;
+    group.writeEntry("built", u"a"_s + part);
+    QCOMPARE(group.readEntry("built", QString()), u"ab"_s);
+    QCOMPARE(group.readEntry("missing", u"c"_s + part), u"cb"_s);
 }
 
 void OrvoConfigTypesTest::hooks()
 {
     OrvoConfig config(QString(), OrvoConfig::SingleFile);
-    OrvoConfigGroup group = config.group(QStringLiteral("G"));
+    OrvoConfigGroup group = config.group(u"G"_s);
     hookCalls = HookCalls();
     _orvo_internal_OrvoConfigGroupGui.readHook = readHook;
     _orvo_internal_OrvoConfigGroupGui.writeHook = writeHook;
@@ -546,11 +548,11 @@ void OrvoConfigTypesTest::hooks()
     // A hook that takes the value writes it itself.
     group.writeEntry("size", QSize(3, 4));
     QCOMPARE(hookCalls.writes, 1);
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "size").value(), QByteArrayLiteral("hooked"));
+    QCOMPARE(storedEntry(config, u"G"_s, "size").value(), QByteArrayLiteral("hooked"));
     // One that declines leaves it to the normal write.
     group.writeEntry("int", 5);
     QCOMPARE(hookCalls.writes, 2);
-    QCOMPARE(storedEntry(config, QStringLiteral("G"), "int").value(), QByteArrayLiteral("5"));
+    QCOMPARE(storedEntry(config, u"G"_s, "int").value(), QByteArrayLiteral("5"));
 
     QCOMPARE(group.readEntry("size", QSize(9, 9)), QSize(1, 1));
     QCOMPARE(hookCalls.reads, 1);

@@ -10,6 +10,8 @@
 #include "orvoentrymap_p.h"
 #include "testhome.h"
 
+using namespace Qt::StringLiterals;
+
 // Large maps answer lookups through a hash index kept beside the tree once they have
 // been read often enough. These tests drive maps through every kind of change with the
 // index in place and compare each answer with one worked out from the entries alone.
@@ -21,8 +23,12 @@ constexpr OrvoEntryMap::LookupFlags LookupDefault = OrvoEntryMap::LookupDefault;
 
 const QStringList &groupNames()
 {
-    static const QStringList names{QString(), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Group with a longer name"),
-                                   QStringLiteral("A") + orvoGroupSeparator + QStringLiteral("Sub"), QStringLiteral("Gr\u00fc\u00dfe")};
+    static const QStringList names{QString(),
+                                   u"A"_s,
+                                   u"B"_s,
+                                   u"Group with a longer name"_s,
+                                   u"A"_s + orvoGroupSeparator + u"Sub"_s,
+                                   u"Gr\u00fc\u00dfe"_s};
     return names;
 }
 
@@ -41,7 +47,7 @@ using Reference = std::map<Exact, OrvoEntryMap::const_iterator>;
 Exact exactKey(const QString &group, const QByteArray &key, bool localized, bool isDefault)
 {
     // Null and empty names are the same name.
-    return Exact{group.isEmpty() ? QStringLiteral("") : group, key.isEmpty() ? QByteArray("") : key, localized, isDefault};
+    return Exact{group.isEmpty() ? u""_s : group, key.isEmpty() ? QByteArray("") : key, localized, isDefault};
 }
 
 Reference referenceOf(const OrvoEntryMap &map)
@@ -70,7 +76,7 @@ OrvoEntryMap::const_iterator expectedLookup(const Reference &reference, const Or
 
 QString describe(const QString &group, const QByteArray &key, OrvoEntryMap::LookupFlags flags)
 {
-    return QStringLiteral("[%1] %2 flags %3").arg(group, QString::fromUtf8(key)).arg(flags);
+    return u"[%1] %2 flags %3"_s.arg(group, QString::fromUtf8(key)).arg(flags);
 }
 
 // Reads every (group, key, flags) the operations can have touched, plus absent ones.
@@ -83,7 +89,7 @@ bool lookupsAgree(const OrvoEntryMap &map, int keyCount, QString *failure)
             const QByteArray key = i < 0 ? QByteArray() : keyName(i);
             for (OrvoEntryMap::LookupFlags flags : {0u, LookupLocalized, LookupDefault, LookupLocalized | LookupDefault}) {
                 if (map.lookup(group, QAnyStringView(QUtf8StringView(key)), flags) != expectedLookup(reference, map, group, key, flags)) {
-                    *failure = QStringLiteral("lookup ") + describe(group, key, flags);
+                    *failure = u"lookup "_s + describe(group, key, flags);
                     return false;
                 }
                 const bool localized = flags & LookupLocalized;
@@ -91,7 +97,7 @@ bool lookupsAgree(const OrvoEntryMap &map, int keyCount, QString *failure)
                 const auto exact = reference.find(exactKey(group, key, localized, isDefault));
                 const auto expected = exact == reference.end() ? map.end() : exact->second;
                 if (map.findExact(OrvoEntryKeyView{group, key, localized, isDefault}) != expected) {
-                    *failure = QStringLiteral("findExact ") + describe(group, key, flags);
+                    *failure = u"findExact "_s + describe(group, key, flags);
                     return false;
                 }
             }
@@ -192,7 +198,7 @@ void OrvoEntryMapIndexTest::randomChanges()
                 map.erase(OrvoEntryKey(group, key, localized, isDefault));
             } else {
                 // A group put in one piece, the way the reader fills groups it meets first.
-                const QString fresh = QStringLiteral("Fresh %1").arg(random.generate());
+                const QString fresh = u"Fresh %1"_s.arg(random.generate());
                 std::vector<OrvoEntryMap::PendingPut> pending;
                 for (int i = 0; i < 3; ++i) {
                     pending.push_back({keyName(i), "n" + QByteArray::number(i), 0});
@@ -205,7 +211,7 @@ void OrvoEntryMapIndexTest::randomChanges()
                 QCOMPARE(map.lookup(fresh, "key0", LookupLocalized)->second.value(), QByteArray("n1"));
             }
         }
-        QVERIFY2(lookupsAgree(map, keyCount, &failure), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(failure)));
+        QVERIFY2(lookupsAgree(map, keyCount, &failure), qPrintable(u"round %1: %2"_s.arg(round).arg(failure)));
     }
 }
 
@@ -233,14 +239,14 @@ void OrvoEntryMapIndexTest::copiesMovesAndSwaps()
     QVERIFY2(lookupsAgree(moved, keyCount, &failure), qPrintable(failure));
     QVERIFY(copy.empty());
     QVERIFY(copy.lookup(groupNames().at(1), "k0", LookupLocalized) == copy.end());
-    copy.put(QStringLiteral("Reused"), "k", "after the move", 0);
-    QCOMPARE(copy.lookup(QStringLiteral("Reused"), "k", 0)->second.value(), QByteArray("after the move"));
+    copy.put(u"Reused"_s, "k", "after the move", 0);
+    QCOMPARE(copy.lookup(u"Reused"_s, "k", 0)->second.value(), QByteArray("after the move"));
 
     OrvoEntryMap assigned;
-    assigned.put(QStringLiteral("Old"), "k", "v", 0);
+    assigned.put(u"Old"_s, "k", "v", 0);
     assigned = map;
     QVERIFY2(lookupsAgree(assigned, keyCount, &failure), qPrintable(failure));
-    QVERIFY(assigned.lookup(QStringLiteral("Old"), "k", 0) == assigned.end());
+    QVERIFY(assigned.lookup(u"Old"_s, "k", 0) == assigned.end());
     assigned = std::move(moved);
     QVERIFY2(lookupsAgree(assigned, keyCount, &failure), qPrintable(failure));
     QCOMPARE(assigned.lookup(groupNames().at(1), "k0", 0)->second.value(), QByteArray("changed in the copy"));
@@ -248,11 +254,11 @@ void OrvoEntryMapIndexTest::copiesMovesAndSwaps()
 
     // Swapping trades the indexes with the entries.
     OrvoEntryMap small;
-    small.put(QStringLiteral("Small"), "only", "1", 0);
+    small.put(u"Small"_s, "only", "1", 0);
     small.swap(assigned);
     QVERIFY2(lookupsAgree(small, keyCount, &failure), qPrintable(failure));
     QCOMPARE(assigned.size(), size_t(2));
-    QCOMPARE(assigned.lookup(QStringLiteral("Small"), "only", 0)->second.value(), QByteArray("1"));
+    QCOMPARE(assigned.lookup(u"Small"_s, "only", 0)->second.value(), QByteArray("1"));
     QVERIFY(assigned.lookup(groupNames().at(1), "k0", 0) == assigned.end());
     small.put(groupNames().at(2), "brand-new", "x", 0);
     QVERIFY2(lookupsAgree(small, keyCount, &failure), qPrintable(failure));
@@ -309,45 +315,45 @@ void OrvoEntryMapIndexTest::textFollowsTheValue()
     OrvoEntryMap map;
     fill(map, keyCount);
     warmUp(map);
-    const QString group = QStringLiteral("A");
-    QCOMPARE(map.stringOf(group, "k0", QString(), LookupLocalized), QStringLiteral("v0"));
+    const QString group = u"A"_s;
+    QCOMPARE(map.stringOf(group, "k0", QString(), LookupLocalized), u"v0"_s);
 
     map.put(group, "k0", "\xc3\xa9" "crit", 0);
-    QCOMPARE(map.stringOf(group, "k0", QString(), LookupLocalized), QStringLiteral("\u00e9crit"));
+    QCOMPARE(map.stringOf(group, "k0", QString(), LookupLocalized), u"\u00e9crit"_s);
 
     // A localized value stands in for the plain one, and goes with it.
     map.put(group, "k0", "lokal", OrvoEntryMap::SetLocalized);
-    QCOMPARE(map.stringOf(group, "k0", QString(), LookupLocalized), QStringLiteral("lokal"));
+    QCOMPARE(map.stringOf(group, "k0", QString(), LookupLocalized), u"lokal"_s);
     map.put(group, "k0", "plain again", 0);
-    QCOMPARE(map.stringOf(group, "k0", QString(), LookupLocalized), QStringLiteral("plain again"));
+    QCOMPARE(map.stringOf(group, "k0", QString(), LookupLocalized), u"plain again"_s);
 
     // Reverting takes the default's value, or none.
     map.put(group, "k0", "default", OrvoEntryMap::SetDefault);
     map.put(group, "k0", "override", 0);
-    QCOMPARE(map.stringOf(group, "k0", QString(), LookupLocalized), QStringLiteral("override"));
+    QCOMPARE(map.stringOf(group, "k0", QString(), LookupLocalized), u"override"_s);
     QVERIFY(map.restore(group, "k0", 0, LookupLocalized));
-    QCOMPARE(map.stringOf(group, "k0", QString(), LookupLocalized), QStringLiteral("default"));
+    QCOMPARE(map.stringOf(group, "k0", QString(), LookupLocalized), u"default"_s);
     map.put(group, "k1", "gone soon", 0);
-    QCOMPARE(map.stringOf(group, "k1", QString(), LookupLocalized), QStringLiteral("gone soon"));
+    QCOMPARE(map.stringOf(group, "k1", QString(), LookupLocalized), u"gone soon"_s);
     QVERIFY(map.restore(group, "k1", 0, LookupLocalized));
-    QCOMPARE(map.stringOf(group, "k1", QStringLiteral("fallback"), LookupLocalized), QStringLiteral("fallback"));
+    QCOMPARE(map.stringOf(group, "k1", u"fallback"_s, LookupLocalized), u"fallback"_s);
 
     // Entries written over with assign, and values set on a copy of an entry.
     OrvoEntry replacement;
     replacement.setValue("assigned");
     map.assign(OrvoEntryKey(group, "k0"), replacement);
-    QCOMPARE(map.stringOf(group, "k0", QString(), LookupLocalized), QStringLiteral("assigned"));
+    QCOMPARE(map.stringOf(group, "k0", QString(), LookupLocalized), u"assigned"_s);
     OrvoEntry copy = map.lookup(group, "k0", 0)->second;
-    QCOMPARE(copy.text(), QStringLiteral("assigned"));
+    QCOMPARE(copy.text(), u"assigned"_s);
     copy.setValue("only the copy");
-    QCOMPARE(copy.text(), QStringLiteral("only the copy"));
-    QCOMPARE(map.stringOf(group, "k0", QString(), LookupLocalized), QStringLiteral("assigned"));
+    QCOMPARE(copy.text(), u"only the copy"_s);
+    QCOMPARE(map.stringOf(group, "k0", QString(), LookupLocalized), u"assigned"_s);
 
     // Decoding keeps what the plain decoder drops or mangles.
     map.put(group, "k0", "\xef\xbb\xbf" "bom", 0);
-    QCOMPARE(map.stringOf(group, "k0", QString(), LookupLocalized), QStringLiteral("\ufeffbom"));
+    QCOMPARE(map.stringOf(group, "k0", QString(), LookupLocalized), u"\ufeffbom"_s);
     map.put(group, "k0", QByteArray(""), 0);
-    const QString empty = map.stringOf(group, "k0", QStringLiteral("fallback"), LookupLocalized);
+    const QString empty = map.stringOf(group, "k0", u"fallback"_s, LookupLocalized);
     QVERIFY(empty.isEmpty());
     QVERIFY(!empty.isNull());
 }

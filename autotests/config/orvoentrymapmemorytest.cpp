@@ -7,6 +7,8 @@
 #include "orvoentrymap_p.h"
 #include "testhome.h"
 
+using namespace Qt::StringLiterals;
+
 // The nodes of a map live in blocks of its own pool; full blocks of maps that went are
 // kept for the next maps of the process. These tests build, change, copy, move and
 // destroy maps large enough for full blocks, in several threads and at thread exit, and
@@ -19,7 +21,7 @@ constexpr int LargeCount = 12000;
 
 QString groupOf(int i)
 {
-    return QStringLiteral("Group %1").arg(i / 100);
+    return u"Group %1"_s.arg(i / 100);
 }
 
 QByteArray keyOf(int i)

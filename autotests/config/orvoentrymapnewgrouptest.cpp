@@ -14,6 +14,8 @@
 #include "orvoentrymap_p.h"
 #include "testhome.h"
 
+using namespace Qt::StringLiterals;
+
 namespace
 {
 using Map = OrvoEntryMap;
@@ -29,8 +31,8 @@ using Lines = std::vector<Line>;
 Map neighbours()
 {
     Map map;
-    map.put(QStringLiteral("A"), QByteArray("k"), QByteArray("a"), 0);
-    map.put(QStringLiteral("Z"), QByteArray("k"), QByteArray("z"), Map::SetImmutable);
+    map.put(u"A"_s, QByteArray("k"), QByteArray("a"), 0);
+    map.put(u"Z"_s, QByteArray("k"), QByteArray("z"), Map::SetImmutable);
     return map;
 }
 
@@ -109,7 +111,7 @@ void OrvoEntryMapNewGroupTest::sameAsPutsInOrder_data()
 void OrvoEntryMapNewGroupTest::sameAsPutsInOrder()
 {
     QFETCH(Lines, lines);
-    const QString group = QStringLiteral("M");
+    const QString group = u"M"_s;
     const QStringList expected = OrvoTest::dumpMap(byPuts(group, lines));
     QCOMPARE(OrvoTest::dumpMap(byNewGroup(group, lines)), expected);
 }
@@ -117,14 +119,14 @@ void OrvoEntryMapNewGroupTest::sameAsPutsInOrder()
 void OrvoEntryMapNewGroupTest::lacksGroup()
 {
     Map map = neighbours();
-    QVERIFY(map.lacksGroup(QStringLiteral("M")));
-    QVERIFY(!map.lacksGroup(QStringLiteral("A")));
-    QVERIFY(!map.lacksGroup(QStringLiteral("Z")));
+    QVERIFY(map.lacksGroup(u"M"_s));
+    QVERIFY(!map.lacksGroup(u"A"_s));
+    QVERIFY(!map.lacksGroup(u"Z"_s));
     // A group holding only its marker is there.
-    map.put(QStringLiteral("M"), QByteArray(), QByteArray(), 0);
-    QVERIFY(!map.lacksGroup(QStringLiteral("M")));
+    map.put(u"M"_s, QByteArray(), QByteArray(), 0);
+    QVERIFY(!map.lacksGroup(u"M"_s));
     // A nested group is another group.
-    const QString nested = QStringLiteral("M") + orvoGroupSeparator + QStringLiteral("N");
+    const QString nested = u"M"_s + orvoGroupSeparator + u"N"_s;
     QVERIFY(map.lacksGroup(nested));
 }
 

@@ -8,6 +8,8 @@
 #include "orvoentrymap_p.h"
 #include "testhome.h"
 
+using namespace Qt::StringLiterals;
+
 using OrvoTest::dumpMap;
 using OrvoTest::mapFromDump;
 
@@ -78,16 +80,13 @@ void OrvoEntryMapTest::initTestCase()
 {
     // The map touches no files; the home is set up anyway so nothing can reach the real one.
     m_home = new OrvoTestHome;
-    const OrvoEntryMap roundTrip = mapFromDump({QStringLiteral("G\\x1dH|k\\xc3\\xa9|loc,raw|=a\\x00b|dirty,glob,imm,exp,rev,cc,notify,shadow"),
-                                                QStringLiteral("G||||imm"),
-                                                QStringLiteral("G|k|def|=|"),
-                                                QStringLiteral("G|d|||del")});
+    const OrvoEntryMap roundTrip = mapFromDump(
+        {u"G\\x1dH|k\\xc3\\xa9|loc,raw|=a\\x00b|dirty,glob,imm,exp,rev,cc,notify,shadow"_s, u"G||||imm"_s, u"G|k|def|=|"_s, u"G|d|||del"_s});
     // The dump helper itself must be exact, or every comparison below means nothing.
-    QCOMPARE(dumpMap(roundTrip),
-             QStringList({QStringLiteral("G||||imm"),
-                          QStringLiteral("G|d|||del"),
-                          QStringLiteral("G|k|def|=|"),
-                          QStringLiteral("G\\x1dH|k\\xc3\\xa9|loc,raw|=a\\x00b|dirty,glob,imm,exp,rev,cc,notify,shadow")}));
+    QCOMPARE(
+        dumpMap(roundTrip),
+        QStringList(
+            {u"G||||imm"_s, u"G|d|||del"_s, u"G|k|def|=|"_s, u"G\\x1dH|k\\xc3\\xa9|loc,raw|=a\\x00b|dirty,glob,imm,exp,rev,cc,notify,shadow"_s}));
 }
 
 // ---------------------------------------------------------------------------------
@@ -104,24 +103,24 @@ void OrvoEntryMapTest::keyOrder_data()
     QTest::addColumn<int>("expected"); // sign of compare(a, b)
 
     const QByteArray k("k");
-    QTest::newRow("group decides first") << QStringLiteral("A") << QByteArray("z") << 3u << QStringLiteral("B") << QByteArray("a") << 0u << -1;
-    QTest::newRow("group case-sensitive, upper first") << QStringLiteral("Z") << k << 0u << QStringLiteral("a") << k << 0u << -1;
-    QTest::newRow("group prefix first") << QStringLiteral("A") << k << 0u << nested({"A", "B"}) << k << 0u << -1;
-    QTest::newRow("nested before longer name") << nested({"A", "B"}) << k << 0u << QStringLiteral("AB") << k << 0u << -1;
+    QTest::newRow("group decides first") << u"A"_s << QByteArray("z") << 3u << u"B"_s << QByteArray("a") << 0u << -1;
+    QTest::newRow("group case-sensitive, upper first") << u"Z"_s << k << 0u << u"a"_s << k << 0u << -1;
+    QTest::newRow("group prefix first") << u"A"_s << k << 0u << nested({"A", "B"}) << k << 0u << -1;
+    QTest::newRow("nested before longer name") << nested({"A", "B"}) << k << 0u << u"AB"_s << k << 0u << -1;
     // U+10000 is the surrogate pair D800 DC00 and so sorts before U+FFFF in UTF-16.
     QTest::newRow("group by UTF-16 code units") << QString::fromUtf8("\xf0\x90\x80\x80") << k << 0u << QString(QChar(0xFFFF)) << k << 0u << -1;
     QTest::newRow("null and empty group equal") << QString() << k << 0u << QString(QLatin1String("")) << k << 0u << 0;
-    QTest::newRow("null and empty key equal") << QStringLiteral("G") << QByteArray() << 0u << QStringLiteral("G") << QByteArray("") << 0u << 0;
-    QTest::newRow("marker before any key") << QStringLiteral("G") << QByteArray() << 3u << QStringLiteral("G") << QByteArray("\x01") << 0u << -1;
-    QTest::newRow("marker before key with bits") << QStringLiteral("G") << QByteArray() << 0u << QStringLiteral("G") << QByteArray("a") << 1u << -1;
-    QTest::newRow("key bytes unsigned") << QStringLiteral("G") << QByteArray("z") << 0u << QStringLiteral("G") << QByteArray("\xc3\xa9") << 0u << -1;
-    QTest::newRow("key prefix first") << QStringLiteral("G") << QByteArray("ab") << 1u << QStringLiteral("G") << QByteArray("abc") << 0u << -1;
-    QTest::newRow("key case-sensitive") << QStringLiteral("G") << QByteArray("Key") << 0u << QStringLiteral("G") << QByteArray("key") << 0u << -1;
-    QTest::newRow("localized before normal") << QStringLiteral("G") << k << 1u << QStringLiteral("G") << k << 0u << -1;
-    QTest::newRow("localized default before normal") << QStringLiteral("G") << k << 3u << QStringLiteral("G") << k << 0u << -1;
-    QTest::newRow("normal before default") << QStringLiteral("G") << k << 0u << QStringLiteral("G") << k << 2u << -1;
-    QTest::newRow("localized normal before localized default") << QStringLiteral("G") << k << 1u << QStringLiteral("G") << k << 3u << -1;
-    QTest::newRow("equal") << QStringLiteral("G") << k << 3u << QStringLiteral("G") << k << 3u << 0;
+    QTest::newRow("null and empty key equal") << u"G"_s << QByteArray() << 0u << u"G"_s << QByteArray("") << 0u << 0;
+    QTest::newRow("marker before any key") << u"G"_s << QByteArray() << 3u << u"G"_s << QByteArray("\x01") << 0u << -1;
+    QTest::newRow("marker before key with bits") << u"G"_s << QByteArray() << 0u << u"G"_s << QByteArray("a") << 1u << -1;
+    QTest::newRow("key bytes unsigned") << u"G"_s << QByteArray("z") << 0u << u"G"_s << QByteArray("\xc3\xa9") << 0u << -1;
+    QTest::newRow("key prefix first") << u"G"_s << QByteArray("ab") << 1u << u"G"_s << QByteArray("abc") << 0u << -1;
+    QTest::newRow("key case-sensitive") << u"G"_s << QByteArray("Key") << 0u << u"G"_s << QByteArray("key") << 0u << -1;
+    QTest::newRow("localized before normal") << u"G"_s << k << 1u << u"G"_s << k << 0u << -1;
+    QTest::newRow("localized default before normal") << u"G"_s << k << 3u << u"G"_s << k << 0u << -1;
+    QTest::newRow("normal before default") << u"G"_s << k << 0u << u"G"_s << k << 2u << -1;
+    QTest::newRow("localized normal before localized default") << u"G"_s << k << 1u << u"G"_s << k << 3u << -1;
+    QTest::newRow("equal") << u"G"_s << k << 3u << u"G"_s << k << 3u << 0;
 }
 
 void OrvoEntryMapTest::keyOrder()
@@ -154,18 +153,18 @@ void OrvoEntryMapTest::iterationOrder()
     // Whatever the insertion order, the map walks groups, then markers, then keys in
     // byte order with localized normal, localized default, normal, default.
     const QStringList expected = {
-        QStringLiteral("<default>|top||=1|"),
-        QStringLiteral("A||||"),
-        QStringLiteral("A|k|loc|=1|"),
-        QStringLiteral("A|k|loc,def|=2|"),
-        QStringLiteral("A|k||=3|"),
-        QStringLiteral("A|k|def|=4|"),
-        QStringLiteral("A|z||=5|"),
-        QStringLiteral("A|\\xc3\\xa9||=6|"),
-        QStringLiteral("A\\x1dB||||"),
-        QStringLiteral("A\\x1dB|a||=7|"),
-        QStringLiteral("AB||||"),
-        QStringLiteral("a||||"),
+        u"<default>|top||=1|"_s,
+        u"A||||"_s,
+        u"A|k|loc|=1|"_s,
+        u"A|k|loc,def|=2|"_s,
+        u"A|k||=3|"_s,
+        u"A|k|def|=4|"_s,
+        u"A|z||=5|"_s,
+        u"A|\\xc3\\xa9||=6|"_s,
+        u"A\\x1dB||||"_s,
+        u"A\\x1dB|a||=7|"_s,
+        u"AB||||"_s,
+        u"a||||"_s,
     };
     QStringList shuffled = expected;
     // A fixed seed keeps the test reproducible.
@@ -185,25 +184,25 @@ void OrvoEntryMapTest::lookup_data()
     QTest::addColumn<uint>("flags");
     QTest::addColumn<QString>("expected"); // value found, or empty for the end position
 
-    const QString locNormal = QStringLiteral("G|k|loc|=LN|");
-    const QString locDefault = QStringLiteral("G|k|loc,def|=LD|");
-    const QString normal = QStringLiteral("G|k||=N|");
-    const QString deflt = QStringLiteral("G|k|def|=D|");
-    const QStringList all = {QStringLiteral("G||||"), locNormal, locDefault, normal, deflt};
+    const QString locNormal = u"G|k|loc|=LN|"_s;
+    const QString locDefault = u"G|k|loc,def|=LD|"_s;
+    const QString normal = u"G|k||=N|"_s;
+    const QString deflt = u"G|k|def|=D|"_s;
+    const QStringList all = {u"G||||"_s, locNormal, locDefault, normal, deflt};
     const uint LL = OrvoEntryMap::LookupLocalized;
     const uint LD = OrvoEntryMap::LookupDefault;
 
-    QTest::newRow("plain") << all << 0u << QStringLiteral("N");
-    QTest::newRow("localized") << all << LL << QStringLiteral("LN");
-    QTest::newRow("default") << all << LD << QStringLiteral("D");
-    QTest::newRow("localized default") << all << (LL | LD) << QStringLiteral("LD");
-    QTest::newRow("localized falls back to normal") << QStringList{normal, deflt, locDefault} << LL << QStringLiteral("N");
-    QTest::newRow("localized default falls back to default") << QStringList{locNormal, normal, deflt} << (LL | LD) << QStringLiteral("D");
+    QTest::newRow("plain") << all << 0u << u"N"_s;
+    QTest::newRow("localized") << all << LL << u"LN"_s;
+    QTest::newRow("default") << all << LD << u"D"_s;
+    QTest::newRow("localized default") << all << (LL | LD) << u"LD"_s;
+    QTest::newRow("localized falls back to normal") << QStringList{normal, deflt, locDefault} << LL << u"N"_s;
+    QTest::newRow("localized default falls back to default") << QStringList{locNormal, normal, deflt} << (LL | LD) << u"D"_s;
     QTest::newRow("plain never takes localized") << QStringList{locNormal, deflt} << 0u << QString();
     QTest::newRow("plain never takes default") << QStringList{deflt} << 0u << QString();
     QTest::newRow("default never takes normal") << QStringList{locNormal, normal} << LD << QString();
     QTest::newRow("localized default never takes normal") << QStringList{locNormal, normal} << (LL | LD) << QString();
-    QTest::newRow("missing") << QStringList{QStringLiteral("G|other||=x|"), QStringLiteral("H|k||=x|")} << LL << QString();
+    QTest::newRow("missing") << QStringList{u"G|other||=x|"_s, u"H|k||=x|"_s} << LL << QString();
 }
 
 void OrvoEntryMapTest::lookup()
@@ -234,11 +233,11 @@ void OrvoEntryMapTest::lookupKeyEncodings()
     // to neighbours that would sort differently if the view were compared bytewise in
     // its own encoding.
     OrvoEntryMap map = mapFromDump({
-        QStringLiteral("G|z||=z|"),
-        QStringLiteral("G|\\xc3\\xa9||=e-acute|"),
-        QStringLiteral("G|\\xc3\\xbf||=y-diaeresis|"),
-        QStringLiteral("G|\\xef\\xbf\\xbf||=ffff|"),
-        QStringLiteral("G|\\xf0\\x90\\x80\\x80||=10000|"),
+        u"G|z||=z|"_s,
+        u"G|\\xc3\\xa9||=e-acute|"_s,
+        u"G|\\xc3\\xbf||=y-diaeresis|"_s,
+        u"G|\\xef\\xbf\\xbf||=ffff|"_s,
+        u"G|\\xf0\\x90\\x80\\x80||=10000|"_s,
     });
     auto valueOf = [&map](QAnyStringView key) {
         const auto it = map.lookup(u"G", key, OrvoEntryMap::LookupNone);
@@ -251,7 +250,7 @@ void OrvoEntryMapTest::lookupKeyEncodings()
     QCOMPARE(valueOf(QString(QChar(0xFFFF))), QByteArray("ffff"));
     QCOMPARE(valueOf(QString::fromUtf8("\xf0\x90\x80\x80")), QByteArray("10000"));
     QCOMPARE(valueOf(QByteArray("z")), QByteArray("z"));
-    QCOMPARE(valueOf(QStringLiteral("Z")), QByteArray("<end>"));
+    QCOMPARE(valueOf(u"Z"_s), QByteArray("<end>"));
 
     // Group names are compared exactly.
     QVERIFY(map.lookup(u"g", "z", OrvoEntryMap::LookupNone) == map.end());
@@ -282,7 +281,7 @@ void OrvoEntryMapTest::hasOption_data()
         {"notify", OrvoEntryMap::SetNotify},
     };
     for (const Bit &bit : answered) {
-        const QString withBit = QStringLiteral("G|k||=v|") + QLatin1String(bit.name);
+        const QString withBit = u"G|k||=v|"_s + QLatin1String(bit.name);
         QTest::addRow("%s set", bit.name) << withBit << 0u << bit.option << true;
         // Every other bit set, this one clear.
         QStringList others;
@@ -291,14 +290,14 @@ void OrvoEntryMapTest::hasOption_data()
                 others << QLatin1String(o.name);
             }
         }
-        others << QStringLiteral("rev") << QStringLiteral("cc") << QStringLiteral("shadow");
-        QTest::addRow("%s clear", bit.name) << (QStringLiteral("G|k|loc,def,raw|=v|") + others.join(QLatin1Char(','))) << (LL | LD) << bit.option << false;
+        others << u"rev"_s << u"cc"_s << u"shadow"_s;
+        QTest::addRow("%s clear", bit.name) << (u"G|k|loc,def,raw|=v|"_s + others.join(QLatin1Char(','))) << (LL | LD) << bit.option << false;
         QTest::addRow("%s not found", bit.name) << withBit << LD << bit.option << false;
     }
-    QTest::newRow("localized key") << QStringLiteral("G|k|loc|=v|") << LL << uint(OrvoEntryMap::SetLocalized) << true;
-    QTest::newRow("localized lookup falls back to plain key") << QStringLiteral("G|k||=v|") << LL << uint(OrvoEntryMap::SetLocalized) << false;
-    QTest::newRow("localized not found") << QStringLiteral("G|k|loc|=v|") << 0u << uint(OrvoEntryMap::SetLocalized) << false;
-    const QString everything = QStringLiteral("G|k|loc,def,raw|=v|dirty,glob,imm,del,exp,rev,cc,notify,shadow");
+    QTest::newRow("localized key") << u"G|k|loc|=v|"_s << LL << uint(OrvoEntryMap::SetLocalized) << true;
+    QTest::newRow("localized lookup falls back to plain key") << u"G|k||=v|"_s << LL << uint(OrvoEntryMap::SetLocalized) << false;
+    QTest::newRow("localized not found") << u"G|k|loc|=v|"_s << 0u << uint(OrvoEntryMap::SetLocalized) << false;
+    const QString everything = u"G|k|loc,def,raw|=v|dirty,glob,imm,del,exp,rev,cc,notify,shadow"_s;
     QTest::newRow("raw key never answered") << everything << (LL | LD) << uint(OrvoEntryMap::SetRawKey) << false;
     QTest::newRow("country locale never answered") << everything << (LL | LD) << uint(OrvoEntryMap::SetCountryLocale) << false;
     QTest::newRow("default never answered") << everything << (LL | LD) << uint(OrvoEntryMap::SetDefault) << false;
@@ -330,12 +329,12 @@ void OrvoEntryMapTest::put_data()
     QTest::addColumn<QStringList>("after");
 
     using M = OrvoEntryMap;
-    const QString G = QStringLiteral("G");
+    const QString G = u"G"_s;
     const QByteArray k("k");
     const QByteArray v("v");
     const QByteArray null;
-    const QString marker = QStringLiteral("G||||");
-    const QString lockedMarker = QStringLiteral("G||||imm");
+    const QString marker = u"G||||"_s;
+    const QString lockedMarker = u"G||||imm"_s;
 
     // --- The group marker (empty key)
     QTest::newRow("marker: new group") << QStringList() << G << QByteArray() << null << 0u << true << QStringList{marker};
@@ -344,32 +343,29 @@ void OrvoEntryMapTest::put_data()
         << QStringList() << G << QByteArray() << QByteArray("x") << uint(M::SetDirty | M::SetGlobal | M::SetExpand | M::SetNotify | M::SetRawKey) << true
         << QStringList{marker};
     QTest::newRow("marker: unchanged") << QStringList{marker} << G << QByteArray() << null << uint(M::SetDirty) << false << QStringList{marker};
-    QTest::newRow("marker: lock") << QStringList{marker, QStringLiteral("G|a||=1|")} << G << QByteArray() << null << uint(M::SetImmutable) << true
-                                  << QStringList{lockedMarker, QStringLiteral("G|a||=1|")};
+    QTest::newRow("marker: lock") << QStringList{marker, u"G|a||=1|"_s} << G << QByteArray() << null << uint(M::SetImmutable) << true
+                                  << QStringList{lockedMarker, u"G|a||=1|"_s};
     QTest::newRow("marker: lock new group") << QStringList() << G << QByteArray() << null << uint(M::SetImmutable) << true
                                             << QStringList{lockedMarker};
     QTest::newRow("marker: lock again") << QStringList{lockedMarker} << G << QByteArray() << null << uint(M::SetImmutable) << false
                                         << QStringList{lockedMarker};
     QTest::newRow("marker: without lock clears it") << QStringList{lockedMarker} << G << QByteArray() << null << 0u << true << QStringList{marker};
-    QTest::newRow("marker: other groups untouched") << QStringList{QStringLiteral("H||||")} << G << QByteArray() << null << uint(M::SetImmutable) << true
-                                                    << QStringList{lockedMarker, QStringLiteral("H||||")};
+    QTest::newRow("marker: other groups untouched")
+        << QStringList{u"H||||"_s} << G << QByteArray() << null << uint(M::SetImmutable) << true << QStringList{lockedMarker, u"H||||"_s};
 
     // --- A new key
     QTest::newRow("new key creates a plain marker") << QStringList() << G << k << v << uint(M::SetImmutable | M::SetGlobal | M::SetDirty) << true
-                                                    << QStringList{marker, QStringLiteral("G|k||=v|dirty,glob,imm")};
-    QTest::newRow("new key keeps the marker") << QStringList{marker, QStringLiteral("G|a||=1|")} << G << k << v << 0u << true
-                                              << QStringList{marker, QStringLiteral("G|a||=1|"), QStringLiteral("G|k||=v|")};
+                                                    << QStringList{marker, u"G|k||=v|dirty,glob,imm"_s};
+    QTest::newRow("new key keeps the marker") << QStringList{marker, u"G|a||=1|"_s} << G << k << v << 0u << true
+                                              << QStringList{marker, u"G|a||=1|"_s, u"G|k||=v|"_s};
     QTest::newRow("new key into locked group refused")
-        << QStringList{lockedMarker, QStringLiteral("G|a||=1|")} << G << k << v << uint(M::SetDirty) << false
-        << QStringList{lockedMarker, QStringLiteral("G|a||=1|")};
+        << QStringList{lockedMarker, u"G|a||=1|"_s} << G << k << v << uint(M::SetDirty) << false << QStringList{lockedMarker, u"G|a||=1|"_s};
     QTest::newRow("new localized key into locked group refused") << QStringList{lockedMarker} << G << k << v << (L | D) << false
                                                                  << QStringList{lockedMarker};
     QTest::newRow("lock of another group does not apply")
-        << QStringList{QStringLiteral("H||||imm")} << G << k << v << 0u << true
-        << QStringList{marker, QStringLiteral("G|k||=v|"), QStringLiteral("H||||imm")};
-    QTest::newRow("nested group has its own marker")
-        << QStringList{lockedMarker} << nested({"G", "Sub"}) << k << v << 0u << true
-        << QStringList{lockedMarker, QStringLiteral("G\\x1dSub||||"), QStringLiteral("G\\x1dSub|k||=v|")};
+        << QStringList{u"H||||imm"_s} << G << k << v << 0u << true << QStringList{marker, u"G|k||=v|"_s, u"H||||imm"_s};
+    QTest::newRow("nested group has its own marker") << QStringList{lockedMarker} << nested({"G", "Sub"}) << k << v << 0u << true
+                                                     << QStringList{lockedMarker, u"G\\x1dSub||||"_s, u"G\\x1dSub|k||=v|"_s};
 
     // --- Option bits of a new entry
     struct Opt {
@@ -398,155 +394,122 @@ void OrvoEntryMapTest::put_data()
         QTest::addRow("new entry: %s", o.row) << QStringList{marker} << G << k << o.value << o.options << true
                                               << QStringList{marker, QString::fromLatin1(o.entry)};
     }
-    QTest::newRow("new entry: SetDefault also sets the normal entry")
-        << QStringList() << G << k << v << uint(D | M::SetGlobal | M::SetDirty) << true
-        << QStringList{marker, QStringLiteral("G|k||=v|dirty,glob"), QStringLiteral("G|k|def|=v|dirty,glob")};
+    QTest::newRow("new entry: SetDefault also sets the normal entry") << QStringList() << G << k << v << uint(D | M::SetGlobal | M::SetDirty) << true
+                                                                      << QStringList{marker, u"G|k||=v|dirty,glob"_s, u"G|k|def|=v|dirty,glob"_s};
     QTest::newRow("new entry: SetDefault overwrites the normal entry")
-        << QStringList{marker, QStringLiteral("G|k||=user|dirty,exp,notify")} << G << k << v << D << true
-        << QStringList{marker, QStringLiteral("G|k||=v|"), QStringLiteral("G|k|def|=v|")};
+        << QStringList{marker, u"G|k||=user|dirty,exp,notify"_s} << G << k << v << D << true << QStringList{marker, u"G|k||=v|"_s, u"G|k|def|=v|"_s};
     QTest::newRow("new entry: localized default also sets the localized normal entry")
-        << QStringList{marker, QStringLiteral("G|k||=plain|")} << G << k << v << uint(L | D | M::SetCountryLocale) << true
-        << QStringList{marker, QStringLiteral("G|k|loc|=v|cc"), QStringLiteral("G|k|loc,def|=v|cc"), QStringLiteral("G|k||=plain|")};
-    QTest::newRow("new entry: everything")
-        << QStringList() << G << k << v
-        << uint(M::SetDirty | M::SetGlobal | M::SetImmutable | M::SetExpand | M::SetRawKey | M::SetCountryLocale | M::SetNotify | L) << true
-        << QStringList{marker, QStringLiteral("G|k|loc,raw|=v|dirty,glob,imm,exp,cc,notify")};
+        << QStringList{marker, u"G|k||=plain|"_s} << G << k << v << uint(L | D | M::SetCountryLocale) << true
+        << QStringList{marker, u"G|k|loc|=v|cc"_s, u"G|k|loc,def|=v|cc"_s, u"G|k||=plain|"_s};
+    QTest::newRow("new entry: everything") << QStringList() << G << k << v
+                                           << uint(M::SetDirty | M::SetGlobal | M::SetImmutable | M::SetExpand | M::SetRawKey | M::SetCountryLocale
+                                                   | M::SetNotify | L)
+                                           << true << QStringList{marker, u"G|k|loc,raw|=v|dirty,glob,imm,exp,cc,notify"_s};
     // A new unlocalized entry leaves the localized one alone: a file may list Name[de]
     // before Name, and both must survive reading.
     QTest::newRow("new plain entry keeps the localized one")
-        << QStringList{marker, QStringLiteral("G|k|loc|=de|")} << G << k << v << 0u << true
-        << QStringList{marker, QStringLiteral("G|k|loc|=de|"), QStringLiteral("G|k||=v|")};
+        << QStringList{marker, u"G|k|loc|=de|"_s} << G << k << v << 0u << true << QStringList{marker, u"G|k|loc|=de|"_s, u"G|k||=v|"_s};
 
     // --- An existing entry
-    QTest::newRow("immutable entry refused")
-        << QStringList{marker, QStringLiteral("G|k||=v|imm")} << G << k << QByteArray("w") << uint(M::SetDirty) << false
-        << QStringList{marker, QStringLiteral("G|k||=v|imm")};
-    QTest::newRow("locked key gets no unlocked localized variant")
-        << QStringList{marker, QStringLiteral("G|k||=v|imm")} << G << k << QByteArray("x") << uint(L | M::SetDirty) << false
-        << QStringList{marker, QStringLiteral("G|k||=v|imm")};
+    QTest::newRow("immutable entry refused") << QStringList{marker, u"G|k||=v|imm"_s} << G << k << QByteArray("w") << uint(M::SetDirty) << false
+                                             << QStringList{marker, u"G|k||=v|imm"_s};
+    QTest::newRow("locked key gets no unlocked localized variant") << QStringList{marker, u"G|k||=v|imm"_s} << G << k << QByteArray("x")
+                                                                   << uint(L | M::SetDirty) << false << QStringList{marker, u"G|k||=v|imm"_s};
     QTest::newRow("locked key gets a locked localized variant")
-        << QStringList{marker, QStringLiteral("G|k||=v|imm")} << G << k << QByteArray("x") << uint(L | M::SetImmutable) << true
-        << QStringList{marker, QStringLiteral("G|k|loc|=x|imm"), QStringLiteral("G|k||=v|imm")};
+        << QStringList{marker, u"G|k||=v|imm"_s} << G << k << QByteArray("x") << uint(L | M::SetImmutable) << true
+        << QStringList{marker, u"G|k|loc|=x|imm"_s, u"G|k||=v|imm"_s};
     QTest::newRow("plain write keeps a locked localized variant")
-        << QStringList{marker, QStringLiteral("G|k|loc|=x|imm"), QStringLiteral("G|k||=v|")} << G << k << QByteArray("w") << 0u << true
-        << QStringList{marker, QStringLiteral("G|k|loc|=x|imm"), QStringLiteral("G|k||=w|")};
-    QTest::newRow("immutable entry refuses deletion")
-        << QStringList{marker, QStringLiteral("G|k||=v|imm")} << G << k << null << uint(M::SetDeleted | M::SetDirty) << false
-        << QStringList{marker, QStringLiteral("G|k||=v|imm")};
+        << QStringList{marker, u"G|k|loc|=x|imm"_s, u"G|k||=v|"_s} << G << k << QByteArray("w") << 0u << true
+        << QStringList{marker, u"G|k|loc|=x|imm"_s, u"G|k||=w|"_s};
+    QTest::newRow("immutable entry refuses deletion") << QStringList{marker, u"G|k||=v|imm"_s} << G << k << null << uint(M::SetDeleted | M::SetDirty)
+                                                      << false << QStringList{marker, u"G|k||=v|imm"_s};
     QTest::newRow("immutable localized entry refused")
-        << QStringList{marker, QStringLiteral("G|k|loc|=v|imm")} << G << k << QByteArray("w") << L << false
-        << QStringList{marker, QStringLiteral("G|k|loc|=v|imm")};
-    QTest::newRow("immutable default entry refused")
-        << QStringList{marker, QStringLiteral("G|k||=v|"), QStringLiteral("G|k|def|=v|imm")} << G << k << QByteArray("w") << D << false
-        << QStringList{marker, QStringLiteral("G|k||=v|"), QStringLiteral("G|k|def|=v|imm")};
+        << QStringList{marker, u"G|k|loc|=v|imm"_s} << G << k << QByteArray("w") << L << false << QStringList{marker, u"G|k|loc|=v|imm"_s};
+    QTest::newRow("immutable default entry refused") << QStringList{marker, u"G|k||=v|"_s, u"G|k|def|=v|imm"_s} << G << k << QByteArray("w") << D
+                                                     << false << QStringList{marker, u"G|k||=v|"_s, u"G|k|def|=v|imm"_s};
     QTest::newRow("existing entry in locked group can change")
-        << QStringList{lockedMarker, QStringLiteral("G|k||=v|")} << G << k << QByteArray("w") << 0u << true
-        << QStringList{lockedMarker, QStringLiteral("G|k||=w|")};
-    QTest::newRow("dirty carries over") << QStringList{marker, QStringLiteral("G|k||=v|dirty")} << G << k << QByteArray("w") << 0u << true
-                                        << QStringList{marker, QStringLiteral("G|k||=w|dirty")};
-    QTest::newRow("notify carries over") << QStringList{marker, QStringLiteral("G|k||=v|notify")} << G << k << QByteArray("w") << 0u << true
-                                         << QStringList{marker, QStringLiteral("G|k||=w|notify")};
-    QTest::newRow("expand is replaced") << QStringList{marker, QStringLiteral("G|k||=v|exp")} << G << k << QByteArray("w") << 0u << true
-                                        << QStringList{marker, QStringLiteral("G|k||=w|")};
-    QTest::newRow("expand is set") << QStringList{marker, QStringLiteral("G|k||=v|")} << G << k << v << uint(M::SetExpand) << true
-                                   << QStringList{marker, QStringLiteral("G|k||=v|exp")};
-    QTest::newRow("reverted is cleared") << QStringList{marker, QStringLiteral("G|k||=v|dirty,rev")} << G << k << QByteArray("w") << 0u << true
-                                         << QStringList{marker, QStringLiteral("G|k||=w|dirty")};
+        << QStringList{lockedMarker, u"G|k||=v|"_s} << G << k << QByteArray("w") << 0u << true << QStringList{lockedMarker, u"G|k||=w|"_s};
+    QTest::newRow("dirty carries over") << QStringList{marker, u"G|k||=v|dirty"_s} << G << k << QByteArray("w") << 0u << true
+                                        << QStringList{marker, u"G|k||=w|dirty"_s};
+    QTest::newRow("notify carries over") << QStringList{marker, u"G|k||=v|notify"_s} << G << k << QByteArray("w") << 0u << true
+                                         << QStringList{marker, u"G|k||=w|notify"_s};
+    QTest::newRow("expand is replaced") << QStringList{marker, u"G|k||=v|exp"_s} << G << k << QByteArray("w") << 0u << true
+                                        << QStringList{marker, u"G|k||=w|"_s};
+    QTest::newRow("expand is set") << QStringList{marker, u"G|k||=v|"_s} << G << k << v << uint(M::SetExpand) << true
+                                   << QStringList{marker, u"G|k||=v|exp"_s};
+    QTest::newRow("reverted is cleared") << QStringList{marker, u"G|k||=v|dirty,rev"_s} << G << k << QByteArray("w") << 0u << true
+                                         << QStringList{marker, u"G|k||=w|dirty"_s};
     QTest::newRow("deletion marker stays deleted with a null value")
-        << QStringList{marker, QStringLiteral("G|k|||del")} << G << k << null << uint(M::SetGlobal) << true
-        << QStringList{marker, QStringLiteral("G|k|||glob,del")};
-    QTest::newRow("value clears deletion") << QStringList{marker, QStringLiteral("G|k|||dirty,del")} << G << k << v << uint(M::SetDeleted) << true
-                                           << QStringList{marker, QStringLiteral("G|k||=v|dirty")};
-    QTest::newRow("deleting an entry") << QStringList{marker, QStringLiteral("G|k||=v|")} << G << k << null << uint(M::SetDeleted | M::SetDirty) << true
-                                       << QStringList{marker, QStringLiteral("G|k|||dirty,del")};
-    QTest::newRow("global is replaced, shadowing the global entry")
-        << QStringList{marker, QStringLiteral("G|k||=v|glob")} << G << k << QByteArray("w") << uint(M::SetDirty) << true
-        << QStringList{marker, QStringLiteral("G|k||=w|dirty,shadow")};
-    QTest::newRow("global write over global entry does not shadow")
-        << QStringList{marker, QStringLiteral("G|k||=v|glob")} << G << k << QByteArray("w") << uint(M::SetGlobal) << true
-        << QStringList{marker, QStringLiteral("G|k||=w|glob")};
-    QTest::newRow("shadowing carries over")
-        << QStringList{marker, QStringLiteral("G|k||=v|shadow")} << G << k << QByteArray("w") << uint(M::SetGlobal) << true
-        << QStringList{marker, QStringLiteral("G|k||=w|glob,shadow")};
-    QTest::newRow("default layer never shadows")
-        << QStringList{marker, QStringLiteral("G|k||=v|glob"), QStringLiteral("G|k|def|=v|glob")} << G << k << QByteArray("w") << D << true
-        << QStringList{marker, QStringLiteral("G|k||=w|"), QStringLiteral("G|k|def|=w|")};
+        << QStringList{marker, u"G|k|||del"_s} << G << k << null << uint(M::SetGlobal) << true << QStringList{marker, u"G|k|||glob,del"_s};
+    QTest::newRow("value clears deletion") << QStringList{marker, u"G|k|||dirty,del"_s} << G << k << v << uint(M::SetDeleted) << true
+                                           << QStringList{marker, u"G|k||=v|dirty"_s};
+    QTest::newRow("deleting an entry") << QStringList{marker, u"G|k||=v|"_s} << G << k << null << uint(M::SetDeleted | M::SetDirty) << true
+                                       << QStringList{marker, u"G|k|||dirty,del"_s};
+    QTest::newRow("global is replaced, shadowing the global entry") << QStringList{marker, u"G|k||=v|glob"_s} << G << k << QByteArray("w")
+                                                                    << uint(M::SetDirty) << true << QStringList{marker, u"G|k||=w|dirty,shadow"_s};
+    QTest::newRow("global write over global entry does not shadow") << QStringList{marker, u"G|k||=v|glob"_s} << G << k << QByteArray("w")
+                                                                    << uint(M::SetGlobal) << true << QStringList{marker, u"G|k||=w|glob"_s};
+    QTest::newRow("shadowing carries over") << QStringList{marker, u"G|k||=v|shadow"_s} << G << k << QByteArray("w") << uint(M::SetGlobal) << true
+                                            << QStringList{marker, u"G|k||=w|glob,shadow"_s};
+    QTest::newRow("default layer never shadows") << QStringList{marker, u"G|k||=v|glob"_s, u"G|k|def|=v|glob"_s} << G << k << QByteArray("w") << D
+                                                 << true << QStringList{marker, u"G|k||=w|"_s, u"G|k|def|=w|"_s};
 
     // --- Country locale
     QTest::newRow("country value not replaced by language value")
-        << QStringList{marker, QStringLiteral("G|k|loc|=at|cc")} << G << k << QByteArray("de") << L << false
-        << QStringList{marker, QStringLiteral("G|k|loc|=at|cc")};
+        << QStringList{marker, u"G|k|loc|=at|cc"_s} << G << k << QByteArray("de") << L << false << QStringList{marker, u"G|k|loc|=at|cc"_s};
     QTest::newRow("country value not replaced by language default")
-        << QStringList{marker, QStringLiteral("G|k|loc|=at|cc"), QStringLiteral("G|k|loc,def|=at|cc")} << G << k << QByteArray("de") << (L | D) << false
-        << QStringList{marker, QStringLiteral("G|k|loc|=at|cc"), QStringLiteral("G|k|loc,def|=at|cc")};
-    QTest::newRow("language value replaced by country value")
-        << QStringList{marker, QStringLiteral("G|k|loc|=de|")} << G << k << QByteArray("at") << uint(L | M::SetCountryLocale) << true
-        << QStringList{marker, QStringLiteral("G|k|loc|=at|cc")};
-    QTest::newRow("country value replaced by country value")
-        << QStringList{marker, QStringLiteral("G|k|loc|=at|cc")} << G << k << QByteArray("ch") << uint(L | M::SetCountryLocale) << true
-        << QStringList{marker, QStringLiteral("G|k|loc|=ch|cc")};
+        << QStringList{marker, u"G|k|loc|=at|cc"_s, u"G|k|loc,def|=at|cc"_s} << G << k << QByteArray("de") << (L | D) << false
+        << QStringList{marker, u"G|k|loc|=at|cc"_s, u"G|k|loc,def|=at|cc"_s};
+    QTest::newRow("language value replaced by country value") << QStringList{marker, u"G|k|loc|=de|"_s} << G << k << QByteArray("at")
+                                                              << uint(L | M::SetCountryLocale) << true << QStringList{marker, u"G|k|loc|=at|cc"_s};
+    QTest::newRow("country value replaced by country value") << QStringList{marker, u"G|k|loc|=at|cc"_s} << G << k << QByteArray("ch")
+                                                             << uint(L | M::SetCountryLocale) << true << QStringList{marker, u"G|k|loc|=ch|cc"_s};
     QTest::newRow("plain write replaces country value")
-        << QStringList{marker, QStringLiteral("G|k|loc|=at|cc"), QStringLiteral("G|k||=v|")} << G << k << QByteArray("w") << 0u << true
-        << QStringList{marker, QStringLiteral("G|k||=w|")};
+        << QStringList{marker, u"G|k|loc|=at|cc"_s, u"G|k||=v|"_s} << G << k << QByteArray("w") << 0u << true << QStringList{marker, u"G|k||=w|"_s};
 
     // --- The change test and the localized variant
     QTest::newRow("same value and bits: unchanged, not dirty")
-        << QStringList{marker, QStringLiteral("G|k||=v|glob")} << G << k << v << uint(M::SetGlobal | M::SetDirty | M::SetNotify) << false
-        << QStringList{marker, QStringLiteral("G|k||=v|glob")};
-    QTest::newRow("null and empty value are equal") << QStringList{marker, QStringLiteral("G|k||=|")} << G << k << null << 0u << false
-                                                    << QStringList{marker, QStringLiteral("G|k||=|")};
-    QTest::newRow("empty and null value are equal") << QStringList{marker, QStringLiteral("G|k|||")} << G << k << QByteArray("") << 0u << false
-                                                    << QStringList{marker, QStringLiteral("G|k|||")};
-    QTest::newRow("same length, other bytes") << QStringList{marker, QStringLiteral("G|k||=ab|")} << G << k << QByteArray("aB") << 0u << true
-                                              << QStringList{marker, QStringLiteral("G|k||=aB|")};
-    QTest::newRow("other length") << QStringList{marker, QStringLiteral("G|k||=ab|")} << G << k << QByteArray("ab\0", 3) << 0u << true
-                                  << QStringList{marker, QStringLiteral("G|k||=ab\\x00|")};
-    QTest::newRow("only global differs") << QStringList{marker, QStringLiteral("G|k||=v|")} << G << k << v << uint(M::SetGlobal) << true
-                                         << QStringList{marker, QStringLiteral("G|k||=v|glob")};
-    QTest::newRow("only immutable differs") << QStringList{marker, QStringLiteral("G|k||=v|")} << G << k << v << uint(M::SetImmutable) << true
-                                            << QStringList{marker, QStringLiteral("G|k||=v|imm")};
-    QTest::newRow("only deleted differs") << QStringList{marker, QStringLiteral("G|k|||")} << G << k << null << uint(M::SetDeleted) << true
-                                          << QStringList{marker, QStringLiteral("G|k|||del")};
-    QTest::newRow("dirty alone is no change")
-        << QStringList{marker, QStringLiteral("G|k||=v|")} << G << k << v << uint(M::SetDirty | M::SetCountryLocale) << false
-        << QStringList{marker, QStringLiteral("G|k||=v|")};
+        << QStringList{marker, u"G|k||=v|glob"_s} << G << k << v << uint(M::SetGlobal | M::SetDirty | M::SetNotify) << false
+        << QStringList{marker, u"G|k||=v|glob"_s};
+    QTest::newRow("null and empty value are equal")
+        << QStringList{marker, u"G|k||=|"_s} << G << k << null << 0u << false << QStringList{marker, u"G|k||=|"_s};
+    QTest::newRow("empty and null value are equal")
+        << QStringList{marker, u"G|k|||"_s} << G << k << QByteArray("") << 0u << false << QStringList{marker, u"G|k|||"_s};
+    QTest::newRow("same length, other bytes") << QStringList{marker, u"G|k||=ab|"_s} << G << k << QByteArray("aB") << 0u << true
+                                              << QStringList{marker, u"G|k||=aB|"_s};
+    QTest::newRow("other length") << QStringList{marker, u"G|k||=ab|"_s} << G << k << QByteArray("ab\0", 3) << 0u << true
+                                  << QStringList{marker, u"G|k||=ab\\x00|"_s};
+    QTest::newRow("only global differs") << QStringList{marker, u"G|k||=v|"_s} << G << k << v << uint(M::SetGlobal) << true
+                                         << QStringList{marker, u"G|k||=v|glob"_s};
+    QTest::newRow("only immutable differs") << QStringList{marker, u"G|k||=v|"_s} << G << k << v << uint(M::SetImmutable) << true
+                                            << QStringList{marker, u"G|k||=v|imm"_s};
+    QTest::newRow("only deleted differs") << QStringList{marker, u"G|k|||"_s} << G << k << null << uint(M::SetDeleted) << true
+                                          << QStringList{marker, u"G|k|||del"_s};
+    QTest::newRow("dirty alone is no change") << QStringList{marker, u"G|k||=v|"_s} << G << k << v << uint(M::SetDirty | M::SetCountryLocale) << false
+                                              << QStringList{marker, u"G|k||=v|"_s};
     QTest::newRow("plain write of other value removes localized variant")
-        << QStringList{marker, QStringLiteral("G|k|loc|=x|"), QStringLiteral("G|k|loc,def|=dx|"), QStringLiteral("G|k||=v|")} << G << k
-        << QByteArray("w") << 0u << true << QStringList{marker, QStringLiteral("G|k|loc,def|=dx|"), QStringLiteral("G|k||=w|")};
+        << QStringList{marker, u"G|k|loc|=x|"_s, u"G|k|loc,def|=dx|"_s, u"G|k||=v|"_s} << G << k << QByteArray("w") << 0u << true
+        << QStringList{marker, u"G|k|loc,def|=dx|"_s, u"G|k||=w|"_s};
     QTest::newRow("plain write of same value removes localized variant")
-        << QStringList{marker, QStringLiteral("G|k|loc|=x|"), QStringLiteral("G|k||=v|")} << G << k << v << 0u << true
-        << QStringList{marker, QStringLiteral("G|k||=v|")};
-    QTest::newRow("plain write of same value without localized variant")
-        << QStringList{marker, QStringLiteral("G|k|loc,def|=dx|"), QStringLiteral("G|k||=v|")} << G << k << v << 0u << false
-        << QStringList{marker, QStringLiteral("G|k|loc,def|=dx|"), QStringLiteral("G|k||=v|")};
-    QTest::newRow("localized write of same value")
-        << QStringList{marker, QStringLiteral("G|k|loc|=x|"), QStringLiteral("G|k||=v|")} << G << k << QByteArray("x") << L << false
-        << QStringList{marker, QStringLiteral("G|k|loc|=x|"), QStringLiteral("G|k||=v|")};
-    QTest::newRow("localized write keeps plain entry")
-        << QStringList{marker, QStringLiteral("G|k|loc|=x|"), QStringLiteral("G|k||=v|")} << G << k << QByteArray("y") << L << true
-        << QStringList{marker, QStringLiteral("G|k|loc|=y|"), QStringLiteral("G|k||=v|")};
+        << QStringList{marker, u"G|k|loc|=x|"_s, u"G|k||=v|"_s} << G << k << v << 0u << true << QStringList{marker, u"G|k||=v|"_s};
+    QTest::newRow("plain write of same value without localized variant") << QStringList{marker, u"G|k|loc,def|=dx|"_s, u"G|k||=v|"_s} << G << k << v
+                                                                         << 0u << false << QStringList{marker, u"G|k|loc,def|=dx|"_s, u"G|k||=v|"_s};
+    QTest::newRow("localized write of same value") << QStringList{marker, u"G|k|loc|=x|"_s, u"G|k||=v|"_s} << G << k << QByteArray("x") << L << false
+                                                   << QStringList{marker, u"G|k|loc|=x|"_s, u"G|k||=v|"_s};
+    QTest::newRow("localized write keeps plain entry") << QStringList{marker, u"G|k|loc|=x|"_s, u"G|k||=v|"_s} << G << k << QByteArray("y") << L
+                                                       << true << QStringList{marker, u"G|k|loc|=y|"_s, u"G|k||=v|"_s};
 
     // --- Default layer over existing entries
     QTest::newRow("default write sets normal and removes localized ones")
-        << QStringList{marker,
-                       QStringLiteral("G|k|loc|=lx|"),
-                       QStringLiteral("G|k|loc,def|=ldx|"),
-                       QStringLiteral("G|k||=user|dirty"),
-                       QStringLiteral("G|k|def|=old|glob")}
-        << G << k << v << D << true << QStringList{marker, QStringLiteral("G|k||=v|"), QStringLiteral("G|k|def|=v|")};
-    QTest::newRow("unchanged default leaves the user's value")
-        << QStringList{marker, QStringLiteral("G|k||=user|dirty"), QStringLiteral("G|k|def|=v|")} << G << k << v << D << false
-        << QStringList{marker, QStringLiteral("G|k||=user|dirty"), QStringLiteral("G|k|def|=v|")};
-    QTest::newRow("unchanged default removes localized ones")
-        << QStringList{marker,
-                       QStringLiteral("G|k|loc,def|=ldx|"),
-                       QStringLiteral("G|k||=user|"),
-                       QStringLiteral("G|k|def|=v|")}
-        << G << k << v << D << true << QStringList{marker, QStringLiteral("G|k||=user|"), QStringLiteral("G|k|def|=v|")};
+        << QStringList{marker, u"G|k|loc|=lx|"_s, u"G|k|loc,def|=ldx|"_s, u"G|k||=user|dirty"_s, u"G|k|def|=old|glob"_s} << G << k << v << D << true
+        << QStringList{marker, u"G|k||=v|"_s, u"G|k|def|=v|"_s};
+    QTest::newRow("unchanged default leaves the user's value") << QStringList{marker, u"G|k||=user|dirty"_s, u"G|k|def|=v|"_s} << G << k << v << D
+                                                               << false << QStringList{marker, u"G|k||=user|dirty"_s, u"G|k|def|=v|"_s};
+    QTest::newRow("unchanged default removes localized ones") << QStringList{marker, u"G|k|loc,def|=ldx|"_s, u"G|k||=user|"_s, u"G|k|def|=v|"_s} << G
+                                                              << k << v << D << true << QStringList{marker, u"G|k||=user|"_s, u"G|k|def|=v|"_s};
     QTest::newRow("localized default write keeps plain ones")
-        << QStringList{marker, QStringLiteral("G|k|loc|=lx|"), QStringLiteral("G|k|loc,def|=ldx|"), QStringLiteral("G|k||=p|"), QStringLiteral("G|k|def|=pd|")}
-        << G << k << v << (L | D) << true
-        << QStringList{marker, QStringLiteral("G|k|loc|=v|"), QStringLiteral("G|k|loc,def|=v|"), QStringLiteral("G|k||=p|"), QStringLiteral("G|k|def|=pd|")};
+        << QStringList{marker, u"G|k|loc|=lx|"_s, u"G|k|loc,def|=ldx|"_s, u"G|k||=p|"_s, u"G|k|def|=pd|"_s} << G << k << v << (L | D) << true
+        << QStringList{marker, u"G|k|loc|=v|"_s, u"G|k|loc,def|=v|"_s, u"G|k||=p|"_s, u"G|k|def|=pd|"_s};
 }
 
 void OrvoEntryMapTest::put()
@@ -568,34 +531,34 @@ void OrvoEntryMapTest::put()
 
 void OrvoEntryMapTest::putGroupMarkerDeletedWarnsOnce()
 {
-    const QString warning = QStringLiteral("Internal OrvoConfig error: cannot mark groups as deleted");
+    const QString warning = u"Internal OrvoConfig error: cannot mark groups as deleted"_s;
     OrvoEntryMap map;
     {
         OrvoTest::MessageCollector messages;
-        QVERIFY(map.put(QStringLiteral("G"), QByteArray(), QByteArray(), OrvoEntryMap::SetDeleted));
-        QCOMPARE(dumpMap(map), QStringList{QStringLiteral("G||||")});
+        QVERIFY(map.put(u"G"_s, QByteArray(), QByteArray(), OrvoEntryMap::SetDeleted));
+        QCOMPARE(dumpMap(map), QStringList{u"G||||"_s});
         QCOMPARE(messages.warningTexts("default"), QStringList{warning});
     }
     {
         // The immutability bit still applies.
         OrvoTest::MessageCollector messages;
-        QVERIFY(map.put(QStringLiteral("G"), QByteArray(), QByteArray(), OrvoEntryMap::SetDeleted | OrvoEntryMap::SetImmutable));
-        QCOMPARE(dumpMap(map), QStringList{QStringLiteral("G||||imm")});
+        QVERIFY(map.put(u"G"_s, QByteArray(), QByteArray(), OrvoEntryMap::SetDeleted | OrvoEntryMap::SetImmutable));
+        QCOMPARE(dumpMap(map), QStringList{u"G||||imm"_s});
         QCOMPARE(messages.warningTexts("default"), QStringList{warning});
     }
     {
         // Nothing to change, but the warning is given all the same.
         OrvoTest::MessageCollector messages;
-        QVERIFY(!map.put(QStringLiteral("G"), QByteArray(), QByteArray(), OrvoEntryMap::SetDeleted | OrvoEntryMap::SetImmutable));
-        QCOMPARE(dumpMap(map), QStringList{QStringLiteral("G||||imm")});
+        QVERIFY(!map.put(u"G"_s, QByteArray(), QByteArray(), OrvoEntryMap::SetDeleted | OrvoEntryMap::SetImmutable));
+        QCOMPARE(dumpMap(map), QStringList{u"G||||imm"_s});
         QCOMPARE(messages.warningTexts("default"), QStringList{warning});
     }
     {
         // Entries of the group are not deleted either.
-        OrvoEntryMap withEntry = mapFromDump({QStringLiteral("H||||"), QStringLiteral("H|k||=v|")});
+        OrvoEntryMap withEntry = mapFromDump({u"H||||"_s, u"H|k||=v|"_s});
         OrvoTest::MessageCollector messages;
-        QVERIFY(!withEntry.put(QStringLiteral("H"), QByteArray(), QByteArray(), OrvoEntryMap::SetDeleted | OrvoEntryMap::SetDirty));
-        QCOMPARE(dumpMap(withEntry), QStringList({QStringLiteral("H||||"), QStringLiteral("H|k||=v|")}));
+        QVERIFY(!withEntry.put(u"H"_s, QByteArray(), QByteArray(), OrvoEntryMap::SetDeleted | OrvoEntryMap::SetDirty));
+        QCOMPARE(dumpMap(withEntry), QStringList({u"H||||"_s, u"H|k||=v|"_s}));
         QCOMPARE(messages.warningTexts("default"), QStringList{warning});
     }
 }
@@ -603,7 +566,7 @@ void OrvoEntryMapTest::putGroupMarkerDeletedWarnsOnce()
 void OrvoEntryMapTest::putSameValueTwice()
 {
     OrvoEntryMap map;
-    const QString G = QStringLiteral("G");
+    const QString G = u"G"_s;
     QVERIFY(map.put(G, "k", "v", 0));
     QVERIFY(map.put(G, "k", "x", OrvoEntryMap::SetLocalized));
     // The same value with the same bits, localized: nothing happens, not even dirt.
@@ -612,11 +575,11 @@ void OrvoEntryMapTest::putSameValueTwice()
     // Unlocalized, the same value as the plain entry removes the localized variant.
     QVERIFY(map.put(G, "k", "v", OrvoEntryMap::SetDirty));
     QVERIFY(!map.hasOption(G, "k", OrvoEntryMap::LookupLocalized, OrvoEntryMap::SetLocalized));
-    QCOMPARE(map.stringOf(G, "k", QString(), OrvoEntryMap::LookupLocalized), QStringLiteral("v"));
+    QCOMPARE(map.stringOf(G, "k", QString(), OrvoEntryMap::LookupLocalized), u"v"_s);
     // ... and did not make the plain entry dirty.
     QVERIFY(!map.hasOption(G, "k", OrvoEntryMap::LookupNone, OrvoEntryMap::SetDirty));
     QVERIFY(!map.put(G, "k", "v", OrvoEntryMap::SetDirty));
-    QCOMPARE(dumpMap(map), QStringList({QStringLiteral("G||||"), QStringLiteral("G|k||=v|")}));
+    QCOMPARE(dumpMap(map), QStringList({u"G||||"_s, u"G|k||=v|"_s}));
 }
 
 void OrvoEntryMapTest::putCountryLocaleWinsInAnyOrder()
@@ -626,30 +589,30 @@ void OrvoEntryMapTest::putCountryLocaleWinsInAnyOrder()
     for (const bool countryFirst : {true, false}) {
         OrvoEntryMap map;
         if (countryFirst) {
-            QVERIFY(map.put(QStringLiteral("G"), "Name", "de_AT", country));
-            QVERIFY(!map.put(QStringLiteral("G"), "Name", "de", language));
+            QVERIFY(map.put(u"G"_s, "Name", "de_AT", country));
+            QVERIFY(!map.put(u"G"_s, "Name", "de", language));
         } else {
-            QVERIFY(map.put(QStringLiteral("G"), "Name", "de", language));
-            QVERIFY(map.put(QStringLiteral("G"), "Name", "de_AT", country));
+            QVERIFY(map.put(u"G"_s, "Name", "de", language));
+            QVERIFY(map.put(u"G"_s, "Name", "de_AT", country));
         }
-        QCOMPARE(map.stringOf(u"G", "Name", QString(), OrvoEntryMap::LookupLocalized), QStringLiteral("de_AT"));
+        QCOMPARE(map.stringOf(u"G", "Name", QString(), OrvoEntryMap::LookupLocalized), u"de_AT"_s);
     }
 }
 
 void OrvoEntryMapTest::putDefaultShowsThroughUntilOverridden()
 {
     OrvoEntryMap map;
-    const QString G = QStringLiteral("G");
+    const QString G = u"G"_s;
     QVERIFY(map.put(G, "k", "system", OrvoEntryMap::SetDefault | OrvoEntryMap::SetGlobal));
-    QCOMPARE(map.stringOf(G, "k", QString(), OrvoEntryMap::LookupNone), QStringLiteral("system"));
-    QCOMPARE(map.stringOf(G, "k", QString(), OrvoEntryMap::LookupDefault), QStringLiteral("system"));
+    QCOMPARE(map.stringOf(G, "k", QString(), OrvoEntryMap::LookupNone), u"system"_s);
+    QCOMPARE(map.stringOf(G, "k", QString(), OrvoEntryMap::LookupDefault), u"system"_s);
     QVERIFY(map.put(G, "k", "user", OrvoEntryMap::SetDirty));
-    QCOMPARE(map.stringOf(G, "k", QString(), OrvoEntryMap::LookupNone), QStringLiteral("user"));
-    QCOMPARE(map.stringOf(G, "k", QString(), OrvoEntryMap::LookupDefault), QStringLiteral("system"));
+    QCOMPARE(map.stringOf(G, "k", QString(), OrvoEntryMap::LookupNone), u"user"_s);
+    QCOMPARE(map.stringOf(G, "k", QString(), OrvoEntryMap::LookupDefault), u"system"_s);
     // A later change of the default shows through again.
     QVERIFY(map.put(G, "k", "system2", OrvoEntryMap::SetDefault));
-    QCOMPARE(map.stringOf(G, "k", QString(), OrvoEntryMap::LookupNone), QStringLiteral("system2"));
-    QCOMPARE(map.stringOf(G, "k", QString(), OrvoEntryMap::LookupDefault), QStringLiteral("system2"));
+    QCOMPARE(map.stringOf(G, "k", QString(), OrvoEntryMap::LookupNone), u"system2"_s);
+    QCOMPARE(map.stringOf(G, "k", QString(), OrvoEntryMap::LookupDefault), u"system2"_s);
 }
 
 // ---------------------------------------------------------------------------------
@@ -663,51 +626,40 @@ void OrvoEntryMapTest::restore_data()
     QTest::addColumn<bool>("reverted");
     QTest::addColumn<QStringList>("after");
 
-    const QString marker = QStringLiteral("G||||");
+    const QString marker = u"G||||"_s;
     const uint LL = OrvoEntryMap::LookupLocalized;
     const uint notify = OrvoEntryMap::SetNotify;
 
-    QTest::newRow("nothing to restore") << QStringList{marker, QStringLiteral("G|other||=v|")} << 0u << 0u << false
-                                        << QStringList{marker, QStringLiteral("G|other||=v|")};
-    QTest::newRow("default layer is not looked at without flag") << QStringList{QStringLiteral("G|k|def|=v|")} << 0u << 0u << false
-                                                                 << QStringList{QStringLiteral("G|k|def|=v|")};
+    QTest::newRow("nothing to restore") << QStringList{marker, u"G|other||=v|"_s} << 0u << 0u << false << QStringList{marker, u"G|other||=v|"_s};
+    QTest::newRow("default layer is not looked at without flag")
+        << QStringList{u"G|k|def|=v|"_s} << 0u << 0u << false << QStringList{u"G|k|def|=v|"_s};
     QTest::newRow("without default: null value, bits kept")
-        << QStringList{marker, QStringLiteral("G|k||=v|glob,exp,shadow")} << 0u << 0u << true
-        << QStringList{marker, QStringLiteral("G|k|||dirty,glob,exp,rev,shadow")};
-    QTest::newRow("without default, with notify") << QStringList{marker, QStringLiteral("G|k||=v|")} << notify << 0u << true
-                                                  << QStringList{marker, QStringLiteral("G|k|||dirty,rev,notify")};
-    QTest::newRow("locked entry is not reverted")
-        << QStringList{marker, QStringLiteral("G|k||=v|imm"), QStringLiteral("G|k|def|=sys|")} << notify << 0u << false
-        << QStringList{marker, QStringLiteral("G|k||=v|imm"), QStringLiteral("G|k|def|=sys|")};
-    QTest::newRow("already reverted") << QStringList{marker, QStringLiteral("G|k|||dirty,rev")} << notify << 0u << false
-                                      << QStringList{marker, QStringLiteral("G|k|||dirty,rev")};
-    QTest::newRow("deletion marker") << QStringList{marker, QStringLiteral("G|k|||del")} << 0u << 0u << true
-                                     << QStringList{marker, QStringLiteral("G|k|||dirty,del,rev")};
+        << QStringList{marker, u"G|k||=v|glob,exp,shadow"_s} << 0u << 0u << true << QStringList{marker, u"G|k|||dirty,glob,exp,rev,shadow"_s};
+    QTest::newRow("without default, with notify") << QStringList{marker, u"G|k||=v|"_s} << notify << 0u << true
+                                                  << QStringList{marker, u"G|k|||dirty,rev,notify"_s};
+    QTest::newRow("locked entry is not reverted") << QStringList{marker, u"G|k||=v|imm"_s, u"G|k|def|=sys|"_s} << notify << 0u << false
+                                                  << QStringList{marker, u"G|k||=v|imm"_s, u"G|k|def|=sys|"_s};
+    QTest::newRow("already reverted") << QStringList{marker, u"G|k|||dirty,rev"_s} << notify << 0u << false
+                                      << QStringList{marker, u"G|k|||dirty,rev"_s};
+    QTest::newRow("deletion marker") << QStringList{marker, u"G|k|||del"_s} << 0u << 0u << true << QStringList{marker, u"G|k|||dirty,del,rev"_s};
     // The entry takes the default's value and bits but stays in its own file: a value
     // of the application's file reverted to a global default is removed from that file.
     QTest::newRow("with default: its value and bits")
-        << QStringList{marker, QStringLiteral("G|k||=user|exp,shadow"), QStringLiteral("G|k|def|=sys|glob,imm,notify")} << 0u << 0u << true
-        << QStringList{marker, QStringLiteral("G|k||=sys|dirty,imm,rev,notify"), QStringLiteral("G|k|def|=sys|glob,imm,notify")};
+        << QStringList{marker, u"G|k||=user|exp,shadow"_s, u"G|k|def|=sys|glob,imm,notify"_s} << 0u << 0u << true
+        << QStringList{marker, u"G|k||=sys|dirty,imm,rev,notify"_s, u"G|k|def|=sys|glob,imm,notify"_s};
     QTest::newRow("global entry with default keeps its global mark")
-        << QStringList{marker, QStringLiteral("G|k||=user|glob"), QStringLiteral("G|k|def|=sys|glob")} << 0u << 0u << true
-        << QStringList{marker, QStringLiteral("G|k||=sys|dirty,glob,rev"), QStringLiteral("G|k|def|=sys|glob")};
-    QTest::newRow("with default, with notify")
-        << QStringList{marker, QStringLiteral("G|k||=user|"), QStringLiteral("G|k|def|=sys|")} << notify << 0u << true
-        << QStringList{marker, QStringLiteral("G|k||=sys|dirty,rev,notify"), QStringLiteral("G|k|def|=sys|")};
-    QTest::newRow("with deleted default")
-        << QStringList{marker, QStringLiteral("G|k||=user|dirty"), QStringLiteral("G|k|def||del")} << 0u << 0u << true
-        << QStringList{marker, QStringLiteral("G|k|||dirty,del,rev"), QStringLiteral("G|k|def||del")};
+        << QStringList{marker, u"G|k||=user|glob"_s, u"G|k|def|=sys|glob"_s} << 0u << 0u << true
+        << QStringList{marker, u"G|k||=sys|dirty,glob,rev"_s, u"G|k|def|=sys|glob"_s};
+    QTest::newRow("with default, with notify") << QStringList{marker, u"G|k||=user|"_s, u"G|k|def|=sys|"_s} << notify << 0u << true
+                                               << QStringList{marker, u"G|k||=sys|dirty,rev,notify"_s, u"G|k|def|=sys|"_s};
+    QTest::newRow("with deleted default") << QStringList{marker, u"G|k||=user|dirty"_s, u"G|k|def||del"_s} << 0u << 0u << true
+                                          << QStringList{marker, u"G|k|||dirty,del,rev"_s, u"G|k|def||del"_s};
     QTest::newRow("localized restores from localized default")
-        << QStringList{marker, QStringLiteral("G|k|loc|=lu|"), QStringLiteral("G|k|loc,def|=ld|"), QStringLiteral("G|k||=u|"), QStringLiteral("G|k|def|=d|")}
-        << 0u << LL << true
-        << QStringList{marker,
-                       QStringLiteral("G|k|loc|=ld|dirty,rev"),
-                       QStringLiteral("G|k|loc,def|=ld|"),
-                       QStringLiteral("G|k||=u|"),
-                       QStringLiteral("G|k|def|=d|")};
+        << QStringList{marker, u"G|k|loc|=lu|"_s, u"G|k|loc,def|=ld|"_s, u"G|k||=u|"_s, u"G|k|def|=d|"_s} << 0u << LL << true
+        << QStringList{marker, u"G|k|loc|=ld|dirty,rev"_s, u"G|k|loc,def|=ld|"_s, u"G|k||=u|"_s, u"G|k|def|=d|"_s};
     QTest::newRow("localized lookup falls back to plain entry")
-        << QStringList{marker, QStringLiteral("G|k|loc,def|=ld|"), QStringLiteral("G|k||=u|"), QStringLiteral("G|k|def|=d|")} << 0u << LL << true
-        << QStringList{marker, QStringLiteral("G|k|loc,def|=ld|"), QStringLiteral("G|k||=d|dirty,rev"), QStringLiteral("G|k|def|=d|")};
+        << QStringList{marker, u"G|k|loc,def|=ld|"_s, u"G|k||=u|"_s, u"G|k|def|=d|"_s} << 0u << LL << true
+        << QStringList{marker, u"G|k|loc,def|=ld|"_s, u"G|k||=d|dirty,rev"_s, u"G|k|def|=d|"_s};
 }
 
 void OrvoEntryMapTest::restore()
@@ -726,13 +678,13 @@ void OrvoEntryMapTest::restore()
 void OrvoEntryMapTest::restoreTwice()
 {
     OrvoEntryMap map;
-    QVERIFY(map.put(QStringLiteral("G"), "k", "v", OrvoEntryMap::SetDirty));
+    QVERIFY(map.put(u"G"_s, "k", "v", OrvoEntryMap::SetDirty));
     QVERIFY(map.restore(u"G", "k", 0, OrvoEntryMap::LookupNone));
-    QCOMPARE(map.stringOf(u"G", "k", QStringLiteral("fallback"), OrvoEntryMap::LookupNone), QStringLiteral("fallback"));
+    QCOMPARE(map.stringOf(u"G", "k", u"fallback"_s, OrvoEntryMap::LookupNone), u"fallback"_s);
     QVERIFY(!map.restore(u"G", "k", OrvoEntryMap::SetNotify, OrvoEntryMap::LookupNone));
-    QCOMPARE(dumpMap(map), QStringList({QStringLiteral("G||||"), QStringLiteral("G|k|||dirty,rev")}));
+    QCOMPARE(dumpMap(map), QStringList({u"G||||"_s, u"G|k|||dirty,rev"_s}));
     // A new write ends the reverted state, so the key can be restored again.
-    QVERIFY(map.put(QStringLiteral("G"), "k", "w", 0));
+    QVERIFY(map.put(u"G"_s, "k", "w", 0));
     QVERIFY(map.restore(u"G", "k", 0, OrvoEntryMap::LookupNone));
 }
 
@@ -746,20 +698,17 @@ void OrvoEntryMapTest::stringOf_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("expand"); // -1: left untouched, else the bit
 
-    const QString fallback = QStringLiteral("fallback");
-    QTest::newRow("missing") << QStringList{QStringLiteral("G|other||=v|exp")} << 0u << fallback << -1;
-    QTest::newRow("deleted") << QStringList{QStringLiteral("G|k|||del,exp")} << 0u << fallback << -1;
-    QTest::newRow("null value") << QStringList{QStringLiteral("G|k|||exp")} << 0u << fallback << -1;
-    QTest::newRow("empty value") << QStringList{QStringLiteral("G|k||=|exp")} << 0u << QString(QLatin1String("")) << 1;
-    QTest::newRow("plain") << QStringList{QStringLiteral("G|k||=v|")} << 0u << QStringLiteral("v") << 0;
-    QTest::newRow("expand bit") << QStringList{QStringLiteral("G|k||=$HOME|exp")} << 0u << QStringLiteral("$HOME") << 1;
-    QTest::newRow("UTF-8") << QStringList{QStringLiteral("G|k||=\\xc3\\xa9\\xf0\\x9f\\x98\\x80|")} << 0u << QString::fromUtf8("\xc3\xa9\xf0\x9f\x98\x80")
-                           << 0;
-    QTest::newRow("whole value past a zero byte") << QStringList{QStringLiteral("G|k||=a\\x00b|")} << 0u << QString::fromUtf8("a\0b", 3) << 0;
-    QTest::newRow("localized") << QStringList{QStringLiteral("G|k|loc|=l|exp"), QStringLiteral("G|k||=p|")} << uint(OrvoEntryMap::LookupLocalized)
-                               << QStringLiteral("l") << 1;
-    QTest::newRow("default layer") << QStringList{QStringLiteral("G|k||=p|"), QStringLiteral("G|k|def|=d|")} << uint(OrvoEntryMap::LookupDefault)
-                                   << QStringLiteral("d") << 0;
+    const QString fallback = u"fallback"_s;
+    QTest::newRow("missing") << QStringList{u"G|other||=v|exp"_s} << 0u << fallback << -1;
+    QTest::newRow("deleted") << QStringList{u"G|k|||del,exp"_s} << 0u << fallback << -1;
+    QTest::newRow("null value") << QStringList{u"G|k|||exp"_s} << 0u << fallback << -1;
+    QTest::newRow("empty value") << QStringList{u"G|k||=|exp"_s} << 0u << QString(QLatin1String("")) << 1;
+    QTest::newRow("plain") << QStringList{u"G|k||=v|"_s} << 0u << u"v"_s << 0;
+    QTest::newRow("expand bit") << QStringList{u"G|k||=$HOME|exp"_s} << 0u << u"$HOME"_s << 1;
+    QTest::newRow("UTF-8") << QStringList{u"G|k||=\\xc3\\xa9\\xf0\\x9f\\x98\\x80|"_s} << 0u << QString::fromUtf8("\xc3\xa9\xf0\x9f\x98\x80") << 0;
+    QTest::newRow("whole value past a zero byte") << QStringList{u"G|k||=a\\x00b|"_s} << 0u << QString::fromUtf8("a\0b", 3) << 0;
+    QTest::newRow("localized") << QStringList{u"G|k|loc|=l|exp"_s, u"G|k||=p|"_s} << uint(OrvoEntryMap::LookupLocalized) << u"l"_s << 1;
+    QTest::newRow("default layer") << QStringList{u"G|k||=p|"_s, u"G|k|def|=d|"_s} << uint(OrvoEntryMap::LookupDefault) << u"d"_s << 0;
 }
 
 void OrvoEntryMapTest::stringOf()
@@ -770,11 +719,11 @@ void OrvoEntryMapTest::stringOf()
     QFETCH(int, expand);
 
     const OrvoEntryMap map = mapFromDump(entries);
-    const QString result = map.stringOf(u"G", "k", QStringLiteral("fallback"), flags);
+    const QString result = map.stringOf(u"G", "k", u"fallback"_s, flags);
     QCOMPARE(result, expected);
     for (const bool initial : {false, true}) {
         bool bit = initial;
-        QCOMPARE(map.stringOf(u"G", "k", QStringLiteral("fallback"), flags, &bit), expected);
+        QCOMPARE(map.stringOf(u"G", "k", u"fallback"_s, flags, &bit), expected);
         QCOMPARE(bit, expand < 0 ? initial : expand == 1);
     }
 }
@@ -786,67 +735,65 @@ void OrvoEntryMapTest::groupQueries()
 {
     OrvoEntryMap map;
     using M = OrvoEntryMap;
-    QVERIFY(map.put(QStringLiteral("<default>"), "top", "1", 0));
-    QVERIFY(map.put(QStringLiteral("$Version"), "update_info", "1", 0));
+    QVERIFY(map.put(u"<default>"_s, "top", "1", 0));
+    QVERIFY(map.put(u"$Version"_s, "update_info", "1", 0));
     QVERIFY(map.put(QString(), "emptygroup", "1", 0));
-    QVERIFY(map.put(QStringLiteral("A"), "a", "1", 0));
+    QVERIFY(map.put(u"A"_s, "a", "1", 0));
     QVERIFY(map.put(nested({"A", "B"}), "b", "1", 0));
     QVERIFY(map.put(nested({"A", "B", "C"}), "c", "1", 0));
     QVERIFY(map.put(nested({"A", "X"}), "gone", QByteArray(), M::SetDeleted));
-    QVERIFY(map.put(QStringLiteral("AB"), "ab", "1", 0));
-    QVERIFY(map.put(QStringLiteral("Deleted"), "gone", QByteArray(), M::SetDeleted));
-    QVERIFY(map.put(QStringLiteral("Deleted"), "gone2", QByteArray(), M::SetDeleted | M::SetLocalized));
-    QVERIFY(map.put(QStringLiteral("MarkerOnly"), QByteArray(), QByteArray(), M::SetImmutable));
+    QVERIFY(map.put(u"AB"_s, "ab", "1", 0));
+    QVERIFY(map.put(u"Deleted"_s, "gone", QByteArray(), M::SetDeleted));
+    QVERIFY(map.put(u"Deleted"_s, "gone2", QByteArray(), M::SetDeleted | M::SetLocalized));
+    QVERIFY(map.put(u"MarkerOnly"_s, QByteArray(), QByteArray(), M::SetImmutable));
     QVERIFY(map.put(nested({"Parent", "Child"}), "p", "1", 0));
-    QVERIFY(map.put(QStringLiteral("Defaults"), "d", "1", M::SetDefault));
-    QVERIFY(map.put(QStringLiteral("NullValue"), "n", QByteArray(), 0));
-    QVERIFY(map.put(QStringLiteral("a"), "lower", "1", 0));
+    QVERIFY(map.put(u"Defaults"_s, "d", "1", M::SetDefault));
+    QVERIFY(map.put(u"NullValue"_s, "n", QByteArray(), 0));
+    QVERIFY(map.put(u"a"_s, "lower", "1", 0));
 
-    QCOMPARE(sorted(map.groupList()),
-             QStringList({QStringLiteral("A"), QStringLiteral("AB"), QStringLiteral("Defaults"), QStringLiteral("NullValue"), QStringLiteral("Parent"),
-                          QStringLiteral("a")}));
+    QCOMPARE(sorted(map.groupList()), QStringList({u"A"_s, u"AB"_s, u"Defaults"_s, u"NullValue"_s, u"Parent"_s, u"a"_s}));
     // No duplicates even though A has three nested groups.
     QCOMPARE(map.groupList().size(), 6);
 
-    QCOMPARE(sorted(map.childGroupNames(QStringLiteral("A"))), QStringList{QStringLiteral("B")});
-    QCOMPARE(map.childGroupNames(nested({"A", "B"})), QStringList{QStringLiteral("C")});
-    QCOMPARE(map.childGroupNames(QStringLiteral("Parent")), QStringList{QStringLiteral("Child")});
-    QCOMPARE(map.childGroupNames(QStringLiteral("AB")), QStringList());
-    QCOMPARE(map.childGroupNames(QStringLiteral("Deleted")), QStringList());
-    QCOMPARE(map.childGroupNames(QStringLiteral("Missing")), QStringList());
+    QCOMPARE(sorted(map.childGroupNames(u"A"_s)), QStringList{u"B"_s});
+    QCOMPARE(map.childGroupNames(nested({"A", "B"})), QStringList{u"C"_s});
+    QCOMPARE(map.childGroupNames(u"Parent"_s), QStringList{u"Child"_s});
+    QCOMPARE(map.childGroupNames(u"AB"_s), QStringList());
+    QCOMPARE(map.childGroupNames(u"Deleted"_s), QStringList());
+    QCOMPARE(map.childGroupNames(u"Missing"_s), QStringList());
 
     struct Live {
         QString group;
         bool live;
     };
     const Live live[] = {
-        {QStringLiteral("A"), true},
+        {u"A"_s, true},
         {nested({"A", "B"}), true},
         {nested({"A", "B", "C"}), true},
         {nested({"A", "X"}), false},
-        {QStringLiteral("AB"), true},
-        {QStringLiteral("Deleted"), false},
-        {QStringLiteral("MarkerOnly"), false},
-        {QStringLiteral("Parent"), true}, // only the nested group holds an entry
+        {u"AB"_s, true},
+        {u"Deleted"_s, false},
+        {u"MarkerOnly"_s, false},
+        {u"Parent"_s, true}, // only the nested group holds an entry
         {nested({"Parent", "Child"}), true},
-        {QStringLiteral("Par"), false},
-        {QStringLiteral("Defaults"), true}, // default-layer entries are live
-        {QStringLiteral("NullValue"), true}, // a null value is not a deletion
-        {QStringLiteral("Missing"), false},
-        {QStringLiteral("<default>"), true},
+        {u"Par"_s, false},
+        {u"Defaults"_s, true}, // default-layer entries are live
+        {u"NullValue"_s, true}, // a null value is not a deletion
+        {u"Missing"_s, false},
+        {u"<default>"_s, true},
         {QString(), true},
     };
     for (const Live &l : live) {
         QVERIFY2(map.groupHasLiveEntries(l.group) == l.live, qPrintable(l.group));
     }
 
-    QCOMPARE(sorted(map.groupAndSubgroupNames(QStringLiteral("A"))), sorted({QStringLiteral("A"), nested({"A", "B"}), nested({"A", "B", "C"}), nested({"A", "X"})}));
+    QCOMPARE(sorted(map.groupAndSubgroupNames(u"A"_s)), sorted({u"A"_s, nested({"A", "B"}), nested({"A", "B", "C"}), nested({"A", "X"})}));
     QCOMPARE(sorted(map.groupAndSubgroupNames(nested({"A", "B"}))), QStringList({nested({"A", "B"}), nested({"A", "B", "C"})}));
     // Parent itself has no marker; only the nested group was written to.
-    QCOMPARE(map.groupAndSubgroupNames(QStringLiteral("Parent")), QStringList{nested({"Parent", "Child"})});
-    QCOMPARE(map.groupAndSubgroupNames(QStringLiteral("Deleted")), QStringList{QStringLiteral("Deleted")});
-    QCOMPARE(map.groupAndSubgroupNames(QStringLiteral("MarkerOnly")), QStringList{QStringLiteral("MarkerOnly")});
-    QCOMPARE(map.groupAndSubgroupNames(QStringLiteral("Missing")), QStringList());
+    QCOMPARE(map.groupAndSubgroupNames(u"Parent"_s), QStringList{nested({"Parent", "Child"})});
+    QCOMPARE(map.groupAndSubgroupNames(u"Deleted"_s), QStringList{u"Deleted"_s});
+    QCOMPARE(map.groupAndSubgroupNames(u"MarkerOnly"_s), QStringList{u"MarkerOnly"_s});
+    QCOMPARE(map.groupAndSubgroupNames(u"Missing"_s), QStringList());
 }
 
 void OrvoEntryMapTest::groupQueriesOfNestedAndSimilarNames()
@@ -854,74 +801,66 @@ void OrvoEntryMapTest::groupQueriesOfNestedAndSimilarNames()
     // Groups named A, A + U+001D + B, and AB: only the first two are A's family.
     OrvoEntryMap map;
     QVERIFY(map.put(nested({"A", "B"}), "k", "1", 0));
-    QVERIFY(map.put(QStringLiteral("AB"), "k", "1", 0));
-    QVERIFY(map.put(QStringLiteral("A") + QChar(0x1C), "k", "1", 0)); // sorts just before A + U+001D
-    QVERIFY(map.put(QStringLiteral("A") + QChar(0x1E), "k", "1", 0)); // and just after it
-    QCOMPARE(map.childGroupNames(QStringLiteral("A")), QStringList{QStringLiteral("B")});
-    QVERIFY(map.groupHasLiveEntries(QStringLiteral("A")));
-    QCOMPARE(map.groupAndSubgroupNames(QStringLiteral("A")), QStringList{nested({"A", "B"})});
-    QCOMPARE(sorted(map.groupList()),
-             sorted({QStringLiteral("A"), QStringLiteral("AB"), QStringLiteral("A") + QChar(0x1C), QStringLiteral("A") + QChar(0x1E)}));
+    QVERIFY(map.put(u"AB"_s, "k", "1", 0));
+    QVERIFY(map.put(u"A"_s + QChar(0x1C), "k", "1", 0)); // sorts just before A + U+001D
+    QVERIFY(map.put(u"A"_s + QChar(0x1E), "k", "1", 0)); // and just after it
+    QCOMPARE(map.childGroupNames(u"A"_s), QStringList{u"B"_s});
+    QVERIFY(map.groupHasLiveEntries(u"A"_s));
+    QCOMPARE(map.groupAndSubgroupNames(u"A"_s), QStringList{nested({"A", "B"})});
+    QCOMPARE(sorted(map.groupList()), sorted({u"A"_s, u"AB"_s, u"A"_s + QChar(0x1C), u"A"_s + QChar(0x1E)}));
 
     // Once the nested entry is deleted, A no longer exists.
     QVERIFY(map.put(nested({"A", "B"}), "k", QByteArray(), OrvoEntryMap::SetDeleted));
-    QVERIFY(!map.groupHasLiveEntries(QStringLiteral("A")));
-    QCOMPARE(map.childGroupNames(QStringLiteral("A")), QStringList());
-    QVERIFY(!map.groupList().contains(QStringLiteral("A")));
+    QVERIFY(!map.groupHasLiveEntries(u"A"_s));
+    QCOMPARE(map.childGroupNames(u"A"_s), QStringList());
+    QVERIFY(!map.groupList().contains(u"A"_s));
     // ... but its marker is still there.
-    QCOMPARE(map.groupAndSubgroupNames(QStringLiteral("A")), QStringList{nested({"A", "B"})});
+    QCOMPARE(map.groupAndSubgroupNames(u"A"_s), QStringList{nested({"A", "B"})});
 
     // Group names are case-sensitive.
-    QVERIFY(!map.groupHasLiveEntries(QStringLiteral("ab")));
-    QCOMPARE(map.childGroupNames(QStringLiteral("a")), QStringList());
+    QVERIFY(!map.groupHasLiveEntries(u"ab"_s));
+    QCOMPARE(map.childGroupNames(u"a"_s), QStringList());
 }
 
 void OrvoEntryMapTest::liveKeysAndKeyNames()
 {
     OrvoEntryMap map = mapFromDump({
-        QStringLiteral("K||||"),
-        QStringLiteral("K|a|||del"),
-        QStringLiteral("K|a|def|=da|"),
-        QStringLiteral("K|b|loc|=lb|"),
-        QStringLiteral("K|b|loc,def|=ldb|"),
-        QStringLiteral("K|b||=b|"),
-        QStringLiteral("K|b|def|=db|"),
-        QStringLiteral("K|l|loc|=l|"),
-        QStringLiteral("K|m|loc||del"),
-        QStringLiteral("K|m||=m|"),
-        QStringLiteral("K|n|||"),
-        QStringLiteral("K|z|def|=z|"),
-        QStringLiteral("K|\\xc3\\xa9||=e|"),
-        QStringLiteral("K|\\xef\\xbf\\xbf||=ffff|"),
-        QStringLiteral("K|\\xf0\\x90\\x80\\x80||=10000|"),
-        QStringLiteral("K\\x1dSub||||"),
-        QStringLiteral("K\\x1dSub|sub||=s|"),
-        QStringLiteral("KA||||"),
-        QStringLiteral("KA|ka||=ka|"),
+        u"K||||"_s,
+        u"K|a|||del"_s,
+        u"K|a|def|=da|"_s,
+        u"K|b|loc|=lb|"_s,
+        u"K|b|loc,def|=ldb|"_s,
+        u"K|b||=b|"_s,
+        u"K|b|def|=db|"_s,
+        u"K|l|loc|=l|"_s,
+        u"K|m|loc||del"_s,
+        u"K|m||=m|"_s,
+        u"K|n|||"_s,
+        u"K|z|def|=z|"_s,
+        u"K|\\xc3\\xa9||=e|"_s,
+        u"K|\\xef\\xbf\\xbf||=ffff|"_s,
+        u"K|\\xf0\\x90\\x80\\x80||=10000|"_s,
+        u"K\\x1dSub||||"_s,
+        u"K\\x1dSub|sub||=s|"_s,
+        u"KA||||"_s,
+        u"KA|ka||=ka|"_s,
         // A group without marker (not made through put).
-        QStringLiteral("NoMarker|k||=v|"),
+        u"NoMarker|k||=v|"_s,
     });
 
     // Raw keys of live entries, default layer included, in byte order.
-    QCOMPARE(map.liveKeysOf(QStringLiteral("K")),
-             QList<QByteArray>({"a", "b", "l", "m", "n", "z", "\xc3\xa9", "\xef\xbf\xbf", "\xf0\x90\x80\x80"}));
-    QCOMPARE(map.liveKeysOf(QStringLiteral("K") + sep + QStringLiteral("Sub")), QList<QByteArray>{"sub"});
-    QCOMPARE(map.liveKeysOf(QStringLiteral("NoMarker")), QList<QByteArray>());
-    QCOMPARE(map.liveKeysOf(QStringLiteral("Missing")), QList<QByteArray>());
+    QCOMPARE(map.liveKeysOf(u"K"_s), QList<QByteArray>({"a", "b", "l", "m", "n", "z", "\xc3\xa9", "\xef\xbf\xbf", "\xf0\x90\x80\x80"}));
+    QCOMPARE(map.liveKeysOf(u"K"_s + sep + u"Sub"_s), QList<QByteArray>{"sub"});
+    QCOMPARE(map.liveKeysOf(u"NoMarker"_s), QList<QByteArray>());
+    QCOMPARE(map.liveKeysOf(u"Missing"_s), QList<QByteArray>());
 
     // Neither default layer nor deleted, decoded, sorted by UTF-16 code units: U+10000
     // (a surrogate pair) comes before U+FFFF although its UTF-8 bytes sort after.
-    QCOMPARE(map.keyNames(QStringLiteral("K")),
-             QStringList({QStringLiteral("b"),
-                          QStringLiteral("l"),
-                          QStringLiteral("m"),
-                          QStringLiteral("n"),
-                          QString(QChar(0xE9)),
-                          QString::fromUtf8("\xf0\x90\x80\x80"),
-                          QString(QChar(0xFFFF))}));
-    QCOMPARE(map.keyNames(QStringLiteral("KA")), QStringList{QStringLiteral("ka")});
-    QCOMPARE(map.keyNames(QStringLiteral("NoMarker")), QStringList());
-    QCOMPARE(map.keyNames(QStringLiteral("Missing")), QStringList());
+    QCOMPARE(map.keyNames(u"K"_s),
+             QStringList({u"b"_s, u"l"_s, u"m"_s, u"n"_s, QString(QChar(0xE9)), QString::fromUtf8("\xf0\x90\x80\x80"), QString(QChar(0xFFFF))}));
+    QCOMPARE(map.keyNames(u"KA"_s), QStringList{u"ka"_s});
+    QCOMPARE(map.keyNames(u"NoMarker"_s), QStringList());
+    QCOMPARE(map.keyNames(u"Missing"_s), QStringList());
 }
 
 QTEST_GUILESS_MAIN(OrvoEntryMapTest)

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace
 {
 // The directory standing in for "/etc/xdg" in this process's own mount namespace, or
@@ -51,7 +53,7 @@ private Q_SLOTS:
 private:
     QString freshPath()
     {
-        return m_dir + QStringLiteral("/perm%1rc").arg(++m_files);
+        return m_dir + u"/perm%1rc"_s.arg(++m_files);
     }
 
     std::unique_ptr<OrvoTestHome> m_home;
@@ -64,7 +66,7 @@ private:
 void OrvoFilePermissionsTest::initTestCase()
 {
     m_home = std::make_unique<OrvoTestHome>();
-    m_dir = m_home->root() + QStringLiteral("/perms");
+    m_dir = m_home->root() + u"/perms"_s;
     QVERIFY(QDir().mkpath(m_dir));
     m_umask = ::umask(022);
     ::umask(m_umask);
@@ -75,7 +77,7 @@ void OrvoFilePermissionsTest::cleanup()
     ::umask(m_umask);
     for (const QString &file : std::as_const(m_etcFiles)) {
         QFile::remove(file);
-        QFile::remove(file + QStringLiteral(".lock"));
+        QFile::remove(file + u".lock"_s);
     }
     m_etcFiles.clear();
 }
@@ -100,12 +102,12 @@ void OrvoFilePermissionsTest::newFile()
     ::umask(mode_t(mask));
     const QString path = freshPath();
     OrvoConfig config(path, OrvoConfig::SingleFile);
-    config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("secret"));
+    config.group(u"G"_s).writeEntry("key", u"secret"_s);
     QVERIFY(config.sync());
     QCOMPARE(modeOf(path), mode_t(0600));
 
     // Saving again does not change it.
-    config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("other"));
+    config.group(u"G"_s).writeEntry("key", u"other"_s);
     QVERIFY(config.sync());
     QCOMPARE(modeOf(path), mode_t(0600));
 }
@@ -122,11 +124,11 @@ void OrvoFilePermissionsTest::newFileBelowEtcXdg()
         QSKIP("no private view of /etc/xdg (needs root and mount namespaces); the real one is never written");
     }
     ::umask(mode_t(mask));
-    const QString path = QStringLiteral("/etc/xdg/orvo-permission-test-%1-%2rc").arg(::getpid()).arg(++m_files);
+    const QString path = u"/etc/xdg/orvo-permission-test-%1-%2rc"_s.arg(::getpid()).arg(++m_files);
     m_etcFiles.append(path);
     QVERIFY(!QFileInfo::exists(path));
     OrvoConfig config(path, OrvoConfig::SingleFile);
-    config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("system wide"));
+    config.group(u"G"_s).writeEntry("key", u"system wide"_s);
     QVERIFY(config.sync());
     QCOMPARE(modeOf(path), mode_t(0644));
 }
@@ -154,15 +156,15 @@ void OrvoFilePermissionsTest::existingFileKeepsItsMode()
     }
     ::umask(mode_t(mask));
     const QString path = freshPath();
-    QVERIFY(writeBytes(path, "[G]\nkey=old\n"));
+    QVERIFY(writeFile(path, "[G]\nkey=old\n"));
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
 
     OrvoConfig config(path, OrvoConfig::SingleFile);
-    config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("new"));
+    config.group(u"G"_s).writeEntry("key", u"new"_s);
     QVERIFY(config.sync());
-    QCOMPARE(readBytes(path), QByteArray("[G]\nkey=new\n"));
+    QCOMPARE(readFile(path), QByteArray("[G]\nkey=new\n"));
     QCOMPARE(modeOf(path), mode_t(mode));
-    QCOMPARE(entriesOf(m_dir).filter(QStringLiteral(".lock")), QStringList());
+    QCOMPARE(entriesOf(m_dir).filter(u".lock"_s), QStringList());
 }
 
 void OrvoFilePermissionsTest::lockFileIsNoWiderThanTheFile_data()
@@ -187,7 +189,7 @@ void OrvoFilePermissionsTest::lockFileIsNoWiderThanTheFile()
     ::umask(mode_t(mask));
     const QString path = freshPath();
     if (mode >= 0) {
-        QVERIFY(writeBytes(path, "[G]\nkey=old\n"));
+        QVERIFY(writeFile(path, "[G]\nkey=old\n"));
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
     }
     // What the file has (or gets when it is created).
@@ -196,14 +198,14 @@ void OrvoFilePermissionsTest::lockFileIsNoWiderThanTheFile()
     OrvoConfigIniBackend backend;
     backend.assignPath(path);
     QVERIFY(backend.acquireLock());
-    const mode_t lockMode = modeOf(path + QStringLiteral(".lock"));
+    const mode_t lockMode = modeOf(path + u".lock"_s);
     backend.releaseLock();
     QVERIFY(lockMode != mode_t(-1));
-    QVERIFY2((lockMode & 077 & ~fileMode) == 0, qPrintable(QStringLiteral("lock file mode %1 for a file of mode %2").arg(lockMode, 0, 8).arg(fileMode, 0, 8)));
+    QVERIFY2((lockMode & 077 & ~fileMode) == 0, qPrintable(u"lock file mode %1 for a file of mode %2"_s.arg(lockMode, 0, 8).arg(fileMode, 0, 8)));
     // The owner can still read and write it (other processes of the owner read it to
     // find out whether the lock is stale).
     QCOMPARE(lockMode & 0600, mode_t(0600));
-    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+    QVERIFY(!QFileInfo::exists(path + u".lock"_s));
     if (mode >= 0) {
         QCOMPARE(modeOf(path), mode_t(mode));
     }

@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "testhome.h"
 
 #include "orvoconfig.h"
@@ -7,6 +8,11 @@
 #include <QtTest/QTest>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
+
+using OrvoTestFiles::readFile;
+using OrvoTestFiles::writeFile;
 
 /*
  * Lockdown: "[$i]" in a system-wide file locks the whole file, a group or one entry.
@@ -77,29 +83,15 @@ namespace
 const QByteArray userContent = "[Locked]\nkey=user\nother=user\n\n[Locked][Sub]\nkey=user\n";
 const QByteArray intruderContent = "[Locked]\nkey=intruder\nother=intruder\n\n[Locked][Sub]\nkey=intruder\n";
 
-bool writeBytes(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The three locked values of a config, as "key|other|sub key".
 QString lockedValues(const OrvoConfig &config)
 {
-    const OrvoConfigGroup locked = config.group(QStringLiteral("Locked"));
-    const OrvoConfigGroup sub = locked.group(QStringLiteral("Sub"));
-    return locked.readEntry("key", QStringLiteral("-")) + QLatin1Char('|') + locked.readEntry("other", QStringLiteral("-")) + QLatin1Char('|')
-        + sub.readEntry("key", QStringLiteral("-"));
+    const OrvoConfigGroup locked = config.group(u"Locked"_s);
+    const OrvoConfigGroup sub = locked.group(u"Sub"_s);
+    return locked.readEntry("key", u"-"_s) + QLatin1Char('|') + locked.readEntry("other", u"-"_s) + QLatin1Char('|') + sub.readEntry("key", u"-"_s);
 }
 
-const QString systemValues = QStringLiteral("system|system|system");
+const QString systemValues = u"system|system|system"_s;
 }
 
 void OrvoLockdownTest::initTestCase()
@@ -126,8 +118,8 @@ void OrvoLockdownTest::writeFiles(const QString &name, Level level)
         system = "[Locked]\nkey[$i]=system\nother[$i]=system\n[Locked][Sub]\nkey[$i]=system\n";
         break;
     }
-    QVERIFY(writeBytes(systemFile(name), system));
-    QVERIFY(writeBytes(userFile(name), userContent));
+    QVERIFY(writeFile(systemFile(name), system));
+    QVERIFY(writeFile(userFile(name), userContent));
 }
 
 void OrvoLockdownTest::lockedValuesStay_data()
@@ -162,32 +154,32 @@ void OrvoLockdownTest::lockedValuesStay()
     QFETCH(Level, level);
     QFETCH(Operation, operation);
 
-    const QString name = QStringLiteral("lock%1rc").arg(++m_files);
+    const QString name = u"lock%1rc"_s.arg(++m_files);
     writeFiles(name, level);
-    const QString intruderName = QStringLiteral("intruder%1rc").arg(m_files);
-    QVERIFY(writeBytes(userFile(intruderName), intruderContent));
+    const QString intruderName = u"intruder%1rc"_s.arg(m_files);
+    QVERIFY(writeFile(userFile(intruderName), intruderContent));
 
     OrvoConfig config(name);
     // The user's own file does not override the locks.
     QCOMPARE(lockedValues(config), systemValues);
     QCOMPARE(config.isImmutable(), level == FileLock);
-    OrvoConfigGroup locked = config.group(QStringLiteral("Locked"));
-    OrvoConfigGroup sub = locked.group(QStringLiteral("Sub"));
+    OrvoConfigGroup locked = config.group(u"Locked"_s);
+    OrvoConfigGroup sub = locked.group(u"Sub"_s);
     QVERIFY(locked.isEntryImmutable("key"));
     QVERIFY(sub.isEntryImmutable("key"));
 
     OrvoConfig intruder(intruderName, OrvoConfig::SingleFile);
-    OrvoConfigGroup intruderLocked = intruder.group(QStringLiteral("Locked"));
+    OrvoConfigGroup intruderLocked = intruder.group(u"Locked"_s);
 
     switch (operation) {
     case WriteEntry:
-        locked.writeEntry("key", QStringLiteral("changed"));
-        locked.writeEntry("other", QStringLiteral("changed"));
-        sub.writeEntry("key", QStringLiteral("changed"));
+        locked.writeEntry("key", u"changed"_s);
+        locked.writeEntry("other", u"changed"_s);
+        sub.writeEntry("key", u"changed"_s);
         break;
     case WriteEntryLocalized:
-        locked.writeEntry("key", QStringLiteral("changed"), OrvoConfigBase::Normal | OrvoConfigBase::WriteLocalized);
-        sub.writeEntry("key", QStringLiteral("changed"), OrvoConfigBase::Normal | OrvoConfigBase::WriteLocalized);
+        locked.writeEntry("key", u"changed"_s, OrvoConfigBase::Normal | OrvoConfigBase::WriteLocalized);
+        sub.writeEntry("key", u"changed"_s, OrvoConfigBase::Normal | OrvoConfigBase::WriteLocalized);
         break;
     case DeleteEntry:
         locked.deleteEntry("key");
@@ -198,8 +190,8 @@ void OrvoLockdownTest::lockedValuesStay()
         locked.deleteGroup();
         break;
     case DeleteSubgroupFromParent:
-        locked.deleteGroup(QStringLiteral("Sub"));
-        config.deleteGroup(QStringLiteral("Locked"));
+        locked.deleteGroup(u"Sub"_s);
+        config.deleteGroup(u"Locked"_s);
         break;
     case RevertToDefault:
         locked.revertToDefault("key");
@@ -220,12 +212,12 @@ void OrvoLockdownTest::lockedValuesStay()
     case MoveValuesInto:
         intruderLocked.moveValuesTo(locked);
         {
-            OrvoConfigGroup intruderSub = intruderLocked.group(QStringLiteral("Sub"));
+            OrvoConfigGroup intruderSub = intruderLocked.group(u"Sub"_s);
             intruderSub.moveValuesTo(sub);
         }
         break;
     case MoveValuesAway: {
-        OrvoConfigGroup target = intruder.group(QStringLiteral("Elsewhere"));
+        OrvoConfigGroup target = intruder.group(u"Elsewhere"_s);
         locked.moveValuesTo(target);
         sub.moveValuesTo(target);
         break;
@@ -245,13 +237,13 @@ void OrvoLockdownTest::lockedValuesStay()
     // ... and in a fresh config; the user's file is untouched.
     const OrvoConfig fresh(name);
     QCOMPARE(lockedValues(fresh), systemValues);
-    QCOMPARE(readBytes(userFile(name)), userContent);
+    QCOMPARE(readFile(userFile(name)), userContent);
 
     // What could not go into the locked config is not lost where it came from.
     if (operation == ReparentInto || operation == MoveValuesInto || operation == CopyGroupInto || operation == CopyIntoConfig) {
         QVERIFY(intruder.sync());
         const OrvoConfig freshIntruder(intruderName, OrvoConfig::SingleFile);
-        QCOMPARE(lockedValues(freshIntruder), QStringLiteral("intruder|intruder|intruder"));
+        QCOMPARE(lockedValues(freshIntruder), u"intruder|intruder|intruder"_s);
     }
 }
 
@@ -262,16 +254,16 @@ void OrvoLockdownTest::localizedVariantsOfLockedKeys_data()
     QTest::addColumn<bool>("writePlain"); // an unlocalized writeEntry and revertToDefault too
     QTest::addColumn<QString>("expected"); // what "key" reads as for the locale de
 
-    QTest::newRow("user's translation of an entry-locked key") << QByteArray("[Locked]\nkey[$i]=system\n") << QByteArray("[Locked]\nkey[de]=user\n")
-                                                              << false << QStringLiteral("system");
-    QTest::newRow("user's translation in a locked group") << QByteArray("[Locked][$i]\nkey=system\n") << QByteArray("[Locked]\nkey[de]=user\n") << false
-                                                          << QStringLiteral("system");
-    QTest::newRow("locked translation, user's plain value") << QByteArray("[Locked]\nkey=system\nkey[de][$i]=systemde\n")
-                                                            << QByteArray("[Locked]\nkey=user\n") << true << QStringLiteral("systemde");
-    QTest::newRow("translation inside a locked group") << QByteArray("[Locked][$i]\nkey=system\nkey[de]=systemde\n") << QByteArray("[Locked]\nkey[de]=user\n")
-                                                       << true << QStringLiteral("systemde");
+    QTest::newRow("user's translation of an entry-locked key")
+        << QByteArray("[Locked]\nkey[$i]=system\n") << QByteArray("[Locked]\nkey[de]=user\n") << false << u"system"_s;
+    QTest::newRow("user's translation in a locked group")
+        << QByteArray("[Locked][$i]\nkey=system\n") << QByteArray("[Locked]\nkey[de]=user\n") << false << u"system"_s;
+    QTest::newRow("locked translation, user's plain value")
+        << QByteArray("[Locked]\nkey=system\nkey[de][$i]=systemde\n") << QByteArray("[Locked]\nkey=user\n") << true << u"systemde"_s;
+    QTest::newRow("translation inside a locked group")
+        << QByteArray("[Locked][$i]\nkey=system\nkey[de]=systemde\n") << QByteArray("[Locked]\nkey[de]=user\n") << true << u"systemde"_s;
     QTest::newRow("locked key with a locked translation") << QByteArray("[Locked]\nkey[$i]=system\nkey[de][$i]=systemde\n")
-                                                          << QByteArray("[Locked]\nkey=user\nkey[de]=user\n") << true << QStringLiteral("systemde");
+                                                          << QByteArray("[Locked]\nkey=user\nkey[de]=user\n") << true << u"systemde"_s;
 }
 
 void OrvoLockdownTest::localizedVariantsOfLockedKeys()
@@ -281,20 +273,20 @@ void OrvoLockdownTest::localizedVariantsOfLockedKeys()
     QFETCH(bool, writePlain);
     QFETCH(QString, expected);
 
-    const QString name = QStringLiteral("lock%1rc").arg(++m_files);
-    QVERIFY(writeBytes(systemFile(name), system));
-    QVERIFY(writeBytes(userFile(name), user));
+    const QString name = u"lock%1rc"_s.arg(++m_files);
+    QVERIFY(writeFile(systemFile(name), system));
+    QVERIFY(writeFile(userFile(name), user));
 
     OrvoConfig config(name);
-    config.setLocale(QStringLiteral("de"));
-    OrvoConfigGroup locked = config.group(QStringLiteral("Locked"));
+    config.setLocale(u"de"_s);
+    OrvoConfigGroup locked = config.group(u"Locked"_s);
     QCOMPARE(locked.readEntry("key", QString()), expected);
     QVERIFY(locked.isEntryImmutable("key"));
 
-    locked.writeEntry("key", QStringLiteral("changed"), OrvoConfigBase::Normal | OrvoConfigBase::WriteLocalized);
+    locked.writeEntry("key", u"changed"_s, OrvoConfigBase::Normal | OrvoConfigBase::WriteLocalized);
     QCOMPARE(locked.readEntry("key", QString()), expected);
     if (writePlain) {
-        locked.writeEntry("key", QStringLiteral("changed"));
+        locked.writeEntry("key", u"changed"_s);
         QCOMPARE(locked.readEntry("key", QString()), expected);
         locked.revertToDefault("key");
         QCOMPARE(locked.readEntry("key", QString()), expected);
@@ -302,8 +294,8 @@ void OrvoLockdownTest::localizedVariantsOfLockedKeys()
     config.sync();
 
     OrvoConfig fresh(name);
-    fresh.setLocale(QStringLiteral("de"));
-    QCOMPARE(fresh.group(QStringLiteral("Locked")).readEntry("key", QString()), expected);
+    fresh.setLocale(u"de"_s);
+    QCOMPARE(fresh.group(u"Locked"_s).readEntry("key", QString()), expected);
 }
 
 void OrvoLockdownTest::kioskExceptionLiftsLocks_data()
@@ -317,24 +309,24 @@ void OrvoLockdownTest::kioskExceptionLiftsLocks_data()
 void OrvoLockdownTest::kioskExceptionLiftsLocks()
 {
     QFETCH(Level, level);
-    const QString name = QStringLiteral("lock%1rc").arg(++m_files);
+    const QString name = u"lock%1rc"_s.arg(++m_files);
     writeFiles(name, level);
 
     orvo_kiosk_exception = true;
     OrvoConfig config(name);
     QVERIFY(!config.isImmutable());
     // The user's values win, as they would without the locks.
-    QCOMPARE(lockedValues(config), QStringLiteral("user|user|user"));
-    OrvoConfigGroup locked = config.group(QStringLiteral("Locked"));
+    QCOMPARE(lockedValues(config), u"user|user|user"_s);
+    OrvoConfigGroup locked = config.group(u"Locked"_s);
     QVERIFY(!locked.isImmutable());
     QVERIFY(!locked.isEntryImmutable("key"));
-    locked.writeEntry("key", QStringLiteral("changed"));
-    locked.group(QStringLiteral("Sub")).deleteEntry("key");
+    locked.writeEntry("key", u"changed"_s);
+    locked.group(u"Sub"_s).deleteEntry("key");
     QVERIFY(config.sync());
 
     const OrvoConfig fresh(name);
-    QCOMPARE(lockedValues(fresh), QStringLiteral("changed|user|-"));
-    QCOMPARE(readBytes(userFile(name)), QByteArray("[Locked]\nkey=changed\nother=user\n\n[Locked][Sub]\nkey[$d]\n"));
+    QCOMPARE(lockedValues(fresh), u"changed|user|-"_s);
+    QCOMPARE(readFile(userFile(name)), QByteArray("[Locked]\nkey=changed\nother=user\n\n[Locked][Sub]\nkey[$d]\n"));
 }
 
 QTEST_GUILESS_MAIN(OrvoLockdownTest)

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace OrvoTestHelpers;
 
 /*
@@ -61,20 +63,20 @@ void OrvoMainConfigTest::initTestCase()
 
     // orvoconf_update: records its arguments and adds a group to the file named in
     // ORVO_TEST_UPDATE_TARGET, so that a re-read can be seen.
-    m_libexec = m_home->root() + QStringLiteral("/libexec");
-    m_updateLog = m_home->root() + QStringLiteral("/update.log");
-    QVERIFY(writeScript(m_libexec + QStringLiteral("/ofw6/orvoconf_update"),
-                        QByteArrayLiteral("printf '%s\\0' \"$@\" >> '") + QFile::encodeName(m_updateLog)
-                            + QByteArrayLiteral("'\nprintf '\\n' >> '") + QFile::encodeName(m_updateLog)
+    m_libexec = m_home->root() + u"/libexec"_s;
+    m_updateLog = m_home->root() + u"/update.log"_s;
+    QVERIFY(writeScript(m_libexec + u"/ofw6/orvoconf_update"_s,
+                        QByteArrayLiteral("printf '%s\\0' \"$@\" >> '") + QFile::encodeName(m_updateLog) + QByteArrayLiteral("'\nprintf '\\n' >> '")
+                            + QFile::encodeName(m_updateLog)
                             + QByteArrayLiteral("'\nprintf '\\n[Updated]\\nDone=yes\\n' >> \"$ORVO_TEST_UPDATE_TARGET\"\nexit 3\n")));
     orvoSetLibexecDirForTesting(m_libexec);
-    QCOMPARE(orvoConfigUpdateProgram(), m_libexec + QStringLiteral("/ofw6/orvoconf_update"));
+    QCOMPARE(orvoConfigUpdateProgram(), m_libexec + u"/ofw6/orvoconf_update"_s);
 
     // orvodialog: found through PATH.
-    m_binDir = m_home->root() + QStringLiteral("/bin");
-    m_dialogLog = m_home->root() + QStringLiteral("/logs/dialog.log");
-    QVERIFY(QDir().mkpath(m_home->root() + QStringLiteral("/logs")));
-    QVERIFY(writeRecordingScript(m_binDir + QStringLiteral("/orvodialog"), m_dialogLog));
+    m_binDir = m_home->root() + u"/bin"_s;
+    m_dialogLog = m_home->root() + u"/logs/dialog.log"_s;
+    QVERIFY(QDir().mkpath(m_home->root() + u"/logs"_s));
+    QVERIFY(writeRecordingScript(m_binDir + u"/orvodialog"_s, m_dialogLog));
     m_originalPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(m_binDir) + ':' + m_originalPath);
 }
@@ -97,17 +99,14 @@ void OrvoMainConfigTest::mainConfigName_data()
     QTest::addColumn<QString>("setName");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("application name") << QStringList() << QString() << QStringLiteral("notesrc");
-    QTest::newRow("set name") << QStringList() << QStringLiteral("chosenrc") << QStringLiteral("chosenrc");
-    QTest::newRow("--config") << QStringList{QStringLiteral("--config"), QStringLiteral("other")} << QString() << QStringLiteral("other");
-    QTest::newRow("--config wins over set name") << QStringList{QStringLiteral("--config"), QStringLiteral("other")} << QStringLiteral("chosenrc")
-                                                 << QStringLiteral("other");
-    QTest::newRow("--config without value") << QStringList{QStringLiteral("--config")} << QString() << QStringLiteral("notesrc");
-    QTest::newRow("--config without value, set name") << QStringList{QStringLiteral("--config")} << QStringLiteral("chosenrc")
-                                                      << QStringLiteral("chosenrc");
-    QTest::newRow("first --config counts") << QStringList{QStringLiteral("-x"), QStringLiteral("--config"), QStringLiteral("first"), QStringLiteral("--config"), QStringLiteral("second")}
-                                           << QString() << QStringLiteral("first");
-    QTest::newRow("other option") << QStringList{QStringLiteral("--configure"), QStringLiteral("x")} << QString() << QStringLiteral("notesrc");
+    QTest::newRow("application name") << QStringList() << QString() << u"notesrc"_s;
+    QTest::newRow("set name") << QStringList() << u"chosenrc"_s << u"chosenrc"_s;
+    QTest::newRow("--config") << QStringList{u"--config"_s, u"other"_s} << QString() << u"other"_s;
+    QTest::newRow("--config wins over set name") << QStringList{u"--config"_s, u"other"_s} << u"chosenrc"_s << u"other"_s;
+    QTest::newRow("--config without value") << QStringList{u"--config"_s} << QString() << u"notesrc"_s;
+    QTest::newRow("--config without value, set name") << QStringList{u"--config"_s} << u"chosenrc"_s << u"chosenrc"_s;
+    QTest::newRow("first --config counts") << QStringList{u"-x"_s, u"--config"_s, u"first"_s, u"--config"_s, u"second"_s} << QString() << u"first"_s;
+    QTest::newRow("other option") << QStringList{u"--configure"_s, u"x"_s} << QString() << u"notesrc"_s;
 }
 
 void OrvoMainConfigTest::mainConfigName()
@@ -117,7 +116,7 @@ void OrvoMainConfigTest::mainConfigName()
     QFETCH(QString, expected);
 
     // The command line is read once per process: every row needs its own process.
-    const ChildResult child = runChild(QStringList{QStringLiteral("mainconfigname"), setName.isEmpty() ? QStringLiteral("-") : setName} + arguments);
+    const ChildResult child = runChild(QStringList{u"mainconfigname"_s, setName.isEmpty() ? u"-"_s : setName} + arguments);
     QVERIFY2(child.finished && child.exitCode == 0, child.err.constData());
     QCOMPARE(QString::fromUtf8(child.out), expected);
 }
@@ -125,9 +124,9 @@ void OrvoMainConfigTest::mainConfigName()
 void OrvoMainConfigTest::absoluteConfigOption()
 {
     // "--config" with an absolute path names that file.
-    const QString path = m_home->root() + QStringLiteral("/elsewhere/absolute.conf");
-    QVERIFY(QDir().mkpath(m_home->root() + QStringLiteral("/elsewhere")));
-    const ChildResult child = runChild({QStringLiteral("openmain"), QStringLiteral("--config"), path});
+    const QString path = m_home->root() + u"/elsewhere/absolute.conf"_s;
+    QVERIFY(QDir().mkpath(m_home->root() + u"/elsewhere"_s));
+    const ChildResult child = runChild({u"openmain"_s, u"--config"_s, path});
     QVERIFY2(child.finished && child.exitCode == 0, child.err.constData());
     QCOMPARE(QString::fromUtf8(child.out), path);
     QCOMPARE(readFile(path), QByteArray("[Main]\nkey=value\n"));
@@ -149,25 +148,25 @@ void OrvoMainConfigTest::checkUpdate()
     QFETCH(QByteArray, content);
     QFETCH(bool, runs);
 
-    const QString path = userFile(QStringLiteral("updaterc"));
+    const QString path = userFile(u"updaterc"_s);
     QVERIFY(writeFile(path, content));
     qputenv("ORVO_TEST_UPDATE_TARGET", QFile::encodeName(path));
 
-    OrvoConfig config(QStringLiteral("updaterc"), OrvoConfig::SingleFile);
-    config.checkUpdate(QStringLiteral("id"), QStringLiteral("app.upd"));
+    OrvoConfig config(u"updaterc"_s, OrvoConfig::SingleFile);
+    config.checkUpdate(u"id"_s, u"app.upd"_s);
 
     const QList<QStringList> started = recordedRuns(m_updateLog);
     if (runs) {
-        QCOMPARE(started, (QList<QStringList>{{QStringLiteral("--check"), QStringLiteral("app.upd")}}));
+        QCOMPARE(started, (QList<QStringList>{{u"--check"_s, u"app.upd"_s}}));
         // The configuration was read again after the update program changed it.
-        QCOMPARE(config.group(QStringLiteral("Updated")).readEntry("Done", QString()), QStringLiteral("yes"));
+        QCOMPARE(config.group(u"Updated"_s).readEntry("Done", QString()), u"yes"_s);
     } else {
         QVERIFY(started.isEmpty());
         QVERIFY(!readFile(path).contains("Done=yes"));
         // Nothing was started and nothing re-read: a change on disk stays unseen.
         QVERIFY(writeFile(path, content + "[Later]\nx=1\n"));
-        config.checkUpdate(QStringLiteral("id"), QStringLiteral("app.upd"));
-        QVERIFY(!config.hasGroup(QStringLiteral("Later")));
+        config.checkUpdate(u"id"_s, u"app.upd"_s);
+        QVERIFY(!config.hasGroup(u"Later"_s));
     }
     qunsetenv("ORVO_TEST_UPDATE_TARGET");
     QFile::remove(path);
@@ -175,30 +174,30 @@ void OrvoMainConfigTest::checkUpdate()
 
 void OrvoMainConfigTest::checkUpdateWithoutProgram()
 {
-    const QString path = userFile(QStringLiteral("noupdaterc"));
+    const QString path = userFile(u"noupdaterc"_s);
     QVERIFY(writeFile(path, "[G]\nk=1\n"));
-    OrvoConfig config(QStringLiteral("noupdaterc"), OrvoConfig::SingleFile);
+    OrvoConfig config(u"noupdaterc"_s, OrvoConfig::SingleFile);
     QVERIFY(writeFile(path, "[G]\nk=2\n"));
 
-    orvoSetLibexecDirForTesting(m_home->root() + QStringLiteral("/empty-libexec"));
-    config.checkUpdate(QStringLiteral("id"), QStringLiteral("app.upd"));
+    orvoSetLibexecDirForTesting(m_home->root() + u"/empty-libexec"_s);
+    config.checkUpdate(u"id"_s, u"app.upd"_s);
     orvoSetLibexecDirForTesting(m_libexec);
 
     // Nothing to run, but the configuration is read again all the same.
     QVERIFY(recordedRuns(m_updateLog).isEmpty());
-    QCOMPARE(config.group(QStringLiteral("G")).readEntry("k", QString()), QStringLiteral("2"));
+    QCOMPARE(config.group(u"G"_s).readEntry("k", QString()), u"2"_s);
 }
 
 void OrvoMainConfigTest::writableConfig()
 {
-    OrvoConfig config(QStringLiteral("writablerc"), OrvoConfig::SingleFile);
+    OrvoConfig config(u"writablerc"_s, OrvoConfig::SingleFile);
     QVERIFY(config.isConfigWritable(true));
     QCOMPARE(config.accessMode(), OrvoConfigBase::AccessReadWrite);
     QVERIFY(recordedRuns(m_dialogLog).isEmpty());
 
     // A config whose file turned out unreadable is writable again once checked.
-    QVERIFY(QDir().mkpath(userFile(QStringLiteral("dirrc"))));
-    OrvoConfig dir(QStringLiteral("dirrc"), OrvoConfig::SingleFile);
+    QVERIFY(QDir().mkpath(userFile(u"dirrc"_s)));
+    OrvoConfig dir(u"dirrc"_s, OrvoConfig::SingleFile);
     QCOMPARE(dir.accessMode(), OrvoConfigBase::AccessNone);
     QVERIFY(dir.isConfigWritable(false));
     QCOMPARE(dir.accessMode(), OrvoConfigBase::AccessReadWrite);
@@ -222,26 +221,26 @@ void OrvoMainConfigTest::unwritableConfig()
     QFETCH(bool, dialogShown);
 
     // A file nobody but root may write; the child runs without root's privileges.
-    const QString path = userFile(QStringLiteral("readonlyrc"));
+    const QString path = userFile(u"readonlyrc"_s);
     QVERIFY(writeFile(path, "[G]\nk=1\n"));
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     openUpDirectories(path, m_home->root());
     openUpDirectories(m_binDir, m_home->root());
-    const QString logDir = m_home->root() + QStringLiteral("/logs");
+    const QString logDir = m_home->root() + u"/logs"_s;
     QVERIFY(QFile::setPermissions(logDir, QFileDevice::Permissions(0x7777)));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!dialogOnPath) {
-        env.insert(QStringLiteral("PATH"), QString::fromLocal8Bit(m_originalPath));
+        env.insert(u"PATH"_s, QString::fromLocal8Bit(m_originalPath));
     }
-    const ChildResult child = runChild({QStringLiteral("writable"), QStringLiteral("readonlyrc"), warnUser ? QStringLiteral("1") : QStringLiteral("0")}, env);
+    const ChildResult child = runChild({u"writable"_s, u"readonlyrc"_s, warnUser ? u"1"_s : u"0"_s}, env);
     QVERIFY2(child.finished && child.exitCode == 0, child.err.constData());
     QCOMPARE(child.out, QByteArray("false AccessReadOnly"));
 
     const QList<QStringList> shown = recordedRuns(m_dialogLog);
     if (dialogShown) {
-        const QString message = QStringLiteral("Configuration file \"%1\" not writable.\nPlease contact your system administrator.").arg(path);
-        QCOMPARE(shown, (QList<QStringList>{{QStringLiteral("--title"), QStringLiteral("notes"), QStringLiteral("--msgbox"), message}}));
+        const QString message = u"Configuration file \"%1\" not writable.\nPlease contact your system administrator."_s.arg(path);
+        QCOMPARE(shown, (QList<QStringList>{{u"--title"_s, u"notes"_s, u"--msgbox"_s, message}}));
     } else {
         QVERIFY(shown.isEmpty());
     }
@@ -272,7 +271,7 @@ static int childMain(int argc, char *argv[])
         return 5;
     }
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("notes"));
+    QCoreApplication::setApplicationName(u"notes"_s);
     QStandardPaths::setTestModeEnabled(true);
     const QStringList args = app.arguments().mid(2);
     QTextStream out(stdout);
@@ -286,7 +285,7 @@ static int childMain(int argc, char *argv[])
     }
     if (!args.isEmpty() && args.at(0) == QLatin1String("openmain")) {
         OrvoConfig config;
-        config.group(QStringLiteral("Main")).writeEntry("key", QStringLiteral("value"));
+        config.group(u"Main"_s).writeEntry("key", u"value"_s);
         out << config.name();
         return config.sync() ? 0 : 1;
     }

@@ -41,6 +41,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace
 {
 std::atomic<int> warningCount{0};
@@ -105,7 +107,7 @@ int runWriterCommand(const QString &file, int id, int rounds)
 int runCrashCommand(const QString &file)
 {
     OrvoConfig config(file, OrvoConfig::SingleFile);
-    qint64 generation = config.group(QStringLiteral("Meta")).readEntry("generation", qint64(0));
+    qint64 generation = config.group(u"Meta"_s).readEntry("generation", qint64(0));
     say("ready " + QByteArray::number(generation));
     for (;;) {
         ++generation;
@@ -151,7 +153,7 @@ int runFaultCommand(const QString &file, long uid, long long fsize)
                 value += "0123456789abcdef";
             }
             value.truncate(size);
-            config->group(QStringLiteral("Fault")).writeEntry(words.at(1).constData(), value);
+            config->group(u"Fault"_s).writeEntry(words.at(1).constData(), value);
             say("ok");
         } else if (command == "sync") {
             const bool synced = config->sync();

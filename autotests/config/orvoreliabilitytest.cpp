@@ -20,6 +20,8 @@
 
 #include <signal.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace ReliabilityHelpers;
 
 /*
@@ -74,7 +76,7 @@ void OrvoReliabilityTest::checkWrittenFile(const QString &dir, const QString &fi
         lost += OrvoReliability::lostKeysOfWriter(config, id, rounds, &problems);
     }
     // The shared keys hold the value of some writer's round (same-key races decide which).
-    const OrvoConfigGroup common = config.group(QStringLiteral("Common"));
+    const OrvoConfigGroup common = config.group(u"Common"_s);
     for (int j = 0; j < OrvoReliability::sharedKeys; ++j) {
         const QByteArray value = common.readEntry(OrvoReliability::sharedKey(j).constData(), QByteArray());
         bool known = false;
@@ -82,7 +84,7 @@ void OrvoReliabilityTest::checkWrittenFile(const QString &dir, const QString &fi
             known = known || value.startsWith(QByteArray(QByteArray("p") + QByteArray::number(id) + "-r"));
         }
         if (!known) {
-            problems.append(QStringLiteral("Common/%1 holds \"%2\"").arg(QString::fromLatin1(OrvoReliability::sharedKey(j)), QString::fromUtf8(value)));
+            problems.append(u"Common/%1 holds \"%2\""_s.arg(QString::fromLatin1(OrvoReliability::sharedKey(j)), QString::fromUtf8(value)));
         }
     }
     qInfo("figures: writers=%d rounds=%d lost_keys=%d", int(ids.size()), rounds, lost);
@@ -97,13 +99,13 @@ void OrvoReliabilityTest::concurrentProcesses()
 {
     const int processes = countFromEnvironment("ORVO_RELIABILITY_PROCESSES", 8);
     const int rounds = countFromEnvironment("ORVO_RELIABILITY_ROUNDS", 200);
-    const QString dir = dirFor(QStringLiteral("processes"));
-    const QString file = dir + QStringLiteral("/concurrentrc");
+    const QString dir = dirFor(u"processes"_s);
+    const QString file = dir + u"/concurrentrc"_s;
 
     std::vector<std::unique_ptr<HelperProcess>> writers;
     QList<int> ids;
     for (int id = 0; id < processes; ++id) {
-        writers.push_back(std::make_unique<HelperProcess>(QStringList{QStringLiteral("writer"), file, QString::number(id), QString::number(rounds)}));
+        writers.push_back(std::make_unique<HelperProcess>(QStringList{u"writer"_s, file, QString::number(id), QString::number(rounds)}));
         ids.append(id);
     }
     for (auto &writer : writers) {
@@ -117,9 +119,10 @@ void OrvoReliabilityTest::concurrentProcesses()
     for (int id = 0; id < processes; ++id) {
         HelperProcess &writer = *writers[id];
         const QByteArray result = writer.readLine(240000);
-        QVERIFY2(writer.finish(), qPrintable(QStringLiteral("writer %1 did not finish").arg(id)));
+        QVERIFY2(writer.finish(), qPrintable(u"writer %1 did not finish"_s.arg(id)));
         if (writer.process().exitStatus() != QProcess::NormalExit || writer.process().exitCode() != 0) {
-            failures.append(QStringLiteral("writer %1: %2\n%3").arg(id).arg(QString::fromUtf8(result), QString::fromUtf8(writer.process().readAllStandardError())));
+            failures.append(
+                u"writer %1: %2\n%3"_s.arg(id).arg(QString::fromUtf8(result), QString::fromUtf8(writer.process().readAllStandardError())));
         }
     }
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
@@ -129,8 +132,8 @@ void OrvoReliabilityTest::concurrentProcesses()
 void OrvoReliabilityTest::concurrentThreads()
 {
     const int rounds = countFromEnvironment("ORVO_RELIABILITY_ROUNDS", 200);
-    const QString dir = dirFor(QStringLiteral("threads"));
-    const QString file = dir + QStringLiteral("/threadsrc");
+    const QString dir = dirFor(u"threads"_s);
+    const QString file = dir + u"/threadsrc"_s;
     const QList<int> ids{100, 101};
 
     // Each thread opens the file through the shared-config cache of its own thread, so
@@ -165,10 +168,10 @@ void OrvoReliabilityTest::concurrentThreads()
 void OrvoReliabilityTest::killedWriters()
 {
     const int kills = countFromEnvironment("ORVO_RELIABILITY_KILLS", 40);
-    const QString dir = dirFor(QStringLiteral("crashes"));
-    const QString file = dir + QStringLiteral("/crashrc");
+    const QString dir = dirFor(u"crashes"_s);
+    const QString file = dir + u"/crashrc"_s;
     const QString fileName = QFileInfo(file).fileName();
-    const QString lockName = fileName + QStringLiteral(".lock");
+    const QString lockName = fileName + u".lock"_s;
     // Reproducible kill moments (as far as the scheduler lets them be).
     QRandomGenerator random(20240611);
 
@@ -184,7 +187,7 @@ void OrvoReliabilityTest::killedWriters()
     QStringList problems;
 
     for (int kill = 0; kill < kills; ++kill) {
-        HelperProcess writer({QStringLiteral("crash"), file});
+        HelperProcess writer({u"crash"_s, file});
         const QByteArray ready = writer.readLine();
         QVERIFY2(ready.startsWith("ready "), ready.constData());
         QCOMPARE(ready.mid(6).toLongLong(), previous);
@@ -215,10 +218,10 @@ void OrvoReliabilityTest::killedWriters()
             const qint64 generation = OrvoReliability::completeCrashGeneration(config, &problem);
             if (warnings.count() != 0 || generation < 0) {
                 ++torn;
-                problems.append(QStringLiteral("kill %1: %2 (%3 warnings)").arg(kill).arg(problem).arg(warnings.count()));
+                problems.append(u"kill %1: %2 (%3 warnings)"_s.arg(kill).arg(problem).arg(warnings.count()));
             } else if (generation != lastSaved && generation != lastSaved + 1) {
                 ++rolledBack;
-                problems.append(QStringLiteral("kill %1: file holds generation %2, last saved %3").arg(kill).arg(generation).arg(lastSaved));
+                problems.append(u"kill %1: file holds generation %2, last saved %3"_s.arg(kill).arg(generation).arg(lastSaved));
             } else {
                 if (generation == lastSaved + 1) {
                     ++killedMidSave;
@@ -246,7 +249,7 @@ void OrvoReliabilityTest::killedWriters()
             strayFiles.insert(name);
             const mode_t mode = modeOf(dir + QLatin1Char('/') + name);
             if ((mode & ~modeOf(file)) != 0) {
-                problems.append(QStringLiteral("kill %1: %2 has mode %3").arg(kill).arg(name).arg(mode, 0, 8));
+                problems.append(u"kill %1: %2 has mode %3"_s.arg(kill).arg(name).arg(mode, 0, 8));
             }
         }
 
@@ -299,27 +302,27 @@ void OrvoReliabilityTest::emptyLockFileOfDeadWriter()
 {
     // A writer killed right after creating its lock file, before it wrote its process id
     // into it, leaves an empty lock file that no process holds.
-    const QString dir = dirFor(QStringLiteral("emptylock"));
-    const QString file = dir + QStringLiteral("/emptylockrc");
-    QVERIFY(writeBytes(file, "[G]\nkey=old\n"));
-    QVERIFY(writeBytes(file + QStringLiteral(".lock"), QByteArray()));
+    const QString dir = dirFor(u"emptylock"_s);
+    const QString file = dir + u"/emptylockrc"_s;
+    QVERIFY(writeFile(file, "[G]\nkey=old\n"));
+    QVERIFY(writeFile(file + u".lock"_s, QByteArray()));
     {
-        QFile lock(file + QStringLiteral(".lock"));
+        QFile lock(file + u".lock"_s);
         QVERIFY(lock.open(QIODevice::ReadWrite));
         QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
     }
 
     OrvoConfig config(file, OrvoConfig::SingleFile);
-    config.group(QStringLiteral("G")).writeEntry("key", QStringLiteral("new"));
+    config.group(u"G"_s).writeEntry("key", u"new"_s);
     // The save clears the abandoned file itself, instead of waiting until QLockFile
     // takes it for stale by its age (30 s).
-    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Removed the abandoned lock file")));
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^Removed the abandoned lock file"_s));
     QElapsedTimer timer;
     timer.start();
     QVERIFY(config.sync());
     qInfo("figures: empty_lock_wait_ms=%lld", timer.elapsed());
-    QCOMPARE(readBytes(file), QByteArray("[G]\nkey=new\n"));
-    QCOMPARE(entriesOf(dir), QStringList{QStringLiteral("emptylockrc")});
+    QCOMPARE(readFile(file), QByteArray("[G]\nkey=new\n"));
+    QCOMPARE(entriesOf(dir), QStringList{u"emptylockrc"_s});
 }
 
 QTEST_GUILESS_MAIN(OrvoReliabilityTest)

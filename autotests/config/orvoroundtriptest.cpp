@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 /*
  * Round trip: whatever bytes a program writes under whatever key, a save and a fresh
  * open give back the same bytes. Keys and values are random (any byte, values up to
@@ -155,13 +157,13 @@ void OrvoRoundTripTest::bytes()
 {
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
-    const QString path = m_home->root() + QStringLiteral("/bytes-%1rc").arg(seed);
+    const QString path = m_home->root() + u"/bytes-%1rc"_s.arg(seed);
 
     std::vector<QString> groups;
     for (int i = 0; i < 6; ++i) {
         groups.push_back(randomGroup(random));
     }
-    groups.push_back(QStringLiteral("<default>"));
+    groups.push_back(u"<default>"_s);
 
     std::vector<Entry> entries;
     QSet<QPair<QString, QByteArray>> used;
@@ -187,15 +189,16 @@ void OrvoRoundTripTest::bytes()
             if (got != it.value()) {
                 if (++mismatches <= 5) {
                     // Concatenated, not arg(): the percent-encoded texts contain "%".
-                    report.append(QLatin1String(stage) + QStringLiteral(": group \"") + QString::fromLatin1(printable(it.key().first.toUtf8()))
-                                  + QStringLiteral("\" key ") + QString::fromLatin1(printable(it.key().second)) + QStringLiteral(": wrote ")
-                                  + QString::fromLatin1(printable(it.value())) + QStringLiteral(" (") + QString::number(it.value().size())
-                                  + QStringLiteral(" bytes), read ") + QString::fromLatin1(printable(got)) + QStringLiteral(" (") + QString::number(got.size())
-                                  + QStringLiteral(" bytes)"));
+                    report.append(QLatin1String(stage) + u": group \""_s + QString::fromLatin1(printable(it.key().first.toUtf8())) + u"\" key "_s
+                                  + QString::fromLatin1(printable(it.key().second)) + u": wrote "_s + QString::fromLatin1(printable(it.value()))
+                                  + u" ("_s + QString::number(it.value().size()) + u" bytes), read "_s + QString::fromLatin1(printable(got)) + u" ("_s
+                                  + QString::number(got.size()) + u" bytes)"_s);
                 }
             }
         }
-        QVERIFY2(mismatches == 0, qPrintable(QStringLiteral("seed %1, %2 of %3 entries differ:\n").arg(seed).arg(mismatches).arg(expected.size()) + report.join(QLatin1Char('\n'))));
+        QVERIFY2(mismatches == 0,
+                 qPrintable(u"seed %1, %2 of %3 entries differ:\n"_s.arg(seed).arg(mismatches).arg(expected.size())
+                            + report.join(QLatin1Char('\n'))));
     };
 
     {
@@ -239,7 +242,7 @@ void OrvoRoundTripTest::strings()
     // writeEntry did not mark for expansion.
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
-    const QString path = m_home->root() + QStringLiteral("/strings-%1rc").arg(seed);
+    const QString path = m_home->root() + u"/strings-%1rc"_s.arg(seed);
 
     QList<QPair<QByteArray, QString>> entries;
     for (int i = 0; i < 200; ++i) {
@@ -249,7 +252,7 @@ void OrvoRoundTripTest::strings()
     }
     {
         OrvoConfig config(path, OrvoConfig::SingleFile);
-        OrvoConfigGroup group = config.group(QStringLiteral("Strings"));
+        OrvoConfigGroup group = config.group(u"Strings"_s);
         for (const auto &e : std::as_const(entries)) {
             group.writeEntry(e.first.constData(), e.second);
         }
@@ -260,11 +263,13 @@ void OrvoRoundTripTest::strings()
         expected.insert(e.first, e.second);
     }
     const OrvoConfig fresh(path, OrvoConfig::SingleFile);
-    const OrvoConfigGroup group = fresh.group(QStringLiteral("Strings"));
+    const OrvoConfigGroup group = fresh.group(u"Strings"_s);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        const QString got = group.readEntry(it.key().constData(), QStringLiteral("<missing>"));
+        const QString got = group.readEntry(it.key().constData(), u"<missing>"_s);
         QVERIFY2(got == it.value(),
-                 qPrintable(QStringLiteral("seed %1 key %2: wrote \"%3\", read \"%4\"").arg(seed).arg(QString::fromLatin1(printable(it.key())), it.value().left(40), got.left(40))));
+                 qPrintable(u"seed %1 key %2: wrote \"%3\", read \"%4\""_s.arg(seed).arg(QString::fromLatin1(printable(it.key())),
+                                                                                         it.value().left(40),
+                                                                                         got.left(40))));
     }
 }
 
@@ -297,7 +302,7 @@ void OrvoRoundTripTest::typedExtremes()
     QFETCH(QVariant, expected);
 
     OrvoConfig config(QString(), OrvoConfig::SingleFile);
-    OrvoConfigGroup group = config.group(QStringLiteral("Typed"));
+    OrvoConfigGroup group = config.group(u"Typed"_s);
     if (written.isValid()) {
         group.writeEntry("key", written);
         QCOMPARE(group.readEntry("key", QByteArray()), stored);
@@ -306,7 +311,7 @@ void OrvoRoundTripTest::typedExtremes()
     }
     if (expected == defaultValue) {
         // The value is refused as a conversion error, with the usual warning.
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("conversion of .* failed")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"conversion of .* failed"_s));
     }
     QCOMPARE(group.readEntry("key", defaultValue), expected);
 }

@@ -12,6 +12,8 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace ReliabilityHelpers;
 
 /*
@@ -140,7 +142,7 @@ void OrvoSaveFaultTest::failingSave()
 
     const QString dir = m_world->path() + QLatin1Char('/') + QString::number(int(fault));
     QVERIFY(QDir().mkpath(dir));
-    const QString file = dir + QStringLiteral("/faultrc");
+    const QString file = dir + u"/faultrc"_s;
     const QByteArray dirNative = QFile::encodeName(dir);
     const QByteArray fileNative = QFile::encodeName(file);
 
@@ -158,7 +160,7 @@ void OrvoSaveFaultTest::failingSave()
 
     // The file as it is before the save.
     if (fault != ReadOnlyDirectoryNewFile) {
-        QVERIFY(writeBytes(file, initialContent));
+        QVERIFY(writeFile(file, initialContent));
     }
     switch (fault) {
     case DiskFullForeignFile:
@@ -190,12 +192,12 @@ void OrvoSaveFaultTest::failingSave()
 
     std::unique_ptr<HelperProcess> child;
     std::unique_ptr<OrvoConfig> config;
-    QStringList arguments{QStringLiteral("fault"), file};
+    QStringList arguments{u"fault"_s, file};
     if (asNobody) {
-        arguments << QStringLiteral("--uid") << QString::number(nobody);
+        arguments << u"--uid"_s << QString::number(nobody);
     }
     if (fault == SizeLimitOwnFile || fault == SizeLimitForeignFile || fault == SizeLimitDirectWrite) {
-        arguments << QStringLiteral("--fsize") << QString::number(32768);
+        arguments << u"--fsize"_s << QString::number(32768);
     }
     if (inChild) {
         child = std::make_unique<HelperProcess>(arguments);
@@ -205,7 +207,7 @@ void OrvoSaveFaultTest::failingSave()
     } else {
         config = std::make_unique<OrvoConfig>(file, OrvoConfig::SingleFile);
         QByteArray value(valueSize, 'v');
-        config->group(QStringLiteral("Fault")).writeEntry("big", value);
+        config->group(u"Fault"_s).writeEntry("big", value);
     }
 
     // The fault strikes after the config was opened.
@@ -218,12 +220,12 @@ void OrvoSaveFaultTest::failingSave()
         QVERIFY(QDir().mkdir(file));
         break;
     case FileLockedOnDisk:
-        QVERIFY(writeBytes(file, QByteArray("[$i]\n") + initialContent));
+        QVERIFY(writeFile(file, QByteArray("[$i]\n") + initialContent));
         break;
     default:
         break;
     }
-    const QByteArray before = QFileInfo(file).isFile() ? readBytes(file) : QByteArray();
+    const QByteArray before = QFileInfo(file).isFile() ? readFile(file) : QByteArray();
     const QStringList entriesBefore = entriesOf(dir);
 
     // The save fails, says so, and keeps the changes.
@@ -238,9 +240,10 @@ void OrvoSaveFaultTest::failingSave()
     if (fault == FileReplacedByDirectory) {
         QVERIFY(QFileInfo(file).isDir());
     } else if (fault != ReadOnlyDirectoryNewFile) {
-        const QByteArray after = readBytes(file);
+        const QByteArray after = readFile(file);
         QVERIFY2(after == before,
-                 qPrintable(QStringLiteral("the file changed from %1 to %2 bytes: %3").arg(before.size()).arg(after.size()).arg(QString::fromUtf8(after.left(80)))));
+                 qPrintable(
+                     u"the file changed from %1 to %2 bytes: %3"_s.arg(before.size()).arg(after.size()).arg(QString::fromUtf8(after.left(80)))));
     }
 
     // Once the cause is gone, the next sync() saves what was pending.
@@ -268,7 +271,7 @@ void OrvoSaveFaultTest::failingSave()
         QVERIFY(QDir().rmdir(file));
         break;
     case FileLockedOnDisk:
-        QVERIFY(writeBytes(file, initialContent));
+        QVERIFY(writeFile(file, initialContent));
         break;
     }
     if (inChild) {
@@ -282,11 +285,11 @@ void OrvoSaveFaultTest::failingSave()
     }
 
     const OrvoConfig reread(file, OrvoConfig::SingleFile);
-    QCOMPARE(reread.group(QStringLiteral("Fault")).readEntry("big", QByteArray()).size(), valueSize);
+    QCOMPARE(reread.group(u"Fault"_s).readEntry("big", QByteArray()).size(), valueSize);
     if (fault != ReadOnlyDirectoryNewFile && fault != FileReplacedByDirectory) {
-        QCOMPARE(reread.group(QStringLiteral("Keep")).readEntry("other", QString()), QStringLiteral("kept by the merge"));
+        QCOMPARE(reread.group(u"Keep"_s).readEntry("other", QString()), u"kept by the merge"_s);
     }
-    QCOMPARE(entriesOf(dir), QStringList{QStringLiteral("faultrc")});
+    QCOMPARE(entriesOf(dir), QStringList{u"faultrc"_s});
 }
 
 void OrvoSaveFaultTest::foreignFileIsWrittenInPlace()
@@ -294,18 +297,18 @@ void OrvoSaveFaultTest::foreignFileIsWrittenInPlace()
     if (!isRoot()) {
         QSKIP("needs root to give the file to another user");
     }
-    const QString dir = m_world->path() + QStringLiteral("/foreign");
+    const QString dir = m_world->path() + u"/foreign"_s;
     QVERIFY(QDir().mkpath(dir));
-    const QString file = dir + QStringLiteral("/foreignrc");
+    const QString file = dir + u"/foreignrc"_s;
     const QByteArray native = QFile::encodeName(file);
-    QVERIFY(writeBytes(file, initialContent));
+    QVERIFY(writeFile(file, initialContent));
     QCOMPARE(::chown(native.constData(), nobody, nobody), 0);
     QCOMPARE(::chmod(native.constData(), 0640), 0);
     struct stat before;
     QCOMPARE(::stat(native.constData(), &before), 0);
 
     OrvoConfig config(file, OrvoConfig::SingleFile);
-    config.group(QStringLiteral("New")).writeEntry("key", QStringLiteral("value"));
+    config.group(u"New"_s).writeEntry("key", u"value"_s);
     QVERIFY(config.sync());
 
     struct stat after;
@@ -315,15 +318,15 @@ void OrvoSaveFaultTest::foreignFileIsWrittenInPlace()
     QCOMPARE(after.st_uid, nobody);
     QCOMPARE(after.st_gid, gid_t(nobody));
     QCOMPARE(after.st_mode & 07777, mode_t(0640));
-    QCOMPARE(readBytes(file), QByteArray("[Keep]\nother=kept by the merge\n\n[New]\nkey=value\n"));
-    QCOMPARE(entriesOf(dir), QStringList{QStringLiteral("foreignrc")});
+    QCOMPARE(readFile(file), QByteArray("[Keep]\nother=kept by the merge\n\n[New]\nkey=value\n"));
+    QCOMPARE(entriesOf(dir), QStringList{u"foreignrc"_s});
 
     // A shorter content leaves no rest of the longer one behind.
-    config.group(QStringLiteral("New")).deleteEntry("key");
-    config.group(QStringLiteral("Keep")).deleteEntry("other");
-    config.group(QStringLiteral("Keep")).writeEntry("x", QStringLiteral("y"));
+    config.group(u"New"_s).deleteEntry("key");
+    config.group(u"Keep"_s).deleteEntry("other");
+    config.group(u"Keep"_s).writeEntry("x", u"y"_s);
     QVERIFY(config.sync());
-    QCOMPARE(readBytes(file), QByteArray("[Keep]\nx=y\n"));
+    QCOMPARE(readFile(file), QByteArray("[Keep]\nx=y\n"));
 }
 
 void OrvoSaveFaultTest::symbolicLinks_data()
@@ -332,9 +335,9 @@ void OrvoSaveFaultTest::symbolicLinks_data()
     QTest::addColumn<QString>("target"); // the file that holds the content
     QTest::addColumn<QStringList>("chain"); // further links: name -> next
 
-    QTest::newRow("absolute link") << QStringLiteral("%1/real/targetrc") << QStringLiteral("real/targetrc") << QStringList();
-    QTest::newRow("relative link") << QStringLiteral("../real/targetrc") << QStringLiteral("real/targetrc") << QStringList();
-    QTest::newRow("chain of links") << QStringLiteral("middlerc") << QStringLiteral("real/targetrc") << QStringList{QStringLiteral("middlerc"), QStringLiteral("../real/targetrc")};
+    QTest::newRow("absolute link") << u"%1/real/targetrc"_s << u"real/targetrc"_s << QStringList();
+    QTest::newRow("relative link") << u"../real/targetrc"_s << u"real/targetrc"_s << QStringList();
+    QTest::newRow("chain of links") << u"middlerc"_s << u"real/targetrc"_s << QStringList{u"middlerc"_s, u"../real/targetrc"_s};
 }
 
 void OrvoSaveFaultTest::symbolicLinks()
@@ -343,22 +346,22 @@ void OrvoSaveFaultTest::symbolicLinks()
     QFETCH(QString, target);
     QFETCH(QStringList, chain);
 
-    const QString base = m_world->path() + QStringLiteral("/links-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
-    QVERIFY(QDir().mkpath(base + QStringLiteral("/real")));
-    QVERIFY(QDir().mkpath(base + QStringLiteral("/config")));
+    const QString base = m_world->path() + u"/links-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    QVERIFY(QDir().mkpath(base + u"/real"_s));
+    QVERIFY(QDir().mkpath(base + u"/config"_s));
     const QString targetPath = base + QLatin1Char('/') + target;
-    QVERIFY(writeBytes(targetPath, initialContent));
+    QVERIFY(writeFile(targetPath, initialContent));
     QVERIFY(QFile::setPermissions(targetPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadUser
                                       | QFileDevice::WriteUser));
-    const QString link = base + QStringLiteral("/config/linkrc");
+    const QString link = base + u"/config/linkrc"_s;
     const QByteArray stored = QFile::encodeName(linkTarget.contains(QLatin1String("%1")) ? linkTarget.arg(base) : linkTarget);
     QCOMPARE(::symlink(stored.constData(), QFile::encodeName(link).constData()), 0);
     for (int i = 0; i + 1 < chain.size(); i += 2) {
-        QCOMPARE(::symlink(QFile::encodeName(chain.at(i + 1)).constData(), QFile::encodeName(base + QStringLiteral("/config/") + chain.at(i)).constData()), 0);
+        QCOMPARE(::symlink(QFile::encodeName(chain.at(i + 1)).constData(), QFile::encodeName(base + u"/config/"_s + chain.at(i)).constData()), 0);
     }
 
     OrvoConfig config(link, OrvoConfig::SingleFile);
-    config.group(QStringLiteral("New")).writeEntry("key", QStringLiteral("value"));
+    config.group(u"New"_s).writeEntry("key", u"value"_s);
     QVERIFY(config.sync());
 
     // The link is still a link to the same place; the target holds the merged content
@@ -369,15 +372,15 @@ void OrvoSaveFaultTest::symbolicLinks()
     QVERIFY(length > 0);
     QCOMPARE(QByteArray(buffer, length), stored);
     QCOMPARE(QFileInfo(link).canonicalFilePath(), QFileInfo(targetPath).canonicalFilePath());
-    QCOMPARE(readBytes(targetPath), QByteArray("[Keep]\nother=kept by the merge\n\n[New]\nkey=value\n"));
+    QCOMPARE(readFile(targetPath), QByteArray("[Keep]\nother=kept by the merge\n\n[New]\nkey=value\n"));
     QCOMPARE(modeOf(targetPath), mode_t(0640));
-    QStringList expectedEntries{QStringLiteral("linkrc")};
+    QStringList expectedEntries{u"linkrc"_s};
     for (int i = 0; i < chain.size(); i += 2) {
         expectedEntries.append(chain.at(i));
     }
     expectedEntries.sort();
-    QCOMPARE(entriesOf(base + QStringLiteral("/config")), expectedEntries);
-    QCOMPARE(entriesOf(base + QStringLiteral("/real")), QStringList{QStringLiteral("targetrc")});
+    QCOMPARE(entriesOf(base + u"/config"_s), expectedEntries);
+    QCOMPARE(entriesOf(base + u"/real"_s), QStringList{u"targetrc"_s});
 }
 
 QTEST_GUILESS_MAIN(OrvoSaveFaultTest)

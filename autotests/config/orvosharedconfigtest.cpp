@@ -12,6 +12,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace OrvoTestHelpers;
 
 /*
@@ -53,33 +55,33 @@ private:
 void OrvoSharedConfigTest::initTestCase()
 {
     m_home = std::make_unique<OrvoTestHome>();
-    QCoreApplication::setApplicationName(QStringLiteral("sharedtest"));
+    QCoreApplication::setApplicationName(u"sharedtest"_s);
     QDir().mkpath(m_home->configHome());
 }
 
 void OrvoSharedConfigTest::sameArgumentsSameObject()
 {
-    const OrvoSharedConfig::Ptr a = OrvoSharedConfig::openConfig(QStringLiteral("samerc"));
-    const OrvoSharedConfig::Ptr b = OrvoSharedConfig::openConfig(QStringLiteral("samerc"));
+    const OrvoSharedConfig::Ptr a = OrvoSharedConfig::openConfig(u"samerc"_s);
+    const OrvoSharedConfig::Ptr b = OrvoSharedConfig::openConfig(u"samerc"_s);
     QVERIFY(a);
     QCOMPARE(a.data(), b.data());
-    QCOMPARE(a->name(), QStringLiteral("samerc"));
+    QCOMPARE(a->name(), u"samerc"_s);
     QCOMPARE(a->openFlags(), OrvoConfig::OpenFlags(OrvoConfig::WithAll));
     QCOMPARE(a->locationType(), QStandardPaths::GenericConfigLocation);
 
     // One in-memory state: a change through one pointer is seen through the other.
-    a->group(QStringLiteral("G")).writeEntry("key", QStringLiteral("memory"), OrvoConfigBase::WriteConfigFlags());
-    QCOMPARE(b->group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("memory"));
+    a->group(u"G"_s).writeEntry("key", u"memory"_s, OrvoConfigBase::WriteConfigFlags());
+    QCOMPARE(b->group(u"G"_s).readEntry("key", QString()), u"memory"_s);
 
-    const OrvoSharedConfig::Ptr single = OrvoSharedConfig::openConfig(QStringLiteral("samerc"), OrvoConfig::SingleFile);
-    const OrvoSharedConfig::Ptr cascade = OrvoSharedConfig::openConfig(QStringLiteral("samerc"), OrvoConfig::WithCascade);
-    const OrvoSharedConfig::Ptr data = OrvoSharedConfig::openConfig(QStringLiteral("samerc"), OrvoConfig::WithAll, QStandardPaths::AppDataLocation);
+    const OrvoSharedConfig::Ptr single = OrvoSharedConfig::openConfig(u"samerc"_s, OrvoConfig::SingleFile);
+    const OrvoSharedConfig::Ptr cascade = OrvoSharedConfig::openConfig(u"samerc"_s, OrvoConfig::WithCascade);
+    const OrvoSharedConfig::Ptr data = OrvoSharedConfig::openConfig(u"samerc"_s, OrvoConfig::WithAll, QStandardPaths::AppDataLocation);
     QVERIFY(single.data() != a.data());
     QVERIFY(cascade.data() != a.data());
     QVERIFY(cascade.data() != single.data());
     QVERIFY(data.data() != a.data());
-    QCOMPARE(OrvoSharedConfig::openConfig(QStringLiteral("samerc"), OrvoConfig::SingleFile).data(), single.data());
-    QCOMPARE(OrvoSharedConfig::openConfig(QStringLiteral("samerc"), OrvoConfig::WithAll, QStandardPaths::AppDataLocation).data(), data.data());
+    QCOMPARE(OrvoSharedConfig::openConfig(u"samerc"_s, OrvoConfig::SingleFile).data(), single.data());
+    QCOMPARE(OrvoSharedConfig::openConfig(u"samerc"_s, OrvoConfig::WithAll, QStandardPaths::AppDataLocation).data(), data.data());
 }
 
 void OrvoSharedConfigTest::emptyNameSingleFile()
@@ -89,34 +91,33 @@ void OrvoSharedConfigTest::emptyNameSingleFile()
     QCOMPARE(config->accessMode(), OrvoConfigBase::AccessNone);
     QVERIFY(config.data() != OrvoSharedConfig::openConfig().data());
     QCOMPARE(OrvoSharedConfig::openConfig(QString(), OrvoConfig::SingleFile).data(), config.data());
-    config->group(QStringLiteral("G")).writeEntry("key", QStringLiteral("memory"));
+    config->group(u"G"_s).writeEntry("key", u"memory"_s);
     QVERIFY(!config->sync());
     config->markAsClean();
 }
 
 void OrvoSharedConfigTest::reopenAfterReleaseRereads()
 {
-    const QString path = userFile(QStringLiteral("rereadrc"));
+    const QString path = userFile(u"rereadrc"_s);
     QVERIFY(writeFile(path, "[G]\nkey=one\n"));
-    OrvoSharedConfig::Ptr config = OrvoSharedConfig::openConfig(QStringLiteral("rereadrc"), OrvoConfig::SingleFile);
-    QCOMPARE(config->group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("one"));
+    OrvoSharedConfig::Ptr config = OrvoSharedConfig::openConfig(u"rereadrc"_s, OrvoConfig::SingleFile);
+    QCOMPARE(config->group(u"G"_s).readEntry("key", QString()), u"one"_s);
 
     QVERIFY(writeFile(path, "[G]\nkey=two\n"));
     // Still held: the same object with what it read before.
-    QCOMPARE(OrvoSharedConfig::openConfig(QStringLiteral("rereadrc"), OrvoConfig::SingleFile)->group(QStringLiteral("G")).readEntry("key", QString()),
-             QStringLiteral("one"));
+    QCOMPARE(OrvoSharedConfig::openConfig(u"rereadrc"_s, OrvoConfig::SingleFile)->group(u"G"_s).readEntry("key", QString()), u"one"_s);
 
     config.reset();
-    config = OrvoSharedConfig::openConfig(QStringLiteral("rereadrc"), OrvoConfig::SingleFile);
-    QCOMPARE(config->group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("two"));
+    config = OrvoSharedConfig::openConfig(u"rereadrc"_s, OrvoConfig::SingleFile);
+    QCOMPARE(config->group(u"G"_s).readEntry("key", QString()), u"two"_s);
 }
 
 void OrvoSharedConfigTest::lastReleaseSaves()
 {
-    const QString path = userFile(QStringLiteral("releasesaverc"));
-    OrvoSharedConfig::Ptr first = OrvoSharedConfig::openConfig(QStringLiteral("releasesaverc"), OrvoConfig::SingleFile);
-    OrvoSharedConfig::Ptr second = OrvoSharedConfig::openConfig(QStringLiteral("releasesaverc"), OrvoConfig::SingleFile);
-    first->group(QStringLiteral("G")).writeEntry("key", QStringLiteral("saved"));
+    const QString path = userFile(u"releasesaverc"_s);
+    OrvoSharedConfig::Ptr first = OrvoSharedConfig::openConfig(u"releasesaverc"_s, OrvoConfig::SingleFile);
+    OrvoSharedConfig::Ptr second = OrvoSharedConfig::openConfig(u"releasesaverc"_s, OrvoConfig::SingleFile);
+    first->group(u"G"_s).writeEntry("key", u"saved"_s);
     first.reset();
     QVERIFY(!QFile::exists(path));
     second.reset();
@@ -125,21 +126,21 @@ void OrvoSharedConfigTest::lastReleaseSaves()
 
 void OrvoSharedConfigTest::threadsGetIndependentObjects()
 {
-    const QString path = userFile(QStringLiteral("threadsrc"));
+    const QString path = userFile(u"threadsrc"_s);
     QVERIFY(writeFile(path, "[G]\nkey=disk\n"));
 
-    const OrvoSharedConfig::Ptr mine = OrvoSharedConfig::openConfig(QStringLiteral("threadsrc"), OrvoConfig::SingleFile);
-    mine->group(QStringLiteral("G")).writeEntry("key", QStringLiteral("main thread"), OrvoConfigBase::WriteConfigFlags());
+    const OrvoSharedConfig::Ptr mine = OrvoSharedConfig::openConfig(u"threadsrc"_s, OrvoConfig::SingleFile);
+    mine->group(u"G"_s).writeEntry("key", u"main thread"_s, OrvoConfigBase::WriteConfigFlags());
 
     const OrvoSharedConfig *seenObject = nullptr;
     QString seenValue;
     bool sameWithinThread = false;
     std::unique_ptr<QThread> thread(QThread::create([&] {
-        OrvoSharedConfig::Ptr theirs = OrvoSharedConfig::openConfig(QStringLiteral("threadsrc"), OrvoConfig::SingleFile);
+        OrvoSharedConfig::Ptr theirs = OrvoSharedConfig::openConfig(u"threadsrc"_s, OrvoConfig::SingleFile);
         seenObject = theirs.data();
-        seenValue = theirs->group(QStringLiteral("G")).readEntry("key", QString());
-        sameWithinThread = OrvoSharedConfig::openConfig(QStringLiteral("threadsrc"), OrvoConfig::SingleFile).data() == theirs.data();
-        theirs->group(QStringLiteral("G")).writeEntry("other", QStringLiteral("thread"));
+        seenValue = theirs->group(u"G"_s).readEntry("key", QString());
+        sameWithinThread = OrvoSharedConfig::openConfig(u"threadsrc"_s, OrvoConfig::SingleFile).data() == theirs.data();
+        theirs->group(u"G"_s).writeEntry("other", u"thread"_s);
         // Released in the thread that opened it, which saves the change.
     }));
     // Keep the main thread's object alive while the thread's exists, so that the two
@@ -149,8 +150,8 @@ void OrvoSharedConfigTest::threadsGetIndependentObjects()
 
     QVERIFY(seenObject != mine.data());
     QVERIFY(sameWithinThread);
-    QCOMPARE(seenValue, QStringLiteral("disk"));
-    QVERIFY(!mine->group(QStringLiteral("G")).hasKey("other"));
+    QCOMPARE(seenValue, u"disk"_s);
+    QVERIFY(!mine->group(u"G"_s).hasKey("other"));
     QCOMPARE(readFile(path), QByteArray("[G]\nkey=disk\nother=thread\n"));
 }
 
@@ -158,40 +159,39 @@ void OrvoSharedConfigTest::groupKeepsConfigAlive()
 {
     OrvoConfigGroup group;
     {
-        OrvoSharedConfig::Ptr config = OrvoSharedConfig::openConfig(QStringLiteral("alivecfgrc"), OrvoConfig::SingleFile);
-        group = config->group(QStringLiteral("G"));
-        group.writeEntry("key", QStringLiteral("memory"), OrvoConfigBase::WriteConfigFlags());
+        OrvoSharedConfig::Ptr config = OrvoSharedConfig::openConfig(u"alivecfgrc"_s, OrvoConfig::SingleFile);
+        group = config->group(u"G"_s);
+        group.writeEntry("key", u"memory"_s, OrvoConfigBase::WriteConfigFlags());
     }
     // The config is alive through the group: the cache still hands it out.
-    QCOMPARE(group.readEntry("key", QString()), QStringLiteral("memory"));
-    QCOMPARE(group.config()->name(), QStringLiteral("alivecfgrc"));
-    QCOMPARE(OrvoSharedConfig::openConfig(QStringLiteral("alivecfgrc"), OrvoConfig::SingleFile)->group(QStringLiteral("G")).readEntry("key", QString()),
-             QStringLiteral("memory"));
+    QCOMPARE(group.readEntry("key", QString()), u"memory"_s);
+    QCOMPARE(group.config()->name(), u"alivecfgrc"_s);
+    QCOMPARE(OrvoSharedConfig::openConfig(u"alivecfgrc"_s, OrvoConfig::SingleFile)->group(u"G"_s).readEntry("key", QString()), u"memory"_s);
 
     group = OrvoConfigGroup();
     // Released: a new object without the in-memory value.
-    QVERIFY(!OrvoSharedConfig::openConfig(QStringLiteral("alivecfgrc"), OrvoConfig::SingleFile)->group(QStringLiteral("G")).hasKey("key"));
+    QVERIFY(!OrvoSharedConfig::openConfig(u"alivecfgrc"_s, OrvoConfig::SingleFile)->group(u"G"_s).hasKey("key"));
 }
 
 void OrvoSharedConfigTest::constGroupKeepsConfigAliveAndSavesNothing()
 {
-    const QString path = userFile(QStringLiteral("constgrouprc"));
+    const QString path = userFile(u"constgrouprc"_s);
     OrvoConfigGroup group;
     const OrvoConfig *address = nullptr;
     {
-        const OrvoSharedConfig::Ptr config = OrvoSharedConfig::openConfig(QStringLiteral("constgrouprc"), OrvoConfig::SingleFile);
+        const OrvoSharedConfig::Ptr config = OrvoSharedConfig::openConfig(u"constgrouprc"_s, OrvoConfig::SingleFile);
         address = config.data();
         const OrvoSharedConfig &constConfig = *config;
-        group = constConfig.group(QStringLiteral("G"));
-        config->group(QStringLiteral("G")).writeEntry("key", QStringLiteral("pending"));
+        group = constConfig.group(u"G"_s);
+        config->group(u"G"_s).writeEntry("key", u"pending"_s);
     }
     // The handle from the const path keeps the config alive...
     QCOMPARE(group.config(), address);
-    QCOMPARE(OrvoSharedConfig::openConfig(QStringLiteral("constgrouprc"), OrvoConfig::SingleFile).data(), address);
-    QCOMPARE(group.readEntry("key", QString()), QStringLiteral("pending"));
+    QCOMPARE(OrvoSharedConfig::openConfig(u"constgrouprc"_s, OrvoConfig::SingleFile).data(), address);
+    QCOMPARE(group.readEntry("key", QString()), u"pending"_s);
     // ...but saves nothing, and neither do the groups made from it.
     QVERIFY(!group.sync());
-    QVERIFY(!group.group(QStringLiteral("Sub")).sync());
+    QVERIFY(!group.group(u"Sub"_s).sync());
     QVERIFY(!QFile::exists(path));
     QVERIFY(group.config()->isDirty());
 
@@ -203,44 +203,44 @@ void OrvoSharedConfigTest::constGroupKeepsConfigAliveAndSavesNothing()
 void OrvoSharedConfigTest::mainConfig()
 {
     const OrvoSharedConfig::Ptr main = OrvoSharedConfig::openConfig();
-    QCOMPARE(main->name(), QStringLiteral("sharedtestrc"));
+    QCOMPARE(main->name(), u"sharedtestrc"_s);
     QCOMPARE(main->name(), OrvoConfig::mainConfigName());
     QCOMPARE(OrvoSharedConfig::openConfig().data(), main.data());
     QCOMPARE(OrvoSharedConfig::openConfig(QString(), OrvoConfig::WithAll, QStandardPaths::GenericConfigLocation).data(), main.data());
-    QCOMPARE(OrvoSharedConfig::openConfig(QStringLiteral("sharedtestrc")).data(), main.data());
+    QCOMPARE(OrvoSharedConfig::openConfig(u"sharedtestrc"_s).data(), main.data());
 
     // The thread keeps its main config alive.
     const OrvoSharedConfig *address = main.data();
-    main->group(QStringLiteral("G")).writeEntry("key", QStringLiteral("memory"), OrvoConfigBase::WriteConfigFlags());
+    main->group(u"G"_s).writeEntry("key", u"memory"_s, OrvoConfigBase::WriteConfigFlags());
     {
         const OrvoSharedConfig::Ptr drop = main;
     }
     const OrvoSharedConfig::Ptr again = OrvoSharedConfig::openConfig();
     QCOMPARE(again.data(), address);
-    QCOMPARE(again->group(QStringLiteral("G")).readEntry("key", QString()), QStringLiteral("memory"));
+    QCOMPARE(again->group(u"G"_s).readEntry("key", QString()), u"memory"_s);
 
     // An empty name with other flags still means the main config name, but is another object.
     const OrvoSharedConfig::Ptr cascade = OrvoSharedConfig::openConfig(QString(), OrvoConfig::WithCascade);
-    QCOMPARE(cascade->name(), QStringLiteral("sharedtestrc"));
+    QCOMPARE(cascade->name(), u"sharedtestrc"_s);
     QVERIFY(cascade.data() != main.data());
 }
 
 void OrvoSharedConfigTest::stateConfig()
 {
     const OrvoSharedConfig::Ptr state = OrvoSharedConfig::openStateConfig();
-    QCOMPARE(state->name(), QStringLiteral("sharedteststaterc"));
+    QCOMPARE(state->name(), u"sharedteststaterc"_s);
     QCOMPARE(state->openFlags(), OrvoConfig::OpenFlags(OrvoConfig::SingleFile));
     QCOMPARE(state->locationType(), QStandardPaths::AppDataLocation);
     QCOMPARE(OrvoSharedConfig::openStateConfig().data(), state.data());
-    QCOMPARE(OrvoSharedConfig::openStateConfig(QStringLiteral("sharedteststaterc")).data(), state.data());
+    QCOMPARE(OrvoSharedConfig::openStateConfig(u"sharedteststaterc"_s).data(), state.data());
 
-    state->group(QStringLiteral("Window")).writeEntry("width", QStringLiteral("640"));
+    state->group(u"Window"_s).writeEntry("width", u"640"_s);
     QVERIFY(state->sync());
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sharedteststaterc");
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/sharedteststaterc"_s;
     QCOMPARE(readFile(path), QByteArray("[Window]\nwidth=640\n"));
 
-    const OrvoSharedConfig::Ptr named = OrvoSharedConfig::openStateConfig(QStringLiteral("otherstaterc"));
-    QCOMPARE(named->name(), QStringLiteral("otherstaterc"));
+    const OrvoSharedConfig::Ptr named = OrvoSharedConfig::openStateConfig(u"otherstaterc"_s);
+    QCOMPARE(named->name(), u"otherstaterc"_s);
     QCOMPARE(named->locationType(), QStandardPaths::AppDataLocation);
 }
 
@@ -252,7 +252,7 @@ void OrvoSharedConfigTest::threadEndReleasesMainConfig()
     std::unique_ptr<QThread> thread(QThread::create([&theirs] {
         OrvoSharedConfig::Ptr main = OrvoSharedConfig::openConfig();
         theirs = main.data();
-        main->group(QStringLiteral("Thread")).writeEntry("key", QStringLiteral("saved"));
+        main->group(u"Thread"_s).writeEntry("key", u"saved"_s);
         // The thread's own pointer goes now; the thread data keeps the config until
         // the thread ends.
     }));
@@ -261,13 +261,13 @@ void OrvoSharedConfigTest::threadEndReleasesMainConfig()
     QVERIFY(theirs != mine.data());
     // Ending the thread released its main config, which saved its change.
     QVERIFY2(readFile(path).contains("[Thread]\nkey=saved\n"), readFile(path).constData());
-    QVERIFY(!mine->group(QStringLiteral("Thread")).hasKey("key"));
+    QVERIFY(!mine->group(u"Thread"_s).hasKey("key"));
 }
 
 void OrvoSharedConfigTest::postRoutineSavesMainConfig()
 {
-    const QString path = userFile(QStringLiteral("postapprc"));
-    const ChildResult child = runChild({QStringLiteral("postroutine"), path});
+    const QString path = userFile(u"postapprc"_s);
+    const ChildResult child = runChild({u"postroutine"_s, path});
     QVERIFY2(child.finished, child.err.constData());
     QCOMPARE(child.exitCode, 0);
     QCOMPARE(readFile(path), QByteArray("[General]\nsaved=at shutdown\n"));
@@ -275,11 +275,11 @@ void OrvoSharedConfigTest::postRoutineSavesMainConfig()
 
 void OrvoSharedConfigTest::testModeHidesEarlierObjects()
 {
-    const QString realHome = m_home->root() + QStringLiteral("/plain-xdg");
+    const QString realHome = m_home->root() + u"/plain-xdg"_s;
     QVERIFY(QDir().mkpath(realHome));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), realHome);
-    const ChildResult child = runChild({QStringLiteral("testmode")}, env);
+    env.insert(u"XDG_CONFIG_HOME"_s, realHome);
+    const ChildResult child = runChild({u"testmode"_s}, env);
     QVERIFY2(child.finished, child.err.constData());
     QCOMPARE(child.exitCode, 0);
 }
@@ -293,14 +293,15 @@ void OrvoSharedConfigTest::unwritableWarning_data()
     QTest::addColumn<bool>("shown");
 
     const QByteArray plain = "[G]\nk=1\n";
-    QTest::newRow("unwritable") << plain << true << QString() << QStringLiteral("warnapp") << true;
-    QTest::newRow("warn_unwritable_config true") << QByteArray("[General]\nwarn_unwritable_config=true\n") << true << QString() << QStringLiteral("warnapp") << true;
-    QTest::newRow("writable") << plain << false << QString() << QStringLiteral("warnapp") << false;
-    QTest::newRow("ORVO_HOME_READONLY") << plain << true << QStringLiteral("1") << QStringLiteral("warnapp") << false;
-    QTest::newRow("orvodialog itself") << plain << true << QString() << QStringLiteral("orvodialog") << false;
-    QTest::newRow("warn_unwritable_config false") << QByteArray("[General]\nwarn_unwritable_config=false\n") << true << QString() << QStringLiteral("warnapp")
+    QTest::newRow("unwritable") << plain << true << QString() << u"warnapp"_s << true;
+    QTest::newRow("warn_unwritable_config true") << QByteArray("[General]\nwarn_unwritable_config=true\n") << true << QString() << u"warnapp"_s
+                                                 << true;
+    QTest::newRow("writable") << plain << false << QString() << u"warnapp"_s << false;
+    QTest::newRow("ORVO_HOME_READONLY") << plain << true << u"1"_s << u"warnapp"_s << false;
+    QTest::newRow("orvodialog itself") << plain << true << QString() << u"orvodialog"_s << false;
+    QTest::newRow("warn_unwritable_config false") << QByteArray("[General]\nwarn_unwritable_config=false\n") << true << QString() << u"warnapp"_s
                                                   << false;
-    QTest::newRow("warn_unwritable_config off") << QByteArray("[General]\nwarn_unwritable_config=Off\n") << true << QString() << QStringLiteral("warnapp")
+    QTest::newRow("warn_unwritable_config off") << QByteArray("[General]\nwarn_unwritable_config=Off\n") << true << QString() << u"warnapp"_s
                                                 << false;
 }
 
@@ -313,7 +314,7 @@ void OrvoSharedConfigTest::unwritableWarning()
     QFETCH(bool, shown);
 
     // The child drops root's privileges, so that file permissions hold for it.
-    const QString path = userFile(application + QStringLiteral("rc"));
+    const QString path = userFile(application + u"rc"_s);
     QFile::remove(path);
     QVERIFY(writeFile(path, content));
     QVERIFY(QFile::setPermissions(path,
@@ -321,31 +322,31 @@ void OrvoSharedConfigTest::unwritableWarning()
                                            : QFileDevice::Permissions(0x6666)));
     openUpDirectories(path, m_home->root());
 
-    const QString bin = m_home->root() + QStringLiteral("/bin");
-    const QString logs = m_home->root() + QStringLiteral("/logs");
-    const QString log = logs + QStringLiteral("/dialog.log");
+    const QString bin = m_home->root() + u"/bin"_s;
+    const QString logs = m_home->root() + u"/logs"_s;
+    const QString log = logs + u"/dialog.log"_s;
     QVERIFY(QDir().mkpath(logs));
     QFile::remove(log);
     QVERIFY(QFile::setPermissions(logs, QFileDevice::Permissions(0x7777)));
-    QVERIFY(writeRecordingScript(bin + QStringLiteral("/orvodialog"), log));
+    QVERIFY(writeRecordingScript(bin + u"/orvodialog"_s, log));
     openUpDirectories(bin, m_home->root());
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    env.insert(u"PATH"_s, bin + QLatin1Char(':') + env.value(u"PATH"_s));
     if (homeReadOnly.isEmpty()) {
-        env.remove(QStringLiteral("ORVO_HOME_READONLY"));
+        env.remove(u"ORVO_HOME_READONLY"_s);
     } else {
-        env.insert(QStringLiteral("ORVO_HOME_READONLY"), homeReadOnly);
+        env.insert(u"ORVO_HOME_READONLY"_s, homeReadOnly);
     }
-    const ChildResult child = runChild({QStringLiteral("warn"), application}, env);
+    const ChildResult child = runChild({u"warn"_s, application}, env);
     QVERIFY2(child.finished, child.err.constData());
     QCOMPARE(child.exitCode, 0);
 
     const QList<QStringList> runs = recordedRuns(log);
     if (shown) {
         // Once, although the main config was opened again and in a second thread.
-        const QString message = QStringLiteral("Configuration file \"%1\" not writable.\nPlease contact your system administrator.").arg(path);
-        QCOMPARE(runs, (QList<QStringList>{{QStringLiteral("--title"), application, QStringLiteral("--msgbox"), message}}));
+        const QString message = u"Configuration file \"%1\" not writable.\nPlease contact your system administrator."_s.arg(path);
+        QCOMPARE(runs, (QList<QStringList>{{u"--title"_s, application, u"--msgbox"_s, message}}));
     } else {
         QVERIFY(runs.isEmpty());
     }
@@ -366,7 +367,7 @@ static int childMain(int argc, char *argv[])
     if (mode == "postroutine" && argc == 4) {
         QStandardPaths::setTestModeEnabled(true);
         auto *app = new QCoreApplication(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("postapp"));
+        QCoreApplication::setApplicationName(u"postapp"_s);
         const QString path = QString::fromLocal8Bit(argv[3]);
         // Held past the application object, so that only the shutdown routine (and not
         // the release of the config) can save it.
@@ -374,7 +375,7 @@ static int childMain(int argc, char *argv[])
         if (main->name() != QLatin1String("postapprc")) {
             return 3;
         }
-        main->group(QStringLiteral("General")).writeEntry("saved", QStringLiteral("at shutdown"));
+        main->group(u"General"_s).writeEntry("saved", u"at shutdown"_s);
         if (QFile::exists(path)) {
             return 4;
         }
@@ -386,17 +387,17 @@ static int childMain(int argc, char *argv[])
 
     if (mode == "testmode") {
         QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("modeapp"));
+        QCoreApplication::setApplicationName(u"modeapp"_s);
         QStandardPaths::setTestModeEnabled(false);
-        OrvoSharedConfig::Ptr before = OrvoSharedConfig::openConfig(QStringLiteral("modefilerc"), OrvoConfig::SingleFile);
+        OrvoSharedConfig::Ptr before = OrvoSharedConfig::openConfig(u"modefilerc"_s, OrvoConfig::SingleFile);
         OrvoSharedConfig::Ptr mainBefore = OrvoSharedConfig::openConfig();
-        before->group(QStringLiteral("G")).writeEntry("marker", QStringLiteral("1"), OrvoConfigBase::WriteConfigFlags());
-        if (OrvoSharedConfig::openConfig(QStringLiteral("modefilerc"), OrvoConfig::SingleFile).data() != before.data()) {
+        before->group(u"G"_s).writeEntry("marker", u"1"_s, OrvoConfigBase::WriteConfigFlags());
+        if (OrvoSharedConfig::openConfig(u"modefilerc"_s, OrvoConfig::SingleFile).data() != before.data()) {
             return 3;
         }
         QStandardPaths::setTestModeEnabled(true);
-        OrvoSharedConfig::Ptr after = OrvoSharedConfig::openConfig(QStringLiteral("modefilerc"), OrvoConfig::SingleFile);
-        if (after.data() == before.data() || after->group(QStringLiteral("G")).hasKey("marker")) {
+        OrvoSharedConfig::Ptr after = OrvoSharedConfig::openConfig(u"modefilerc"_s, OrvoConfig::SingleFile);
+        if (after.data() == before.data() || after->group(u"G"_s).hasKey("marker")) {
             return 4;
         }
         OrvoSharedConfig::Ptr mainAfter = OrvoSharedConfig::openConfig();
@@ -404,7 +405,7 @@ static int childMain(int argc, char *argv[])
             return 5;
         }
         // From now on the cache works as before, within test mode.
-        if (OrvoSharedConfig::openConfig(QStringLiteral("modefilerc"), OrvoConfig::SingleFile).data() != after.data()) {
+        if (OrvoSharedConfig::openConfig(u"modefilerc"_s, OrvoConfig::SingleFile).data() != after.data()) {
             return 6;
         }
         before->markAsClean();

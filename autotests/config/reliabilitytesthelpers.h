@@ -15,12 +15,16 @@
 
 #include <sys/stat.h>
 
+#include "testfiles.h"
+
+using namespace Qt::StringLiterals;
+
 // Helpers of the reliability, fault and permission tests.
 namespace ReliabilityHelpers
 {
 inline QString helperProgram()
 {
-    return QStringLiteral(ORVO_RELIABILITY_HELPER);
+    return u"" ORVO_RELIABILITY_HELPER ""_s;
 }
 
 // A number from the environment (the soak script raises the counts), or the default.
@@ -31,25 +35,8 @@ inline int countFromEnvironment(const char *name, int defaultValue)
     return ok && value > 0 ? value : defaultValue;
 }
 
-inline bool writeBytes(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return false;
-    }
-    const bool ok = file.write(content) == content.size();
-    file.close();
-    return ok && file.error() == QFileDevice::NoError;
-}
-
-inline QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QByteArray();
-    }
-    return file.readAll();
-}
+using OrvoTestFiles::readFile;
+using OrvoTestFiles::writeFile;
 
 // Every entry of dir except "." and "..", hidden ones included.
 inline QStringList entriesOf(const QString &dir)

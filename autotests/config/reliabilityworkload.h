@@ -27,6 +27,8 @@
 #include <QString>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace OrvoReliability
 {
 constexpr int ownKeys = 10;
@@ -36,7 +38,7 @@ constexpr int checkEvery = 10;
 
 inline QString writerGroup(int id)
 {
-    return QStringLiteral("Writer %1").arg(id);
+    return u"Writer %1"_s.arg(id);
 }
 inline QByteArray ownKey(int j)
 {
@@ -94,33 +96,38 @@ inline WriterResult runWriter(const OrvoSharedConfig::Ptr &config, int id, int r
         ++result.checks;
         config->reparseConfiguration();
         const OrvoConfigGroup own = config->group(writerGroup(id));
-        const OrvoConfigGroup common = config->group(QStringLiteral("Common"));
+        const OrvoConfigGroup common = config->group(u"Common"_s);
         for (auto it = savedOwn.cbegin(); it != savedOwn.cend(); ++it) {
             const QByteArray got = own.readEntry(it.key().constData(), QByteArray());
             if (got != it.value()) {
                 ++result.lostKeys;
-                result.problems.append(QStringLiteral("%1: %2/%3 is \"%4\", saved \"%5\"")
-                                           .arg(QLatin1String(when), writerGroup(id), QString::fromUtf8(it.key()), QString::fromUtf8(got), QString::fromUtf8(it.value())));
+                result.problems.append(u"%1: %2/%3 is \"%4\", saved \"%5\""_s.arg(QLatin1String(when),
+                                                                                  writerGroup(id),
+                                                                                  QString::fromUtf8(it.key()),
+                                                                                  QString::fromUtf8(got),
+                                                                                  QString::fromUtf8(it.value())));
             }
         }
         for (auto it = savedCommon.cbegin(); it != savedCommon.cend(); ++it) {
             const QByteArray got = common.readEntry(it.key().constData(), QByteArray());
             if (got != it.value()) {
                 ++result.lostKeys;
-                result.problems.append(QStringLiteral("%1: Common/%2 is \"%3\", saved \"%4\"")
-                                           .arg(QLatin1String(when), QString::fromUtf8(it.key()), QString::fromUtf8(got), QString::fromUtf8(it.value())));
+                result.problems.append(u"%1: Common/%2 is \"%3\", saved \"%4\""_s.arg(QLatin1String(when),
+                                                                                      QString::fromUtf8(it.key()),
+                                                                                      QString::fromUtf8(got),
+                                                                                      QString::fromUtf8(it.value())));
             }
         }
         const bool hasDoomed = own.hasKey("doomed");
         if (hasDoomed != (doomedSaved && !doomedDeleted)) {
             ++result.lostKeys;
-            result.problems.append(QStringLiteral("%1: %2/doomed %3").arg(QLatin1String(when), writerGroup(id), hasDoomed ? QStringLiteral("still there") : QStringLiteral("missing")));
+            result.problems.append(u"%1: %2/doomed %3"_s.arg(QLatin1String(when), writerGroup(id), hasDoomed ? u"still there"_s : u"missing"_s));
         }
     };
 
     for (int round = 0; round < rounds; ++round) {
         OrvoConfigGroup own = config->group(writerGroup(id));
-        OrvoConfigGroup common = config->group(QStringLiteral("Common"));
+        OrvoConfigGroup common = config->group(u"Common"_s);
         for (int j = 0; j < ownKeys; ++j) {
             if (writesOwn(round, rounds, j)) {
                 own.writeEntry(ownKey(j).constData(), ownValue(id, round, j));
@@ -146,7 +153,7 @@ inline WriterResult runWriter(const OrvoSharedConfig::Ptr &config, int id, int r
         if (!config->sync()) {
             // The changes stay pending; the next round's sync() retries them.
             ++result.failedSyncs;
-            result.problems.append(QStringLiteral("round %1: sync() failed").arg(round));
+            result.problems.append(u"round %1: sync() failed"_s.arg(round));
             continue;
         }
         for (auto it = pendingOwn.cbegin(); it != pendingOwn.cend(); ++it) {
@@ -178,12 +185,13 @@ inline int lostKeysOfWriter(const OrvoConfig &config, int id, int rounds, QStrin
 {
     int lost = 0;
     const OrvoConfigGroup own = config.group(writerGroup(id));
-    const OrvoConfigGroup common = config.group(QStringLiteral("Common"));
+    const OrvoConfigGroup common = config.group(u"Common"_s);
     auto expect = [&](const OrvoConfigGroup &group, const QByteArray &key, const QByteArray &value) {
         const QByteArray got = group.readEntry(key.constData(), QByteArray());
         if (got != value) {
             ++lost;
-            problems->append(QStringLiteral("%1/%2 is \"%3\", expected \"%4\"").arg(group.name(), QString::fromUtf8(key), QString::fromUtf8(got), QString::fromUtf8(value)));
+            problems->append(
+                u"%1/%2 is \"%3\", expected \"%4\""_s.arg(group.name(), QString::fromUtf8(key), QString::fromUtf8(got), QString::fromUtf8(value)));
         }
     };
     for (int j = 0; j < ownKeys; ++j) {
@@ -194,7 +202,7 @@ inline int lostKeysOfWriter(const OrvoConfig &config, int id, int rounds, QStrin
     }
     if (own.hasKey("doomed")) {
         ++lost;
-        problems->append(QStringLiteral("%1/doomed was deleted but is still there").arg(own.name()));
+        problems->append(u"%1/doomed was deleted but is still there"_s.arg(own.name()));
     }
     return lost;
 }
@@ -225,7 +233,7 @@ inline QByteArray crashValue(qint64 generation, int j)
 // Writes generation g into config (not saved).
 inline void writeCrashGeneration(OrvoConfig *config, qint64 generation)
 {
-    OrvoConfigGroup crash = config->group(QStringLiteral("Crash"));
+    OrvoConfigGroup crash = config->group(u"Crash"_s);
     const int count = crashKeyCount(generation);
     for (int j = 0; j < crashMaxKeys; ++j) {
         if (j < count) {
@@ -234,7 +242,7 @@ inline void writeCrashGeneration(OrvoConfig *config, qint64 generation)
             crash.deleteEntry(crashKey(j).constData());
         }
     }
-    OrvoConfigGroup meta = config->group(QStringLiteral("Meta"));
+    OrvoConfigGroup meta = config->group(u"Meta"_s);
     meta.writeEntry("generation", generation);
     meta.writeEntry("count", count);
 }
@@ -247,33 +255,33 @@ inline qint64 completeCrashGeneration(const OrvoConfig &config, QString *problem
     if (groups.isEmpty()) {
         return 0;
     }
-    const OrvoConfigGroup meta = config.group(QStringLiteral("Meta"));
-    const OrvoConfigGroup crash = config.group(QStringLiteral("Crash"));
+    const OrvoConfigGroup meta = config.group(u"Meta"_s);
+    const OrvoConfigGroup crash = config.group(u"Crash"_s);
     const qint64 generation = meta.readEntry("generation", qint64(-1));
     const int count = meta.readEntry("count", -1);
     if (generation < 1) {
-        *problem = QStringLiteral("no generation in the file (groups %1)").arg(groups.join(QLatin1Char(',')));
+        *problem = u"no generation in the file (groups %1)"_s.arg(groups.join(QLatin1Char(',')));
         return -1;
     }
     if (count != crashKeyCount(generation)) {
-        *problem = QStringLiteral("generation %1 claims %2 keys, expected %3").arg(generation).arg(count).arg(crashKeyCount(generation));
+        *problem = u"generation %1 claims %2 keys, expected %3"_s.arg(generation).arg(count).arg(crashKeyCount(generation));
         return -1;
     }
     QStringList sortedGroups = groups;
     sortedGroups.sort();
-    if (sortedGroups != QStringList{QStringLiteral("Crash"), QStringLiteral("Meta")}) {
-        *problem = QStringLiteral("unexpected groups %1").arg(groups.join(QLatin1Char(',')));
+    if (sortedGroups != QStringList{u"Crash"_s, u"Meta"_s}) {
+        *problem = u"unexpected groups %1"_s.arg(groups.join(QLatin1Char(',')));
         return -1;
     }
     const QStringList keys = crash.keyList();
     if (keys.size() != count) {
-        *problem = QStringLiteral("generation %1 has %2 keys, expected %3").arg(generation).arg(keys.size()).arg(count);
+        *problem = u"generation %1 has %2 keys, expected %3"_s.arg(generation).arg(keys.size()).arg(count);
         return -1;
     }
     for (int j = 0; j < count; ++j) {
         const QByteArray got = crash.readEntry(crashKey(j).constData(), QByteArray());
         if (got != crashValue(generation, j)) {
-            *problem = QStringLiteral("generation %1: %2 holds \"%3\"").arg(generation).arg(QString::fromLatin1(crashKey(j)), QString::fromUtf8(got.left(40)));
+            *problem = u"generation %1: %2 holds \"%3\""_s.arg(generation).arg(QString::fromLatin1(crashKey(j)), QString::fromUtf8(got.left(40)));
             return -1;
         }
     }

@@ -54,7 +54,7 @@ private Q_SLOTS:
 private:
     static QString fixture(const QString &name)
     {
-        return QStringLiteral(OFW_TEST_DATA_DIR "/desktopfile/") + name;
+        return u"" OFW_TEST_DATA_DIR "/desktopfile/"_s + name;
     }
     // A copy of text at path, owned by nobody unless this process cannot give files
     // away (then by this user, who is not root either).

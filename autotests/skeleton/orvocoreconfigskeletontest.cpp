@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace SkeletonTestHelpers;
 
 namespace
@@ -28,14 +30,14 @@ public:
     explicit AppSettings(const QString &configName)
         : OrvoCoreConfigSkeleton(configName)
     {
-        setCurrentGroup(QStringLiteral("Window"));
-        addItemInt(QStringLiteral("Width"), width, 800);
-        addItemInt(QStringLiteral("Height"), height, 600);
-        addItemBool(QStringLiteral("Maximized"), maximized, false);
+        setCurrentGroup(u"Window"_s);
+        addItemInt(u"Width"_s, width, 800);
+        addItemInt(u"Height"_s, height, 600);
+        addItemBool(u"Maximized"_s, maximized, false);
 
-        setCurrentGroup(QStringLiteral("Files"));
-        addItemStringList(QStringLiteral("Recent"), recent, QStringList());
-        addItemString(QStringLiteral("LastName"), lastName, QStringLiteral("untitled"), QStringLiteral("Last File Name"));
+        setCurrentGroup(u"Files"_s);
+        addItemStringList(u"Recent"_s, recent, QStringList());
+        addItemString(u"LastName"_s, lastName, u"untitled"_s, u"Last File Name"_s);
     }
 
     int width = 0;
@@ -59,14 +61,14 @@ protected:
     {
         ++usrReadCalls;
         area = width * height;
-        sessionNote = config()->group(QStringLiteral("Session")).readEntry("Note", QString());
+        sessionNote = config()->group(u"Session"_s).readEntry("Note", QString());
     }
     bool usrSave() override
     {
         if (refuseSave) {
             return false;
         }
-        config()->group(QStringLiteral("Session")).writeEntry("Note", sessionNote);
+        config()->group(u"Session"_s).writeEntry("Note", sessionNote);
         return true;
     }
     void usrSetDefaults() override
@@ -134,35 +136,35 @@ void OrvoCoreConfigSkeletonTest::initTestCase()
 
 void OrvoCoreConfigSkeletonTest::readChangeSave()
 {
-    const QString path = userFile(QStringLiteral("readchangesaverc"));
+    const QString path = userFile(u"readchangesaverc"_s);
     QVERIFY(writeFile(path, "[General]\nName=Alice\nCount=7\nRatio=0.25\nEnabled=false\nUntouched=keep me\n"));
 
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("readchangesaverc"));
+    OrvoCoreConfigSkeleton skeleton(u"readchangesaverc"_s);
     QSignalSpy spy(&skeleton, &OrvoCoreConfigSkeleton::configChanged);
-    skeleton.setCurrentGroup(QStringLiteral("General"));
+    skeleton.setCurrentGroup(u"General"_s);
 
     QString name;
     int count = 0;
     double ratio = 0;
     bool enabled = true;
     QStringList tags;
-    skeleton.addItemString(QStringLiteral("Name"), name, QStringLiteral("nobody"));
-    skeleton.addItemInt(QStringLiteral("Count"), count, 1);
-    skeleton.addItemDouble(QStringLiteral("Ratio"), ratio, 1.0);
-    skeleton.addItemBool(QStringLiteral("Enabled"), enabled, true);
-    skeleton.addItemStringList(QStringLiteral("Tags"), tags, {QStringLiteral("a"), QStringLiteral("b")});
+    skeleton.addItemString(u"Name"_s, name, u"nobody"_s);
+    skeleton.addItemInt(u"Count"_s, count, 1);
+    skeleton.addItemDouble(u"Ratio"_s, ratio, 1.0);
+    skeleton.addItemBool(u"Enabled"_s, enabled, true);
+    skeleton.addItemStringList(u"Tags"_s, tags, {u"a"_s, u"b"_s});
 
-    QCOMPARE(name, QStringLiteral("Alice"));
+    QCOMPARE(name, u"Alice"_s);
     QCOMPARE(count, 7);
     QCOMPARE(ratio, 0.25);
     QCOMPARE(enabled, false);
-    QCOMPARE(tags, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    QCOMPARE(tags, (QStringList{u"a"_s, u"b"_s}));
     QVERIFY(!skeleton.isSaveNeeded());
     QVERIFY(!skeleton.isDefaults());
 
-    name = QStringLiteral("Bob, the builder");
+    name = u"Bob, the builder"_s;
     count = 8;
-    tags = {QStringLiteral("x,y"), QStringLiteral("z")};
+    tags = {u"x,y"_s, u"z"_s};
     QVERIFY(skeleton.isSaveNeeded());
     QVERIFY(skeleton.save());
     QCOMPARE(spy.count(), 1);
@@ -184,24 +186,24 @@ void OrvoCoreConfigSkeletonTest::readChangeSave()
 
     // A fresh configuration reads what was saved.
     OrvoConfig check(path, OrvoConfig::SingleFile);
-    const OrvoConfigGroup g = check.group(QStringLiteral("General"));
-    QCOMPARE(g.readEntry("Name", QString()), QStringLiteral("Bob, the builder"));
-    QCOMPARE(g.readEntry("Tags", QStringList()), (QStringList{QStringLiteral("x,y"), QStringLiteral("z")}));
+    const OrvoConfigGroup g = check.group(u"General"_s);
+    QCOMPARE(g.readEntry("Name", QString()), u"Bob, the builder"_s);
+    QCOMPARE(g.readEntry("Tags", QStringList()), (QStringList{u"x,y"_s, u"z"_s}));
 }
 
 void OrvoCoreConfigSkeletonTest::saveWithoutChangesEmitsNothing()
 {
-    const QString path = userFile(QStringLiteral("nochangerc"));
+    const QString path = userFile(u"nochangerc"_s);
     const QByteArray content("[G]\nA=1\n");
     QVERIFY(writeFile(path, content));
 
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("nochangerc"));
+    OrvoCoreConfigSkeleton skeleton(u"nochangerc"_s);
     QSignalSpy spy(&skeleton, &OrvoCoreConfigSkeleton::configChanged);
-    skeleton.setCurrentGroup(QStringLiteral("G"));
+    skeleton.setCurrentGroup(u"G"_s);
     int a = 0;
     int b = 0;
-    skeleton.addItemInt(QStringLiteral("A"), a, 5);
-    skeleton.addItemInt(QStringLiteral("B"), b, 5);
+    skeleton.addItemInt(u"A"_s, a, 5);
+    skeleton.addItemInt(u"B"_s, b, 5);
 
     QVERIFY(skeleton.save());
     QCOMPARE(spy.count(), 0);
@@ -220,16 +222,16 @@ void OrvoCoreConfigSkeletonTest::valueBackToDefaultIsReverted()
     // Without a system value the user's entry goes away when the variable holds the
     // default again; with one the default is written explicitly, so that the user's
     // file keeps overriding a later change of the system file.
-    QVERIFY(writeFile(systemFile(QStringLiteral("revertrc")), "[G]\nWithSystem=10\n"));
-    const QString path = userFile(QStringLiteral("revertrc"));
+    QVERIFY(writeFile(systemFile(u"revertrc"_s), "[G]\nWithSystem=10\n"));
+    const QString path = userFile(u"revertrc"_s);
     QVERIFY(writeFile(path, "[G]\nWithSystem=11\nWithoutSystem=21\n"));
 
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("revertrc"));
-    skeleton.setCurrentGroup(QStringLiteral("G"));
+    OrvoCoreConfigSkeleton skeleton(u"revertrc"_s);
+    skeleton.setCurrentGroup(u"G"_s);
     int withSystem = 0;
     int withoutSystem = 0;
-    skeleton.addItemInt(QStringLiteral("WithSystem"), withSystem, 1);
-    skeleton.addItemInt(QStringLiteral("WithoutSystem"), withoutSystem, 20);
+    skeleton.addItemInt(u"WithSystem"_s, withSystem, 1);
+    skeleton.addItemInt(u"WithoutSystem"_s, withoutSystem, 20);
     QCOMPARE(withSystem, 11);
     QCOMPARE(withoutSystem, 21);
 
@@ -242,29 +244,29 @@ void OrvoCoreConfigSkeletonTest::valueBackToDefaultIsReverted()
 
 void OrvoCoreConfigSkeletonTest::defaultsFromSystemFile()
 {
-    QVERIFY(writeFile(systemFile(QStringLiteral("systemdefaultsrc")), "[Look]\nTheme=Dark\nSize=12\nColors=red,green\n"));
-    QVERIFY(writeFile(userFile(QStringLiteral("systemdefaultsrc")), "[Look]\nSize=14\n"));
+    QVERIFY(writeFile(systemFile(u"systemdefaultsrc"_s), "[Look]\nTheme=Dark\nSize=12\nColors=red,green\n"));
+    QVERIFY(writeFile(userFile(u"systemdefaultsrc"_s), "[Look]\nSize=14\n"));
 
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("systemdefaultsrc"));
-    skeleton.setCurrentGroup(QStringLiteral("Look"));
+    OrvoCoreConfigSkeleton skeleton(u"systemdefaultsrc"_s);
+    skeleton.setCurrentGroup(u"Look"_s);
     QString theme;
     int size = 0;
     int spacing = 0;
     QStringList colors;
-    auto *themeItem = skeleton.addItemString(QStringLiteral("Theme"), theme, QStringLiteral("Light"));
-    auto *sizeItem = skeleton.addItemInt(QStringLiteral("Size"), size, 10);
-    auto *spacingItem = skeleton.addItemInt(QStringLiteral("Spacing"), spacing, 3);
-    auto *colorsItem = skeleton.addItemStringList(QStringLiteral("Colors"), colors, {QStringLiteral("blue")});
+    auto *themeItem = skeleton.addItemString(u"Theme"_s, theme, u"Light"_s);
+    auto *sizeItem = skeleton.addItemInt(u"Size"_s, size, 10);
+    auto *spacingItem = skeleton.addItemInt(u"Spacing"_s, spacing, 3);
+    auto *colorsItem = skeleton.addItemStringList(u"Colors"_s, colors, {u"blue"_s});
 
     // The system file gives the defaults, the user's file the values.
-    QCOMPARE(theme, QStringLiteral("Dark"));
-    QCOMPARE(themeItem->getDefault(), QVariant(QStringLiteral("Dark")));
+    QCOMPARE(theme, u"Dark"_s);
+    QCOMPARE(themeItem->getDefault(), QVariant(u"Dark"_s));
     QVERIFY(themeItem->isDefault());
     QCOMPARE(size, 14);
     QCOMPARE(sizeItem->getDefault(), QVariant(12));
     QVERIFY(!sizeItem->isDefault());
-    QCOMPARE(colors, (QStringList{QStringLiteral("red"), QStringLiteral("green")}));
-    QCOMPARE(colorsItem->getDefault(), QVariant(QStringList{QStringLiteral("red"), QStringLiteral("green")}));
+    QCOMPARE(colors, (QStringList{u"red"_s, u"green"_s}));
+    QCOMPARE(colorsItem->getDefault(), QVariant(QStringList{u"red"_s, u"green"_s}));
     // Without a system value the default given in the code stays.
     QCOMPARE(spacing, 3);
     QCOMPARE(spacingItem->getDefault(), QVariant(3));
@@ -277,19 +279,19 @@ void OrvoCoreConfigSkeletonTest::defaultsFromSystemFile()
 
 void OrvoCoreConfigSkeletonTest::useDefaults()
 {
-    QVERIFY(writeFile(systemFile(QStringLiteral("usedefaultsrc")), "[G]\nSize=12\n"));
-    QVERIFY(writeFile(userFile(QStringLiteral("usedefaultsrc")), "[G]\nSize=14\nName=mine\n"));
+    QVERIFY(writeFile(systemFile(u"usedefaultsrc"_s), "[G]\nSize=12\n"));
+    QVERIFY(writeFile(userFile(u"usedefaultsrc"_s), "[G]\nSize=14\nName=mine\n"));
 
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("usedefaultsrc"));
-    skeleton.setCurrentGroup(QStringLiteral("G"));
+    OrvoCoreConfigSkeleton skeleton(u"usedefaultsrc"_s);
+    skeleton.setCurrentGroup(u"G"_s);
     int size = 0;
     QString name;
-    skeleton.addItemInt(QStringLiteral("Size"), size, 10);
-    skeleton.addItemString(QStringLiteral("Name"), name, QStringLiteral("default name"));
+    skeleton.addItemInt(u"Size"_s, size, 10);
+    skeleton.addItemString(u"Name"_s, name, u"default name"_s);
 
     QCOMPARE(skeleton.useDefaults(true), false);
     QCOMPARE(size, 12);
-    QCOMPARE(name, QStringLiteral("default name"));
+    QCOMPARE(name, u"default name"_s);
     // The items compare with the swapped values meanwhile: the shown defaults differ
     // from what was read.
     QVERIFY(skeleton.isSaveNeeded());
@@ -300,28 +302,28 @@ void OrvoCoreConfigSkeletonTest::useDefaults()
 
     QCOMPARE(skeleton.useDefaults(false), true);
     QCOMPARE(size, 14);
-    QCOMPARE(name, QStringLiteral("mine"));
+    QCOMPARE(name, u"mine"_s);
     QVERIFY(!skeleton.isSaveNeeded());
-    QCOMPARE(skeleton.findItem(QStringLiteral("Size"))->getDefault(), QVariant(12));
+    QCOMPARE(skeleton.findItem(u"Size"_s)->getDefault(), QVariant(12));
 }
 
 void OrvoCoreConfigSkeletonTest::setDefaults()
 {
-    QVERIFY(writeFile(systemFile(QStringLiteral("setdefaultsrc")), "[G]\nSize=12\n"));
-    const QString path = userFile(QStringLiteral("setdefaultsrc"));
+    QVERIFY(writeFile(systemFile(u"setdefaultsrc"_s), "[G]\nSize=12\n"));
+    const QString path = userFile(u"setdefaultsrc"_s);
     QVERIFY(writeFile(path, "[G]\nSize=14\nName=mine\n"));
 
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("setdefaultsrc"));
+    OrvoCoreConfigSkeleton skeleton(u"setdefaultsrc"_s);
     QSignalSpy spy(&skeleton, &OrvoCoreConfigSkeleton::configChanged);
-    skeleton.setCurrentGroup(QStringLiteral("G"));
+    skeleton.setCurrentGroup(u"G"_s);
     int size = 0;
     QString name;
-    skeleton.addItemInt(QStringLiteral("Size"), size, 10);
-    skeleton.addItemString(QStringLiteral("Name"), name, QStringLiteral("default name"));
+    skeleton.addItemInt(u"Size"_s, size, 10);
+    skeleton.addItemString(u"Name"_s, name, u"default name"_s);
 
     skeleton.setDefaults();
     QCOMPARE(size, 12);
-    QCOMPARE(name, QStringLiteral("default name"));
+    QCOMPARE(name, u"default name"_s);
     QVERIFY(skeleton.isDefaults());
     QVERIFY(skeleton.isSaveNeeded());
     // setDefaults() alone leaves the configuration as it was.
@@ -334,18 +336,18 @@ void OrvoCoreConfigSkeletonTest::setDefaults()
 
 void OrvoCoreConfigSkeletonTest::loadSeesOtherWriters()
 {
-    const QString path = userFile(QStringLiteral("loadrc"));
+    const QString path = userFile(u"loadrc"_s);
     QVERIFY(writeFile(path, "[G]\nValue=1\n"));
 
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("loadrc"));
-    skeleton.setCurrentGroup(QStringLiteral("G"));
+    OrvoCoreConfigSkeleton skeleton(u"loadrc"_s);
+    skeleton.setCurrentGroup(u"G"_s);
     int value = 0;
-    skeleton.addItemInt(QStringLiteral("Value"), value, 0);
+    skeleton.addItemInt(u"Value"_s, value, 0);
     QCOMPARE(value, 1);
 
     {
         OrvoConfig other(path, OrvoConfig::SingleFile);
-        other.group(QStringLiteral("G")).writeEntry("Value", 2);
+        other.group(u"G"_s).writeEntry("Value", 2);
         QVERIFY(other.sync());
     }
 
@@ -359,32 +361,32 @@ void OrvoCoreConfigSkeletonTest::loadSeesOtherWriters()
 
 void OrvoCoreConfigSkeletonTest::lockedEntriesAreImmutable()
 {
-    QVERIFY(writeFile(systemFile(QStringLiteral("lockedrc")), "[Locked][$i]\nA=1\n\n[Open]\nB=2\nC[$i]=3\n"));
-    const QString path = userFile(QStringLiteral("lockedrc"));
+    QVERIFY(writeFile(systemFile(u"lockedrc"_s), "[Locked][$i]\nA=1\n\n[Open]\nB=2\nC[$i]=3\n"));
+    const QString path = userFile(u"lockedrc"_s);
     QVERIFY(writeFile(path, "[Locked]\nA=100\n\n[Open]\nB=200\nC=300\n"));
 
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("lockedrc"));
+    OrvoCoreConfigSkeleton skeleton(u"lockedrc"_s);
     int a = 0;
     int b = 0;
     int c = 0;
     int d = 0;
-    skeleton.setCurrentGroup(QStringLiteral("Locked"));
-    skeleton.addItemInt(QStringLiteral("A"), a, 0);
-    skeleton.addItemInt(QStringLiteral("D"), d, 4);
-    skeleton.setCurrentGroup(QStringLiteral("Open"));
-    skeleton.addItemInt(QStringLiteral("B"), b, 0);
-    skeleton.addItemInt(QStringLiteral("C"), c, 0);
+    skeleton.setCurrentGroup(u"Locked"_s);
+    skeleton.addItemInt(u"A"_s, a, 0);
+    skeleton.addItemInt(u"D"_s, d, 4);
+    skeleton.setCurrentGroup(u"Open"_s);
+    skeleton.addItemInt(u"B"_s, b, 0);
+    skeleton.addItemInt(u"C"_s, c, 0);
 
     // The locks of the system file win over the user's values.
     QCOMPARE(a, 1);
     QCOMPARE(b, 200);
     QCOMPARE(c, 3);
     QCOMPARE(d, 4);
-    QVERIFY(skeleton.isImmutable(QStringLiteral("A")));
-    QVERIFY(skeleton.isImmutable(QStringLiteral("D"))); // a key of a locked group
-    QVERIFY(!skeleton.isImmutable(QStringLiteral("B")));
-    QVERIFY(skeleton.isImmutable(QStringLiteral("C")));
-    QVERIFY(skeleton.isImmutable(QStringLiteral("no such item")));
+    QVERIFY(skeleton.isImmutable(u"A"_s));
+    QVERIFY(skeleton.isImmutable(u"D"_s)); // a key of a locked group
+    QVERIFY(!skeleton.isImmutable(u"B"_s));
+    QVERIFY(skeleton.isImmutable(u"C"_s));
+    QVERIFY(skeleton.isImmutable(u"no such item"_s));
 
     // Changing a locked value does not reach the file.
     a = 50;
@@ -403,12 +405,12 @@ void OrvoCoreConfigSkeletonTest::lockedEntriesAreImmutable()
 
 void OrvoCoreConfigSkeletonTest::currentGroupDefault()
 {
-    const QString path = userFile(QStringLiteral("nogrouprc"));
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("nogrouprc"));
-    QCOMPARE(skeleton.currentGroup(), QStringLiteral("No Group"));
+    const QString path = userFile(u"nogrouprc"_s);
+    OrvoCoreConfigSkeleton skeleton(u"nogrouprc"_s);
+    QCOMPARE(skeleton.currentGroup(), u"No Group"_s);
     int value = 0;
-    auto *item = skeleton.addItemInt(QStringLiteral("Value"), value, 1);
-    QCOMPARE(item->group(), QStringLiteral("No Group"));
+    auto *item = skeleton.addItemInt(u"Value"_s, value, 1);
+    QCOMPARE(item->group(), u"No Group"_s);
     value = 5;
     QVERIFY(skeleton.save());
     QCOMPARE(readLines(path), (QList<QByteArray>{"[No Group]", "Value=5"}));
@@ -416,80 +418,80 @@ void OrvoCoreConfigSkeletonTest::currentGroupDefault()
 
 void OrvoCoreConfigSkeletonTest::addItemNamesAndRenames()
 {
-    const QString path = userFile(QStringLiteral("additemrc"));
+    const QString path = userFile(u"additemrc"_s);
     QVERIFY(writeFile(path, "[G]\nthe key=1\n"));
 
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("additemrc"));
+    OrvoCoreConfigSkeleton skeleton(u"additemrc"_s);
     int value = 0;
-    auto *item = new OrvoCoreConfigSkeleton::ItemInt(QStringLiteral("G"), QStringLiteral("the key"), value, 0);
+    auto *item = new OrvoCoreConfigSkeleton::ItemInt(u"G"_s, u"the key"_s, value, 0);
 
     // An empty name makes the key the name.
     skeleton.addItem(item);
-    QCOMPARE(item->name(), QStringLiteral("the key"));
-    QCOMPARE(skeleton.findItem(QStringLiteral("the key")), item);
+    QCOMPARE(item->name(), u"the key"_s);
+    QCOMPARE(skeleton.findItem(u"the key"_s), item);
     QCOMPARE(value, 1);
 
     // Adding it again under the same name (or again without one) reads nothing.
-    skeleton.config()->group(QStringLiteral("G")).writeEntry("the key", 2);
+    skeleton.config()->group(u"G"_s).writeEntry("the key", 2);
     skeleton.addItem(item);
     QCOMPARE(value, 1);
-    skeleton.addItem(item, QStringLiteral("the key"));
+    skeleton.addItem(item, u"the key"_s);
     QCOMPARE(value, 1);
     QCOMPARE(skeleton.items().size(), 1);
 
     // Under a new name it is renamed and read again.
-    skeleton.addItem(item, QStringLiteral("renamed"));
-    QCOMPARE(item->name(), QStringLiteral("renamed"));
-    QCOMPARE(skeleton.findItem(QStringLiteral("renamed")), item);
-    QCOMPARE(skeleton.findItem(QStringLiteral("the key")), nullptr);
+    skeleton.addItem(item, u"renamed"_s);
+    QCOMPARE(item->name(), u"renamed"_s);
+    QCOMPARE(skeleton.findItem(u"renamed"_s), item);
+    QCOMPARE(skeleton.findItem(u"the key"_s), nullptr);
     QCOMPARE(value, 2);
     QCOMPARE(skeleton.items(), OrvoConfigSkeletonItem::List{item});
 
     // The factories use the name as key unless a key is given.
     int other = 0;
-    auto *withKey = skeleton.addItemInt(QStringLiteral("Other"), other, 0, QStringLiteral("other key"));
-    QCOMPARE(withKey->key(), QStringLiteral("other key"));
-    QCOMPARE(withKey->name(), QStringLiteral("Other"));
+    auto *withKey = skeleton.addItemInt(u"Other"_s, other, 0, u"other key"_s);
+    QCOMPARE(withKey->key(), u"other key"_s);
+    QCOMPARE(withKey->name(), u"Other"_s);
     QCOMPARE(skeleton.items(), (OrvoConfigSkeletonItem::List{item, withKey}));
 }
 
 void OrvoCoreConfigSkeletonTest::renamingShadowedItemKeepsOtherEntry()
 {
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("shadowrc"));
+    OrvoCoreConfigSkeleton skeleton(u"shadowrc"_s);
     int first = 0;
     int second = 0;
-    auto *firstItem = skeleton.addItemInt(QStringLiteral("x"), first, 1);
-    auto *secondItem = skeleton.addItemInt(QStringLiteral("x"), second, 2);
+    auto *firstItem = skeleton.addItemInt(u"x"_s, first, 1);
+    auto *secondItem = skeleton.addItemInt(u"x"_s, second, 2);
     // The later item takes the name; the earlier one stays in the list.
-    QCOMPARE(skeleton.findItem(QStringLiteral("x")), secondItem);
+    QCOMPARE(skeleton.findItem(u"x"_s), secondItem);
     QCOMPARE(skeleton.items().size(), 2);
 
     // Renaming the earlier item must not take the name away from the later one.
-    skeleton.addItem(firstItem, QStringLiteral("y"));
-    QCOMPARE(skeleton.findItem(QStringLiteral("y")), firstItem);
-    QCOMPARE(skeleton.findItem(QStringLiteral("x")), secondItem);
+    skeleton.addItem(firstItem, u"y"_s);
+    QCOMPARE(skeleton.findItem(u"y"_s), firstItem);
+    QCOMPARE(skeleton.findItem(u"x"_s), secondItem);
 }
 
 void OrvoCoreConfigSkeletonTest::removeAndClearItems()
 {
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("removerc"));
+    OrvoCoreConfigSkeleton skeleton(u"removerc"_s);
     int a = 0;
     int b = 0;
     QString c;
-    auto *itemA = skeleton.addItemInt(QStringLiteral("A"), a, 1);
-    skeleton.addItemInt(QStringLiteral("B"), b, 2);
-    auto *itemC = skeleton.addItemString(QStringLiteral("C"), c, QStringLiteral("c"));
+    auto *itemA = skeleton.addItemInt(u"A"_s, a, 1);
+    skeleton.addItemInt(u"B"_s, b, 2);
+    auto *itemC = skeleton.addItemString(u"C"_s, c, u"c"_s);
 
-    skeleton.removeItem(QStringLiteral("B"));
-    QCOMPARE(skeleton.findItem(QStringLiteral("B")), nullptr);
+    skeleton.removeItem(u"B"_s);
+    QCOMPARE(skeleton.findItem(u"B"_s), nullptr);
     QCOMPARE(skeleton.items(), (OrvoConfigSkeletonItem::List{itemA, itemC}));
 
-    skeleton.removeItem(QStringLiteral("no such item"));
+    skeleton.removeItem(u"no such item"_s);
     QCOMPARE(skeleton.items().size(), 2);
 
     skeleton.clearItems();
     QVERIFY(skeleton.items().isEmpty());
-    QCOMPARE(skeleton.findItem(QStringLiteral("A")), nullptr);
+    QCOMPARE(skeleton.findItem(u"A"_s), nullptr);
     QVERIFY(skeleton.isDefaults());
     QVERIFY(!skeleton.isSaveNeeded());
     // The variables are the application's: changing them now is nobody's business.
@@ -499,31 +501,31 @@ void OrvoCoreConfigSkeletonTest::removeAndClearItems()
 
 void OrvoCoreConfigSkeletonTest::groupOverride()
 {
-    const QString path = userFile(QStringLiteral("overriderc"));
+    const QString path = userFile(u"overriderc"_s);
     QVERIFY(writeFile(path, "[Named]\nKey=named\n\n[Other][Inner]\nKey=inner\n"));
 
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("overriderc"));
+    OrvoCoreConfigSkeleton skeleton(u"overriderc"_s);
     QString value;
-    auto *item = new OrvoCoreConfigSkeleton::ItemString(QStringLiteral("Named"), QStringLiteral("Key"), value);
-    item->setGroup(skeleton.config()->group(QStringLiteral("Other")).group(QStringLiteral("Inner")));
-    skeleton.addItem(item, QStringLiteral("Key"));
-    QCOMPARE(value, QStringLiteral("inner"));
+    auto *item = new OrvoCoreConfigSkeleton::ItemString(u"Named"_s, u"Key"_s, value);
+    item->setGroup(skeleton.config()->group(u"Other"_s).group(u"Inner"_s));
+    skeleton.addItem(item, u"Key"_s);
+    QCOMPARE(value, u"inner"_s);
 
-    value = QStringLiteral("changed");
+    value = u"changed"_s;
     QVERIFY(skeleton.save());
     QCOMPARE(readLines(path), (QList<QByteArray>{"[Named]", "Key=named", "", "[Other][Inner]", "Key=changed"}));
 }
 
 void OrvoCoreConfigSkeletonTest::writeFlagsReachTheGlobalFile()
 {
-    const QString globals = userFile(QStringLiteral("orvoglobals"));
+    const QString globals = userFile(u"orvoglobals"_s);
     QFile::remove(globals);
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("globalflagsrc"));
-    skeleton.setCurrentGroup(QStringLiteral("Shared"));
+    OrvoCoreConfigSkeleton skeleton(u"globalflagsrc"_s);
+    skeleton.setCurrentGroup(u"Shared"_s);
     int shared = 0;
     int own = 0;
-    auto *sharedItem = skeleton.addItemInt(QStringLiteral("SharedValue"), shared, 0);
-    skeleton.addItemInt(QStringLiteral("OwnValue"), own, 0);
+    auto *sharedItem = skeleton.addItemInt(u"SharedValue"_s, shared, 0);
+    skeleton.addItemInt(u"OwnValue"_s, own, 0);
     sharedItem->setWriteFlags(OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
     QCOMPARE(sharedItem->writeFlags(), OrvoConfigBase::WriteConfigFlags(OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal));
 
@@ -531,7 +533,7 @@ void OrvoCoreConfigSkeletonTest::writeFlagsReachTheGlobalFile()
     own = 4;
     QVERIFY(skeleton.save());
     QCOMPARE(readLines(globals), (QList<QByteArray>{"[Shared]", "SharedValue=3"}));
-    QCOMPARE(readLines(userFile(QStringLiteral("globalflagsrc"))), (QList<QByteArray>{"[Shared]", "OwnValue=4"}));
+    QCOMPARE(readLines(userFile(u"globalflagsrc"_s)), (QList<QByteArray>{"[Shared]", "OwnValue=4"}));
     QFile::remove(globals);
 }
 
@@ -539,42 +541,42 @@ void OrvoCoreConfigSkeletonTest::failedSyncReportsFailure()
 {
     // A regular file where the directory of the configuration should be: the file
     // cannot be written, whoever runs the test.
-    const QString blocker = userFile(QStringLiteral("blocker"));
+    const QString blocker = userFile(u"blocker"_s);
     QVERIFY(writeFile(blocker, "not a directory\n"));
 
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("blocker/failrc"));
+    OrvoCoreConfigSkeleton skeleton(u"blocker/failrc"_s);
     QSignalSpy spy(&skeleton, &OrvoCoreConfigSkeleton::configChanged);
     int value = 0;
-    skeleton.addItemInt(QStringLiteral("Value"), value, 0);
+    skeleton.addItemInt(u"Value"_s, value, 0);
     value = 9;
     QVERIFY(!skeleton.save());
     QCOMPARE(spy.count(), 0);
     // The change is kept for a later attempt.
     QVERIFY(skeleton.config()->isDirty());
-    QCOMPARE(skeleton.config()->group(QStringLiteral("No Group")).readEntry("Value", 0), 9);
+    QCOMPARE(skeleton.config()->group(u"No Group"_s).readEntry("Value", 0), 9);
     skeleton.config()->markAsClean();
 }
 
 void OrvoCoreConfigSkeletonTest::derivedSettingsClass()
 {
-    const QString path = userFile(QStringLiteral("appsettingsrc"));
+    const QString path = userFile(u"appsettingsrc"_s);
     QVERIFY(writeFile(path, "[Files]\nLast File Name=report.txt\n\n[Session]\nNote=hello\n\n[Window]\nWidth=1024\nHeight=768\n"));
 
-    AppSettings settings(QStringLiteral("appsettingsrc"));
+    AppSettings settings(u"appsettingsrc"_s);
     QSignalSpy spy(&settings, &OrvoCoreConfigSkeleton::configChanged);
     // The constructor reads every item as it is added; read() adds the application's part.
     QCOMPARE(settings.width, 1024);
-    QCOMPARE(settings.lastName, QStringLiteral("report.txt"));
+    QCOMPARE(settings.lastName, u"report.txt"_s);
     QCOMPARE(settings.usrReadCalls, 0);
     settings.read();
     QCOMPARE(settings.usrReadCalls, 1);
     QCOMPARE(settings.area, 1024 * 768);
-    QCOMPARE(settings.sessionNote, QStringLiteral("hello"));
-    QCOMPARE(settings.findItem(QStringLiteral("LastName"))->key(), QStringLiteral("Last File Name"));
+    QCOMPARE(settings.sessionNote, u"hello"_s);
+    QCOMPARE(settings.findItem(u"LastName"_s)->key(), u"Last File Name"_s);
 
     settings.maximized = true;
-    settings.recent = {QStringLiteral("/tmp/a"), QStringLiteral("/tmp/b")};
-    settings.sessionNote = QStringLiteral("bye");
+    settings.recent = {u"/tmp/a"_s, u"/tmp/b"_s};
+    settings.sessionNote = u"bye"_s;
     QVERIFY(settings.save());
     QCOMPARE(spy.count(), 1);
     QCOMPARE(readLines(path),
@@ -592,7 +594,7 @@ void OrvoCoreConfigSkeletonTest::derivedSettingsClass()
 
     // Only the application's own state changed: usrSave() writes it, and the save is
     // announced like any other.
-    settings.sessionNote = QStringLiteral("again");
+    settings.sessionNote = u"again"_s;
     QVERIFY(settings.save());
     QCOMPARE(spy.count(), 2);
     QVERIFY(readFile(path).contains("Note=again"));
@@ -600,7 +602,7 @@ void OrvoCoreConfigSkeletonTest::derivedSettingsClass()
     settings.setDefaults();
     QCOMPARE(settings.usrSetDefaultsCalls, 1);
     QCOMPARE(settings.width, 800);
-    QCOMPARE(settings.lastName, QStringLiteral("untitled"));
+    QCOMPARE(settings.lastName, u"untitled"_s);
     QVERIFY(settings.isDefaults());
 
     settings.useDefaults(true);
@@ -611,11 +613,11 @@ void OrvoCoreConfigSkeletonTest::derivedSettingsClass()
 
 void OrvoCoreConfigSkeletonTest::refusedUsrSaveSyncsNothing()
 {
-    const QString path = userFile(QStringLiteral("refusedrc"));
+    const QString path = userFile(u"refusedrc"_s);
     const QByteArray content("[Window]\nWidth=1000\n");
     QVERIFY(writeFile(path, content));
 
-    AppSettings settings(QStringLiteral("refusedrc"));
+    AppSettings settings(u"refusedrc"_s);
     QSignalSpy spy(&settings, &OrvoCoreConfigSkeleton::configChanged);
     settings.refuseSave = true;
     settings.width = 1200;
@@ -655,9 +657,9 @@ void OrvoCoreConfigSkeletonTest::metaObject()
     QCOMPARE(isImmutable.returnMetaType(), QMetaType::fromType<bool>());
 
     // Reached through the meta-object as QML does.
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("metaobjectrc"));
+    OrvoCoreConfigSkeleton skeleton(u"metaobjectrc"_s);
     bool immutable = false;
-    QVERIFY(QMetaObject::invokeMethod(&skeleton, "isImmutable", Q_RETURN_ARG(bool, immutable), Q_ARG(QString, QStringLiteral("nothing"))));
+    QVERIFY(QMetaObject::invokeMethod(&skeleton, "isImmutable", Q_RETURN_ARG(bool, immutable), Q_ARG(QString, u"nothing"_s)));
     QVERIFY(immutable);
     bool saved = false;
     QVERIFY(QMetaObject::invokeMethod(&skeleton, "save", Q_RETURN_ARG(bool, saved)));
@@ -671,8 +673,8 @@ void OrvoCoreConfigSkeletonTest::withoutConfiguration()
     QCOMPARE(skeleton.config(), nullptr);
     int value = 4;
     QTest::ignoreMessage(QtWarningMsg, "OrvoCoreConfigSkeleton: addItem called without a configuration; nothing done");
-    auto *item = skeleton.addItemInt(QStringLiteral("Value"), value, 1);
-    QCOMPARE(skeleton.findItem(QStringLiteral("Value")), item);
+    auto *item = skeleton.addItemInt(u"Value"_s, value, 1);
+    QCOMPARE(skeleton.findItem(u"Value"_s), item);
     QCOMPARE(value, 4);
     QTest::ignoreMessage(QtWarningMsg, "OrvoCoreConfigSkeleton: read called without a configuration; nothing done");
     skeleton.read();
@@ -683,8 +685,8 @@ void OrvoCoreConfigSkeletonTest::withoutConfiguration()
     QCOMPARE(spy.count(), 0);
 
     // Given one later, the skeleton works on it after a read.
-    QVERIFY(writeFile(userFile(QStringLiteral("lateconfigrc")), "[No Group]\nValue=9\n"));
-    skeleton.setSharedConfig(OrvoSharedConfig::openConfig(QStringLiteral("lateconfigrc")));
+    QVERIFY(writeFile(userFile(u"lateconfigrc"_s), "[No Group]\nValue=9\n"));
+    skeleton.setSharedConfig(OrvoSharedConfig::openConfig(u"lateconfigrc"_s));
     QCOMPARE(value, 4);
     skeleton.read();
     QCOMPARE(value, 9);
@@ -692,18 +694,18 @@ void OrvoCoreConfigSkeletonTest::withoutConfiguration()
 
 void OrvoCoreConfigSkeletonTest::sharedConfigConstructor()
 {
-    QVERIFY(writeFile(userFile(QStringLiteral("sharedctorrc")), "[G]\nA=3\n"));
-    OrvoSharedConfig::Ptr config = OrvoSharedConfig::openConfig(QStringLiteral("sharedctorrc"));
+    QVERIFY(writeFile(userFile(u"sharedctorrc"_s), "[G]\nA=3\n"));
+    OrvoSharedConfig::Ptr config = OrvoSharedConfig::openConfig(u"sharedctorrc"_s);
     OrvoCoreConfigSkeleton first(config);
-    OrvoCoreConfigSkeleton second(QStringLiteral("sharedctorrc"));
+    OrvoCoreConfigSkeleton second(u"sharedctorrc"_s);
     QCOMPARE(first.sharedConfig(), config);
     QCOMPARE(first.config(), config.data());
     // Opening by name in the same thread gives the same shared configuration.
     QCOMPARE(second.config(), config.data());
 
     int a = 0;
-    first.setCurrentGroup(QStringLiteral("G"));
-    first.addItemInt(QStringLiteral("A"), a, 0);
+    first.setCurrentGroup(u"G"_s);
+    first.addItemInt(u"A"_s, a, 0);
     QCOMPARE(a, 3);
 }
 

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace SkeletonTestHelpers;
 
 namespace
@@ -68,7 +70,7 @@ class TrackedItem : public OrvoCoreConfigSkeleton::ItemInt
 {
 public:
     TrackedItem(int &reference, bool *deleted)
-        : ItemInt(QStringLiteral("G"), QStringLiteral("k"), reference, 1)
+        : ItemInt(u"G"_s, u"k"_s, reference, 1)
         , m_deleted(deleted)
     {
     }
@@ -115,7 +117,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<OrvoConfig> makeConfig(const QByteArray &content, const QByteArray &systemContent = QByteArray())
     {
-        const QString name = QStringLiteral("special%1rc").arg(++m_fileCount);
+        const QString name = u"special%1rc"_s.arg(++m_fileCount);
         if (!systemContent.isNull()) {
             writeFile(m_home->systemConfigDir() + QLatin1Char('/') + name, systemContent);
         }
@@ -139,7 +141,7 @@ void OrvoPropertySkeletonItemTest::propertyItemInSkeleton()
 {
     Widget widget;
     widget.setLevel(7);
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("propertyskeletonrc"));
+    OrvoCoreConfigSkeleton skeleton(u"propertyskeletonrc"_s);
     QSignalSpy changed(&skeleton, &OrvoCoreConfigSkeleton::configChanged);
 
     auto *item = new OrvoPropertySkeletonItem(&widget, "level", 3);
@@ -147,7 +149,7 @@ void OrvoPropertySkeletonItemTest::propertyItemInSkeleton()
     item->setNotifyFunction([&notifications] {
         ++notifications;
     });
-    skeleton.addItem(item, QStringLiteral("Level"));
+    skeleton.addItem(item, u"Level"_s);
     QVERIFY(item->group().isEmpty());
     QVERIFY(item->key().isEmpty());
     QCOMPARE(item->property(), QVariant(7));
@@ -251,10 +253,10 @@ void OrvoPropertySkeletonItemTest::propertyItemIsNeverImmutable()
     QVERIFY(!item.maxValue().isValid());
 
     // Not even in a skeleton whose configuration is locked.
-    QVERIFY(writeFile(m_home->configHome() + QStringLiteral("/lockedpropertyrc"), "[$i]\n[G]\nA=1\n"));
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("lockedpropertyrc"));
-    skeleton.addItem(new OrvoPropertySkeletonItem(&widget, "level", 3), QStringLiteral("Level"));
-    QVERIFY(!skeleton.isImmutable(QStringLiteral("Level")));
+    QVERIFY(writeFile(m_home->configHome() + u"/lockedpropertyrc"_s, "[$i]\n[G]\nA=1\n"));
+    OrvoCoreConfigSkeleton skeleton(u"lockedpropertyrc"_s);
+    skeleton.addItem(new OrvoPropertySkeletonItem(&widget, "level", 3), u"Level"_s);
+    QVERIFY(!skeleton.isImmutable(u"Level"_s));
 }
 
 void OrvoPropertySkeletonItemTest::propertyItemOutlivingItsObject()
@@ -275,10 +277,10 @@ void OrvoPropertySkeletonItemTest::signallingReadConfig()
     auto config = makeConfig("[G]\nk=1\n");
     Notified target;
     int value = 0;
-    auto *inner = new OrvoCoreConfigSkeleton::ItemInt(QStringLiteral("G"), QStringLiteral("k"), value, 1);
+    auto *inner = new OrvoCoreConfigSkeleton::ItemInt(u"G"_s, u"k"_s, value, 1);
     OrvoConfigCompilerSignallingItem item(inner, &target, notifyFunction(), 42);
-    QCOMPARE(item.group(), QStringLiteral("G"));
-    QCOMPARE(item.key(), QStringLiteral("k"));
+    QCOMPARE(item.group(), u"G"_s);
+    QCOMPARE(item.key(), u"k"_s);
     QVERIFY(item.isImmutable());
 
     // 0 → 1: one notification with the user data.
@@ -291,7 +293,7 @@ void OrvoPropertySkeletonItemTest::signallingReadConfig()
     item.readConfig(config.get());
     QCOMPARE(target.ids.size(), 1);
 
-    config->group(QStringLiteral("G")).writeEntry("k", 5);
+    config->group(u"G"_s).writeEntry("k", 5);
     item.readConfig(config.get());
     QCOMPARE(value, 5);
     QCOMPARE(target.ids, (QList<unsigned long long>{42, 42}));
@@ -301,14 +303,14 @@ void OrvoPropertySkeletonItemTest::signallingReadConfig()
     value = 6;
     item.writeConfig(config.get());
     QCOMPARE(target.ids.size(), 2);
-    QCOMPARE(config->group(QStringLiteral("G")).readEntry("k", 0), 6);
+    QCOMPARE(config->group(u"G"_s).readEntry("k", 0), 6);
 }
 
 void OrvoPropertySkeletonItemTest::signallingSetPropertyAndDefaults()
 {
     Notified target;
     int value = 4;
-    auto *inner = new OrvoCoreConfigSkeleton::ItemInt(QStringLiteral("G"), QStringLiteral("k"), value, 1);
+    auto *inner = new OrvoCoreConfigSkeleton::ItemInt(u"G"_s, u"k"_s, value, 1);
     OrvoConfigCompilerSignallingItem item(inner, &target, notifyFunction(), 7);
 
     item.setProperty(4);
@@ -339,7 +341,7 @@ void OrvoPropertySkeletonItemTest::signallingForwards()
     auto config = makeConfig("[G]\nk=15\n\n[Elsewhere]\nk=3\n");
     Notified target;
     int value = 0;
-    auto *inner = new OrvoCoreConfigSkeleton::ItemInt(QStringLiteral("G"), QStringLiteral("k"), value, 1);
+    auto *inner = new OrvoCoreConfigSkeleton::ItemInt(u"G"_s, u"k"_s, value, 1);
     inner->setMinValue(0);
     inner->setMaxValue(10);
     OrvoConfigCompilerSignallingItem item(inner, &target, notifyFunction(), 1);
@@ -360,9 +362,9 @@ void OrvoPropertySkeletonItemTest::signallingForwards()
     item.setWriteFlags(OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteNotify);
     QCOMPARE(inner->writeFlags(), OrvoConfigBase::WriteConfigFlags(OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteNotify));
     QCOMPARE(item.writeFlags(), inner->writeFlags());
-    item.setGroup(config->group(QStringLiteral("Elsewhere")));
-    QCOMPARE(item.configGroup(config.get()).name(), QStringLiteral("Elsewhere"));
-    QCOMPARE(inner->configGroup(config.get()).name(), QStringLiteral("Elsewhere"));
+    item.setGroup(config->group(u"Elsewhere"_s));
+    QCOMPARE(item.configGroup(config.get()).name(), u"Elsewhere"_s);
+    QCOMPARE(inner->configGroup(config.get()).name(), u"Elsewhere"_s);
     item.readConfig(config.get());
     QCOMPARE(value, 3);
 }
@@ -371,10 +373,7 @@ void OrvoPropertySkeletonItemTest::signallingVirtualTarget()
 {
     NotifiedDerived target;
     int value = 0;
-    OrvoConfigCompilerSignallingItem item(new OrvoCoreConfigSkeleton::ItemInt(QStringLiteral("G"), QStringLiteral("k"), value, 1),
-                                          &target,
-                                          notifyFunction(),
-                                          5);
+    OrvoConfigCompilerSignallingItem item(new OrvoCoreConfigSkeleton::ItemInt(u"G"_s, u"k"_s, value, 1), &target, notifyFunction(), 5);
     item.setProperty(2);
     QCOMPARE(target.ids, QList<unsigned long long>{1005});
 }
@@ -393,15 +392,15 @@ void OrvoPropertySkeletonItemTest::signallingOwnsWrappedItem()
 
 void OrvoPropertySkeletonItemTest::signallingInSkeleton()
 {
-    const QString path = m_home->configHome() + QStringLiteral("/signallingskeletonrc");
+    const QString path = m_home->configHome() + u"/signallingskeletonrc"_s;
     QVERIFY(writeFile(path, "[G]\nk=2\n"));
     Notified target;
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("signallingskeletonrc"));
+    OrvoCoreConfigSkeleton skeleton(u"signallingskeletonrc"_s);
     int value = 0;
-    auto *inner = new OrvoCoreConfigSkeleton::ItemInt(QStringLiteral("G"), QStringLiteral("k"), value, 1);
-    skeleton.addItem(new OrvoConfigCompilerSignallingItem(inner, &target, notifyFunction(), 3), QStringLiteral("K"));
+    auto *inner = new OrvoCoreConfigSkeleton::ItemInt(u"G"_s, u"k"_s, value, 1);
+    skeleton.addItem(new OrvoConfigCompilerSignallingItem(inner, &target, notifyFunction(), 3), u"K"_s);
     QCOMPARE(value, 2);
-    QVERIFY(!skeleton.isImmutable(QStringLiteral("K")));
+    QVERIFY(!skeleton.isImmutable(u"K"_s));
     target.ids.clear();
 
     skeleton.useDefaults(true);
@@ -423,10 +422,10 @@ void OrvoPropertySkeletonItemTest::signallingWithoutWrappedItem()
     auto *item = new OrvoConfigCompilerSignallingItem(nullptr, &target, notifyFunction(), 9);
     QVERIFY(item->key().isEmpty());
 
-    const QString path = m_home->configHome() + QStringLiteral("/signallingnullrc");
+    const QString path = m_home->configHome() + u"/signallingnullrc"_s;
     QVERIFY(writeFile(path, "[G]\nk=2\n"));
-    OrvoCoreConfigSkeleton skeleton(QStringLiteral("signallingnullrc"));
-    skeleton.addItem(item, QStringLiteral("Nothing"));
+    OrvoCoreConfigSkeleton skeleton(u"signallingnullrc"_s);
+    skeleton.addItem(item, u"Nothing"_s);
     skeleton.read();
     item->setProperty(5);
     skeleton.setDefaults();
@@ -436,13 +435,13 @@ void OrvoPropertySkeletonItemTest::signallingWithoutWrappedItem()
     QVERIFY(target.ids.isEmpty());
     QVERIFY(skeleton.isDefaults());
     QVERIFY(!skeleton.isSaveNeeded());
-    QVERIFY(skeleton.isImmutable(QStringLiteral("Nothing")));
+    QVERIFY(skeleton.isImmutable(u"Nothing"_s));
     QVERIFY(!item->property().isValid());
     QVERIFY(!item->isEqual(5));
     QVERIFY(!item->getDefault().isValid());
     QVERIFY(!item->minValue().isValid());
     item->setWriteFlags(OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteGlobal);
-    item->setGroup(skeleton.config()->group(QStringLiteral("G")));
+    item->setGroup(skeleton.config()->group(u"G"_s));
     QVERIFY(item->configGroup(skeleton.config()).isValid());
     QCOMPARE(readFile(path), QByteArray("[G]\nk=2\n"));
 }

@@ -12,6 +12,8 @@
 #include <limits>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace SkeletonTestHelpers;
 
 using Skel = OrvoCoreConfigSkeleton;
@@ -62,7 +64,7 @@ private:
     // A config over a new user file with content (and a system file when given).
     std::unique_ptr<OrvoConfig> makeConfig(const QByteArray &content, const QByteArray &systemContent = QByteArray())
     {
-        const QString name = QStringLiteral("items%1rc").arg(++m_fileCount);
+        const QString name = u"items%1rc"_s.arg(++m_fileCount);
         if (!systemContent.isNull()) {
             writeFile(m_home->systemConfigDir() + QLatin1Char('/') + name, systemContent);
         }
@@ -86,7 +88,7 @@ private:
     QString storedValue(const QString &group, const char *key) const
     {
         OrvoConfig check(userPath(m_lastName), OrvoConfig::SingleFile);
-        return check.group(group).readEntry(key, QStringLiteral("<missing>"));
+        return check.group(group).readEntry(key, u"<missing>"_s);
     }
 
     std::unique_ptr<OrvoTestHome> m_home;
@@ -103,7 +105,7 @@ void OrvoSkeletonItemsTest::initTestCase()
 void OrvoSkeletonItemsTest::freshItem()
 {
     int value = 5;
-    Skel::ItemInt item(QStringLiteral("G"), QStringLiteral("k"), value, 3);
+    Skel::ItemInt item(u"G"_s, u"k"_s, value, 3);
     QVERIFY(item.isImmutable());
     QVERIFY(item.name().isEmpty());
     QCOMPARE(item.writeFlags(), OrvoConfigBase::WriteConfigFlags(OrvoConfigBase::WriteToFile));
@@ -122,12 +124,12 @@ void OrvoSkeletonItemsTest::freshItem()
     QCOMPARE(value, 8);
     QVERIFY(!item.isSaveNeeded());
 
-    item.setLabel(QStringLiteral("Label"));
-    item.setToolTip(QStringLiteral("Tip"));
-    item.setWhatsThis(QStringLiteral("Help"));
-    QCOMPARE(item.label(), QStringLiteral("Label"));
-    QCOMPARE(item.toolTip(), QStringLiteral("Tip"));
-    QCOMPARE(item.whatsThis(), QStringLiteral("Help"));
+    item.setLabel(u"Label"_s);
+    item.setToolTip(u"Tip"_s);
+    item.setWhatsThis(u"Help"_s);
+    QCOMPARE(item.label(), u"Label"_s);
+    QCOMPARE(item.toolTip(), u"Tip"_s);
+    QCOMPARE(item.whatsThis(), u"Help"_s);
 }
 
 void OrvoSkeletonItemsTest::writeAfterReadTouchesNothing()
@@ -136,9 +138,9 @@ void OrvoSkeletonItemsTest::writeAfterReadTouchesNothing()
     int i = 0;
     QString s;
     QStringList l;
-    Skel::ItemInt intItem(QStringLiteral("G"), QStringLiteral("k"), i, 0);
-    Skel::ItemString stringItem(QStringLiteral("G"), QStringLiteral("s"), s);
-    Skel::ItemStringList listItem(QStringLiteral("G"), QStringLiteral("l"), l);
+    Skel::ItemInt intItem(u"G"_s, u"k"_s, i, 0);
+    Skel::ItemString stringItem(u"G"_s, u"s"_s, s);
+    Skel::ItemStringList listItem(u"G"_s, u"l"_s, l);
     for (OrvoConfigSkeletonItem *item : std::initializer_list<OrvoConfigSkeletonItem *>{&intItem, &stringItem, &listItem}) {
         item->readConfig(config.get());
         item->writeConfig(config.get());
@@ -156,8 +158,8 @@ void OrvoSkeletonItemsTest::genericWriteRule()
     auto config = makeConfig("[G]\nwithDefault=2\nwithout=2\n", "[G]\nwithDefault=1\n");
     int withDefault = 0;
     int without = 0;
-    Skel::ItemInt a(QStringLiteral("G"), QStringLiteral("withDefault"), withDefault, 1);
-    Skel::ItemInt b(QStringLiteral("G"), QStringLiteral("without"), without, 1);
+    Skel::ItemInt a(u"G"_s, u"withDefault"_s, withDefault, 1);
+    Skel::ItemInt b(u"G"_s, u"without"_s, without, 1);
     a.readConfig(config.get());
     b.readConfig(config.get());
     QCOMPARE(withDefault, 2);
@@ -176,7 +178,7 @@ void OrvoSkeletonItemsTest::readDefaultFromDefaultLayer()
 {
     auto config = makeConfig("[G]\nk=20\n", "[G]\nk=10\n");
     int value = 0;
-    Skel::ItemInt item(QStringLiteral("G"), QStringLiteral("k"), value, 1);
+    Skel::ItemInt item(u"G"_s, u"k"_s, value, 1);
     item.readDefault(config.get());
     QCOMPARE(item.getDefault(), QVariant(10));
     QCOMPARE(value, 10);
@@ -187,7 +189,7 @@ void OrvoSkeletonItemsTest::readDefaultFromDefaultLayer()
 
     // A key the default layer lacks keeps the code's default.
     int other = 0;
-    Skel::ItemInt otherItem(QStringLiteral("G"), QStringLiteral("absent"), other, 7);
+    Skel::ItemInt otherItem(u"G"_s, u"absent"_s, other, 7);
     otherItem.readDefault(config.get());
     QCOMPARE(otherItem.getDefault(), QVariant(7));
 }
@@ -209,7 +211,7 @@ void OrvoSkeletonItemsTest::bounds_data()
 
     auto intItem = [](int def, bool hasMin, int min, bool hasMax, int max) -> ItemFactory {
         return [=]() {
-            auto *item = new Skel::ItemInt(QStringLiteral("G"), QStringLiteral("k"), intValue, def);
+            auto *item = new Skel::ItemInt(u"G"_s, u"k"_s, intValue, def);
             if (hasMin) {
                 item->setMinValue(min);
             }
@@ -233,7 +235,7 @@ void OrvoSkeletonItemsTest::bounds_data()
 
     auto uintItem = [](bool hasMin, unsigned int min, bool hasMax, unsigned int max) -> ItemFactory {
         return [=]() {
-            auto *item = new Skel::ItemUInt(QStringLiteral("G"), QStringLiteral("k"), uintValue, 0);
+            auto *item = new Skel::ItemUInt(u"G"_s, u"k"_s, uintValue, 0);
             if (hasMin) {
                 item->setMinValue(min);
             }
@@ -250,7 +252,7 @@ void OrvoSkeletonItemsTest::bounds_data()
 
     auto longLongItem = [](bool hasMin, long long min, bool hasMax, long long max) -> ItemFactory {
         return [=]() {
-            auto *item = new Skel::ItemLongLong(QStringLiteral("G"), QStringLiteral("k"), longLongValue, 0);
+            auto *item = new Skel::ItemLongLong(u"G"_s, u"k"_s, longLongValue, 0);
             if (hasMin) {
                 item->setMinValue(min);
             }
@@ -266,7 +268,7 @@ void OrvoSkeletonItemsTest::bounds_data()
 
     auto uLongLongItem = [](bool hasMin, unsigned long long min, bool hasMax, unsigned long long max) -> ItemFactory {
         return [=]() {
-            auto *item = new Skel::ItemULongLong(QStringLiteral("G"), QStringLiteral("k"), uLongLongValue, 0);
+            auto *item = new Skel::ItemULongLong(u"G"_s, u"k"_s, uLongLongValue, 0);
             if (hasMin) {
                 item->setMinValue(min);
             }
@@ -281,7 +283,7 @@ void OrvoSkeletonItemsTest::bounds_data()
 
     auto doubleItem = [](bool hasMin, double min, bool hasMax, double max) -> ItemFactory {
         return [=]() {
-            auto *item = new Skel::ItemDouble(QStringLiteral("G"), QStringLiteral("k"), doubleValue, 0.5);
+            auto *item = new Skel::ItemDouble(u"G"_s, u"k"_s, doubleValue, 0.5);
             if (hasMin) {
                 item->setMinValue(min);
             }
@@ -324,7 +326,7 @@ void OrvoSkeletonItemsTest::bounds()
 void OrvoSkeletonItemsTest::boundsAreNotAppliedBySetProperty()
 {
     int value = 0;
-    Skel::ItemInt item(QStringLiteral("G"), QStringLiteral("k"), value, 0);
+    Skel::ItemInt item(u"G"_s, u"k"_s, value, 0);
     item.setMinValue(0);
     item.setMaxValue(10);
     item.setProperty(50);
@@ -338,9 +340,9 @@ void OrvoSkeletonItemsTest::boundsOfTheDefault()
     auto config = makeConfig("[G]\nother=1\n", "[G]\nfromSystem=-40\n");
     int fromCode = 0;
     int fromSystem = 0;
-    Skel::ItemInt codeItem(QStringLiteral("G"), QStringLiteral("fromCode"), fromCode, 50);
+    Skel::ItemInt codeItem(u"G"_s, u"fromCode"_s, fromCode, 50);
     codeItem.setMaxValue(10);
-    Skel::ItemInt systemItem(QStringLiteral("G"), QStringLiteral("fromSystem"), fromSystem, 0);
+    Skel::ItemInt systemItem(u"G"_s, u"fromSystem"_s, fromSystem, 0);
     systemItem.setMinValue(-5);
 
     codeItem.readDefault(config.get());
@@ -356,13 +358,13 @@ void OrvoSkeletonItemsTest::minMaxValues()
     long long ll = 0;
     unsigned long long ull = 0;
     double dbl = 0;
-    Skel::ItemInt intItem(QStringLiteral("G"), QStringLiteral("k"), i, 0);
-    Skel::ItemUInt uintItem(QStringLiteral("G"), QStringLiteral("k"), u, 0);
-    Skel::ItemLongLong longLongItem(QStringLiteral("G"), QStringLiteral("k"), ll, 0);
-    Skel::ItemULongLong uLongLongItem(QStringLiteral("G"), QStringLiteral("k"), ull, 0);
-    Skel::ItemDouble doubleItem(QStringLiteral("G"), QStringLiteral("k"), dbl, 0);
+    Skel::ItemInt intItem(u"G"_s, u"k"_s, i, 0);
+    Skel::ItemUInt uintItem(u"G"_s, u"k"_s, u, 0);
+    Skel::ItemLongLong longLongItem(u"G"_s, u"k"_s, ll, 0);
+    Skel::ItemULongLong uLongLongItem(u"G"_s, u"k"_s, ull, 0);
+    Skel::ItemDouble doubleItem(u"G"_s, u"k"_s, dbl, 0);
     QString s;
-    Skel::ItemString stringItem(QStringLiteral("G"), QStringLiteral("k"), s);
+    Skel::ItemString stringItem(u"G"_s, u"k"_s, s);
 
     for (OrvoConfigSkeletonItem *item :
          std::initializer_list<OrvoConfigSkeletonItem *>{&intItem, &uintItem, &longLongItem, &uLongLongItem, &doubleItem, &stringItem}) {
@@ -389,9 +391,9 @@ void OrvoSkeletonItemsTest::minMaxValues()
 static QList<Skel::ItemEnum::Choice> lowHigh(const QString &highValue = QString())
 {
     Skel::ItemEnum::Choice low;
-    low.name = QStringLiteral("Low");
+    low.name = u"Low"_s;
     Skel::ItemEnum::Choice high;
-    high.name = QStringLiteral("High");
+    high.name = u"High"_s;
     high.value = highValue;
     return {low, high};
 }
@@ -411,8 +413,8 @@ void OrvoSkeletonItemsTest::enumRead_data()
     QTest::newRow("neither choice nor number") << QByteArray("[G]\nlevel=medium\n") << QString() << 0;
     QTest::newRow("empty value") << QByteArray("[G]\nlevel=\n") << QString() << 0;
     QTest::newRow("absent") << QByteArray("[G]\nother=1\n") << QString() << 0;
-    QTest::newRow("value text") << QByteArray("[G]\nlevel=h\n") << QStringLiteral("H") << 1;
-    QTest::newRow("name when a value text is set") << QByteArray("[G]\nlevel=High\n") << QStringLiteral("H") << 0;
+    QTest::newRow("value text") << QByteArray("[G]\nlevel=h\n") << u"H"_s << 1;
+    QTest::newRow("name when a value text is set") << QByteArray("[G]\nlevel=High\n") << u"H"_s << 0;
 }
 
 void OrvoSkeletonItemsTest::enumRead()
@@ -423,7 +425,7 @@ void OrvoSkeletonItemsTest::enumRead()
 
     auto config = makeConfig(content);
     int value = 42;
-    Skel::ItemEnum item(QStringLiteral("G"), QStringLiteral("level"), value, lowHigh(highValue), 0);
+    Skel::ItemEnum item(u"G"_s, u"level"_s, value, lowHigh(highValue), 0);
     item.setMaxValue(1); // never applied to enumerations
     item.readConfig(config.get());
     QCOMPARE(value, expected);
@@ -437,11 +439,11 @@ void OrvoSkeletonItemsTest::enumWrite_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("choice by name") << QString() << 1 << QStringLiteral("High");
-    QTest::newRow("choice by value text") << QStringLiteral("H") << 1 << QStringLiteral("H");
-    QTest::newRow("index beyond the choices") << QString() << 5 << QStringLiteral("5");
-    QTest::newRow("negative index") << QString() << -1 << QStringLiteral("-1");
-    QTest::newRow("default index") << QString() << 0 << QStringLiteral("<missing>");
+    QTest::newRow("choice by name") << QString() << 1 << u"High"_s;
+    QTest::newRow("choice by value text") << u"H"_s << 1 << u"H"_s;
+    QTest::newRow("index beyond the choices") << QString() << 5 << u"5"_s;
+    QTest::newRow("negative index") << QString() << -1 << u"-1"_s;
+    QTest::newRow("default index") << QString() << 0 << u"<missing>"_s;
 }
 
 void OrvoSkeletonItemsTest::enumWrite()
@@ -452,19 +454,19 @@ void OrvoSkeletonItemsTest::enumWrite()
 
     auto config = makeConfig("[G]\nlevel=High\nother=x\n");
     int value = 0;
-    Skel::ItemEnum item(QStringLiteral("G"), QStringLiteral("level"), value, lowHigh(highValue), 0);
+    Skel::ItemEnum item(u"G"_s, u"level"_s, value, lowHigh(highValue), 0);
     item.readConfig(config.get());
     value = (index == 1) ? 0 : 1; // make sure the write below is a change
     item.writeConfig(config.get());
     value = index;
     item.writeConfig(config.get());
     QVERIFY(config->sync());
-    QCOMPARE(storedValue(QStringLiteral("G"), "level"), expected);
+    QCOMPARE(storedValue(u"G"_s, "level"), expected);
 
     // What was written reads back as the same index.
     auto again = std::make_unique<OrvoConfig>(m_lastName, OrvoConfig::WithCascade);
     int readBack = 99;
-    Skel::ItemEnum reader(QStringLiteral("G"), QStringLiteral("level"), readBack, lowHigh(highValue), 0);
+    Skel::ItemEnum reader(u"G"_s, u"level"_s, readBack, lowHigh(highValue), 0);
     reader.readConfig(again.get());
     QCOMPARE(readBack, index);
 }
@@ -472,18 +474,18 @@ void OrvoSkeletonItemsTest::enumWrite()
 void OrvoSkeletonItemsTest::enumChoices()
 {
     int value = 0;
-    Skel::ItemEnum item(QStringLiteral("G"), QStringLiteral("level"), value, lowHigh(), 1);
+    Skel::ItemEnum item(u"G"_s, u"level"_s, value, lowHigh(), 1);
     QCOMPARE(item.choices().size(), 2);
-    QCOMPARE(item.choices().at(1).name, QStringLiteral("High"));
-    QCOMPARE(item.valueForChoice(QStringLiteral("High")), QStringLiteral("High"));
-    QCOMPARE(item.valueForChoice(QStringLiteral("Nowhere")), QStringLiteral("Nowhere"));
+    QCOMPARE(item.choices().at(1).name, u"High"_s);
+    QCOMPARE(item.valueForChoice(u"High"_s), u"High"_s);
+    QCOMPARE(item.valueForChoice(u"Nowhere"_s), u"Nowhere"_s);
     // Names are matched exactly.
-    QCOMPARE(item.valueForChoice(QStringLiteral("high")), QStringLiteral("high"));
+    QCOMPARE(item.valueForChoice(u"high"_s), u"high"_s);
 
-    item.setValueForChoice(QStringLiteral("High"), QStringLiteral("hi"));
-    QCOMPARE(item.valueForChoice(QStringLiteral("High")), QStringLiteral("hi"));
-    QCOMPARE(item.choices().at(1).value, QStringLiteral("hi"));
-    item.setValueForChoice(QStringLiteral("Nowhere"), QStringLiteral("x"));
+    item.setValueForChoice(u"High"_s, u"hi"_s);
+    QCOMPARE(item.valueForChoice(u"High"_s), u"hi"_s);
+    QCOMPARE(item.choices().at(1).value, u"hi"_s);
+    item.setValueForChoice(u"Nowhere"_s, u"x"_s);
     QCOMPARE(item.choices().size(), 2);
     QCOMPARE(item.getDefault(), QVariant(1));
 }
@@ -492,15 +494,15 @@ void OrvoSkeletonItemsTest::password_data()
 {
     QTest::addColumn<QString>("clear");
 
-    QTest::newRow("ascii") << QStringLiteral("s3cret!Pass");
-    QTest::newRow("spaces and punctuation") << QStringLiteral(" a \"quoted\" ~value~ #;=[] ");
-    QTest::newRow("backslashes and commas") << QStringLiteral("a\\b,c\\,");
-    QTest::newRow("latin") << QStringLiteral("Grüße, Ærø");
-    QTest::newRow("punctuation and currency") << QStringLiteral("5€ • … ™ ‰ →");
-    QTest::newRow("outside the basic plane") << QStringLiteral("key 🔑 ok");
-    QTest::newRow("cjk") << QStringLiteral("密码パスワード");
+    QTest::newRow("ascii") << u"s3cret!Pass"_s;
+    QTest::newRow("spaces and punctuation") << u" a \"quoted\" ~value~ #;=[] "_s;
+    QTest::newRow("backslashes and commas") << u"a\\b,c\\,"_s;
+    QTest::newRow("latin") << u"Grüße, Ærø"_s;
+    QTest::newRow("punctuation and currency") << u"5€ • … ™ ‰ →"_s;
+    QTest::newRow("outside the basic plane") << u"key 🔑 ok"_s;
+    QTest::newRow("cjk") << u"密码パスワード"_s;
     // The letter whose stored form is U+FEFF, which must survive at the start of a value.
-    QTest::newRow("starts with the letter G with cedilla") << QStringLiteral("Ģirts");
+    QTest::newRow("starts with the letter G with cedilla") << u"Ģirts"_s;
 }
 
 void OrvoSkeletonItemsTest::password()
@@ -509,21 +511,21 @@ void OrvoSkeletonItemsTest::password()
 
     auto config = makeConfig("[G]\nother=1\n");
     QString value;
-    Skel::ItemPassword item(QStringLiteral("G"), QStringLiteral("pw"), value, QStringLiteral("default pw"));
+    Skel::ItemPassword item(u"G"_s, u"pw"_s, value, u"default pw"_s);
     item.readConfig(config.get());
-    QCOMPARE(value, QStringLiteral("default pw"));
+    QCOMPARE(value, u"default pw"_s);
     value = clear;
     item.writeConfig(config.get());
     QVERIFY(config->sync());
 
-    const QString stored = storedValue(QStringLiteral("G"), "pw");
+    const QString stored = storedValue(u"G"_s, "pw");
     QVERIFY(stored != clear);
     QCOMPARE(stored.size(), clear.size());
     QVERIFY(!readFile(userPath(m_lastName)).contains(clear.toUtf8()));
 
     auto again = std::make_unique<OrvoConfig>(m_lastName, OrvoConfig::WithCascade);
     QString readBack;
-    Skel::ItemPassword reader(QStringLiteral("G"), QStringLiteral("pw"), readBack);
+    Skel::ItemPassword reader(u"G"_s, u"pw"_s, readBack);
     reader.readConfig(again.get());
     QCOMPARE(readBack, clear);
 }
@@ -531,26 +533,26 @@ void OrvoSkeletonItemsTest::password()
 void OrvoSkeletonItemsTest::passwordIsItsOwnInverse()
 {
     // Storing the stored form of a password stores the password itself.
-    const QString clear = QStringLiteral("A!\"#~ zé€🔑\x7f");
+    const QString clear = u"A!\"#~ zé€🔑\x7f"_s;
     auto config = makeConfig("[G]\nother=1\n");
     QString value;
-    Skel::ItemPassword item(QStringLiteral("G"), QStringLiteral("pw"), value);
+    Skel::ItemPassword item(u"G"_s, u"pw"_s, value);
     item.readConfig(config.get());
     value = clear;
     item.writeConfig(config.get());
     QVERIFY(config->sync());
-    const QString obscured = storedValue(QStringLiteral("G"), "pw");
+    const QString obscured = storedValue(u"G"_s, "pw");
 
     value = obscured;
     item.writeConfig(config.get());
     QVERIFY(config->sync());
-    QCOMPARE(storedValue(QStringLiteral("G"), "pw"), clear);
+    QCOMPARE(storedValue(u"G"_s, "pw"), clear);
 
     // A missing entry yields the default in clear.
     QString other;
-    Skel::ItemPassword absent(QStringLiteral("G"), QStringLiteral("absent"), other, QStringLiteral("def"));
+    Skel::ItemPassword absent(u"G"_s, u"absent"_s, other, u"def"_s);
     absent.readConfig(config.get());
-    QCOMPARE(other, QStringLiteral("def"));
+    QCOMPARE(other, u"def"_s);
 }
 
 void OrvoSkeletonItemsTest::path()
@@ -558,20 +560,20 @@ void OrvoSkeletonItemsTest::path()
     const QString home = QFile::decodeName(qgetenv("HOME"));
     auto config = makeConfig("[G]\nother=1\n");
     QString value;
-    Skel::ItemPath item(QStringLiteral("G"), QStringLiteral("dir"), value, QStringLiteral("/default"));
+    Skel::ItemPath item(u"G"_s, u"dir"_s, value, u"/default"_s);
     item.readConfig(config.get());
-    QCOMPARE(value, QStringLiteral("/default"));
+    QCOMPARE(value, u"/default"_s);
 
-    value = home + QStringLiteral("/Documents/$work");
+    value = home + u"/Documents/$work"_s;
     item.writeConfig(config.get());
     QVERIFY(config->sync());
     QVERIFY(lastLines().contains(QByteArray("dir[$e]=$HOME/Documents/$$work")));
 
     auto again = std::make_unique<OrvoConfig>(m_lastName, OrvoConfig::WithCascade);
     QString readBack;
-    Skel::ItemPath reader(QStringLiteral("G"), QStringLiteral("dir"), readBack);
+    Skel::ItemPath reader(u"G"_s, u"dir"_s, readBack);
     reader.readConfig(again.get());
-    QCOMPARE(readBack, home + QStringLiteral("/Documents/$work"));
+    QCOMPARE(readBack, home + u"/Documents/$work"_s);
 }
 
 void OrvoSkeletonItemsTest::emptyPathIsKept()
@@ -580,12 +582,12 @@ void OrvoSkeletonItemsTest::emptyPathIsKept()
     auto config = makeConfig("[G]\ndir=/somewhere\nlist=/a,/b\n");
     QString dir;
     QStringList list;
-    Skel::ItemPath dirItem(QStringLiteral("G"), QStringLiteral("dir"), dir, QStringLiteral("/default"));
-    Skel::ItemPathList listItem(QStringLiteral("G"), QStringLiteral("list"), list, {QStringLiteral("/default")});
+    Skel::ItemPath dirItem(u"G"_s, u"dir"_s, dir, u"/default"_s);
+    Skel::ItemPathList listItem(u"G"_s, u"list"_s, list, {u"/default"_s});
     dirItem.readConfig(config.get());
     listItem.readConfig(config.get());
-    QCOMPARE(dir, QStringLiteral("/somewhere"));
-    QCOMPARE(list, (QStringList{QStringLiteral("/a"), QStringLiteral("/b")}));
+    QCOMPARE(dir, u"/somewhere"_s);
+    QCOMPARE(list, (QStringList{u"/a"_s, u"/b"_s}));
 
     dir.clear();
     list.clear();
@@ -594,10 +596,10 @@ void OrvoSkeletonItemsTest::emptyPathIsKept()
     QVERIFY(config->sync());
 
     auto again = std::make_unique<OrvoConfig>(m_lastName, OrvoConfig::WithCascade);
-    QString dirBack = QStringLiteral("unset");
-    QStringList listBack{QStringLiteral("unset")};
-    Skel::ItemPath dirReader(QStringLiteral("G"), QStringLiteral("dir"), dirBack, QStringLiteral("/default"));
-    Skel::ItemPathList listReader(QStringLiteral("G"), QStringLiteral("list"), listBack, {QStringLiteral("/default")});
+    QString dirBack = u"unset"_s;
+    QStringList listBack{u"unset"_s};
+    Skel::ItemPath dirReader(u"G"_s, u"dir"_s, dirBack, u"/default"_s);
+    Skel::ItemPathList listReader(u"G"_s, u"list"_s, listBack, {u"/default"_s});
     dirReader.readConfig(again.get());
     listReader.readConfig(again.get());
     QCOMPARE(dirBack, QString());
@@ -608,27 +610,27 @@ void OrvoSkeletonItemsTest::pathList()
 {
     const QString home = QFile::decodeName(qgetenv("HOME"));
     auto config = makeConfig("[G]\nempty=\n");
-    QStringList empty{QStringLiteral("x")};
+    QStringList empty{u"x"_s};
     QStringList absent;
     QStringList paths;
-    Skel::ItemPathList emptyItem(QStringLiteral("G"), QStringLiteral("empty"), empty, {QStringLiteral("/default")});
-    Skel::ItemPathList absentItem(QStringLiteral("G"), QStringLiteral("absent"), absent, {QStringLiteral("/default")});
-    Skel::ItemPathList pathsItem(QStringLiteral("G"), QStringLiteral("paths"), paths);
+    Skel::ItemPathList emptyItem(u"G"_s, u"empty"_s, empty, {u"/default"_s});
+    Skel::ItemPathList absentItem(u"G"_s, u"absent"_s, absent, {u"/default"_s});
+    Skel::ItemPathList pathsItem(u"G"_s, u"paths"_s, paths);
     emptyItem.readConfig(config.get());
     absentItem.readConfig(config.get());
     pathsItem.readConfig(config.get());
     // Present but empty is an empty list, not the default.
     QCOMPARE(empty, QStringList());
-    QCOMPARE(absent, QStringList{QStringLiteral("/default")});
+    QCOMPARE(absent, QStringList{u"/default"_s});
 
-    paths = {home + QStringLiteral("/music"), QStringLiteral("/srv/a,b")};
+    paths = {home + u"/music"_s, u"/srv/a,b"_s};
     pathsItem.writeConfig(config.get());
     QVERIFY(config->sync());
     QVERIFY(lastLines().contains(QByteArray("paths[$e]=$HOME/music,/srv/a\\\\,b")));
 
     auto again = std::make_unique<OrvoConfig>(m_lastName, OrvoConfig::WithCascade);
     QStringList readBack;
-    Skel::ItemPathList reader(QStringLiteral("G"), QStringLiteral("paths"), readBack);
+    Skel::ItemPathList reader(u"G"_s, u"paths"_s, readBack);
     reader.readConfig(again.get());
     QCOMPARE(readBack, paths);
 }
@@ -636,18 +638,18 @@ void OrvoSkeletonItemsTest::pathList()
 void OrvoSkeletonItemsTest::stringList()
 {
     auto config = makeConfig("[G]\nempty=\nsingle=\\\\0\n");
-    QStringList empty{QStringLiteral("x")};
+    QStringList empty{u"x"_s};
     QStringList single;
     QStringList absent;
-    Skel::ItemStringList emptyItem(QStringLiteral("G"), QStringLiteral("empty"), empty, {QStringLiteral("d")});
-    Skel::ItemStringList singleItem(QStringLiteral("G"), QStringLiteral("single"), single, {QStringLiteral("d")});
-    Skel::ItemStringList absentItem(QStringLiteral("G"), QStringLiteral("absent"), absent, {QStringLiteral("d")});
+    Skel::ItemStringList emptyItem(u"G"_s, u"empty"_s, empty, {u"d"_s});
+    Skel::ItemStringList singleItem(u"G"_s, u"single"_s, single, {u"d"_s});
+    Skel::ItemStringList absentItem(u"G"_s, u"absent"_s, absent, {u"d"_s});
     emptyItem.readConfig(config.get());
     singleItem.readConfig(config.get());
     absentItem.readConfig(config.get());
     QCOMPARE(empty, QStringList());
     QCOMPARE(single, QStringList{QString()});
-    QCOMPARE(absent, QStringList{QStringLiteral("d")});
+    QCOMPARE(absent, QStringList{u"d"_s});
 }
 
 void OrvoSkeletonItemsTest::urls()
@@ -655,29 +657,28 @@ void OrvoSkeletonItemsTest::urls()
     auto config = makeConfig("[G]\nother=1\n");
     QUrl url;
     QList<QUrl> urls;
-    const QUrl defaultUrl(QStringLiteral("https://example.org/start"));
-    Skel::ItemUrl urlItem(QStringLiteral("G"), QStringLiteral("url"), url, defaultUrl);
-    Skel::ItemUrlList listItem(QStringLiteral("G"), QStringLiteral("urls"), urls, {defaultUrl});
+    const QUrl defaultUrl(u"https://example.org/start"_s);
+    Skel::ItemUrl urlItem(u"G"_s, u"url"_s, url, defaultUrl);
+    Skel::ItemUrlList listItem(u"G"_s, u"urls"_s, urls, {defaultUrl});
     urlItem.readConfig(config.get());
     listItem.readConfig(config.get());
     QCOMPARE(url, defaultUrl);
     QCOMPARE(urls, QList<QUrl>{defaultUrl});
 
-    url = QUrl(QStringLiteral("file:///home/user/a b.txt"));
-    urls = {QUrl(QStringLiteral("https://example.org/a,b?x=1")), QUrl(QStringLiteral("ftp://host/dir/"))};
+    url = QUrl(u"file:///home/user/a b.txt"_s);
+    urls = {QUrl(u"https://example.org/a,b?x=1"_s), QUrl(u"ftp://host/dir/"_s)};
     urlItem.writeConfig(config.get());
     listItem.writeConfig(config.get());
     QVERIFY(config->sync());
-    QCOMPARE(storedValue(QStringLiteral("G"), "url"), QStringLiteral("file:///home/user/a b.txt"));
+    QCOMPARE(storedValue(u"G"_s, "url"), u"file:///home/user/a b.txt"_s);
     OrvoConfig check(userPath(m_lastName), OrvoConfig::SingleFile);
-    QCOMPARE(check.group(QStringLiteral("G")).readEntry("urls", QStringList()),
-             (QStringList{QStringLiteral("https://example.org/a,b?x=1"), QStringLiteral("ftp://host/dir/")}));
+    QCOMPARE(check.group(u"G"_s).readEntry("urls", QStringList()), (QStringList{u"https://example.org/a,b?x=1"_s, u"ftp://host/dir/"_s}));
 
     auto again = std::make_unique<OrvoConfig>(m_lastName, OrvoConfig::WithCascade);
     QUrl urlBack;
     QList<QUrl> urlsBack;
-    Skel::ItemUrl urlReader(QStringLiteral("G"), QStringLiteral("url"), urlBack);
-    Skel::ItemUrlList listReader(QStringLiteral("G"), QStringLiteral("urls"), urlsBack);
+    Skel::ItemUrl urlReader(u"G"_s, u"url"_s, urlBack);
+    Skel::ItemUrlList listReader(u"G"_s, u"urls"_s, urlsBack);
     urlReader.readConfig(again.get());
     listReader.readConfig(again.get());
     QCOMPARE(urlBack, url);
@@ -689,8 +690,8 @@ void OrvoSkeletonItemsTest::intList()
     auto config = makeConfig("[G]\nbroken=1,x,3\n");
     QList<int> list;
     QList<int> broken;
-    Skel::ItemIntList item(QStringLiteral("G"), QStringLiteral("list"), list, {7, 8});
-    Skel::ItemIntList brokenItem(QStringLiteral("G"), QStringLiteral("broken"), broken, {7, 8});
+    Skel::ItemIntList item(u"G"_s, u"list"_s, list, {7, 8});
+    Skel::ItemIntList brokenItem(u"G"_s, u"broken"_s, broken, {7, 8});
     item.readConfig(config.get());
     brokenItem.readConfig(config.get());
     QCOMPARE(list, (QList<int>{7, 8}));
@@ -708,14 +709,14 @@ void OrvoSkeletonItemsTest::variantItem()
     QVariant point;
     QVariant text;
     QVariant absent;
-    Skel::ItemProperty pointItem(QStringLiteral("G"), QStringLiteral("point"), point, QVariant(QPoint(1, 1)));
-    Skel::ItemProperty textItem(QStringLiteral("G"), QStringLiteral("text"), text, QVariant(QString()));
-    Skel::ItemProperty absentItem(QStringLiteral("G"), QStringLiteral("absent"), absent, QVariant(QSize(2, 3)));
+    Skel::ItemProperty pointItem(u"G"_s, u"point"_s, point, QVariant(QPoint(1, 1)));
+    Skel::ItemProperty textItem(u"G"_s, u"text"_s, text, QVariant(QString()));
+    Skel::ItemProperty absentItem(u"G"_s, u"absent"_s, absent, QVariant(QSize(2, 3)));
     pointItem.readConfig(config.get());
     textItem.readConfig(config.get());
     absentItem.readConfig(config.get());
     QCOMPARE(point, QVariant(QPoint(3, 4)));
-    QCOMPARE(text, QVariant(QStringLiteral("hello")));
+    QCOMPARE(text, QVariant(u"hello"_s));
     QCOMPARE(absent, QVariant(QSize(2, 3)));
 
     point = QVariant(QPoint(-5, 6));
@@ -735,13 +736,13 @@ void OrvoSkeletonItemsTest::geometryAndDateTime()
     QSize size;
     QSizeF sizeF;
     QDateTime dateTime;
-    Skel::ItemRect rectItem(QStringLiteral("G"), QStringLiteral("rect"), rect, QRect(0, 0, 1, 1));
-    Skel::ItemRectF rectFItem(QStringLiteral("G"), QStringLiteral("rectF"), rectF);
-    Skel::ItemPoint pointItem(QStringLiteral("G"), QStringLiteral("point"), point);
-    Skel::ItemPointF pointFItem(QStringLiteral("G"), QStringLiteral("pointF"), pointF);
-    Skel::ItemSize sizeItem(QStringLiteral("G"), QStringLiteral("size"), size);
-    Skel::ItemSizeF sizeFItem(QStringLiteral("G"), QStringLiteral("sizeF"), sizeF);
-    Skel::ItemDateTime dateTimeItem(QStringLiteral("G"), QStringLiteral("dateTime"), dateTime);
+    Skel::ItemRect rectItem(u"G"_s, u"rect"_s, rect, QRect(0, 0, 1, 1));
+    Skel::ItemRectF rectFItem(u"G"_s, u"rectF"_s, rectF);
+    Skel::ItemPoint pointItem(u"G"_s, u"point"_s, point);
+    Skel::ItemPointF pointFItem(u"G"_s, u"pointF"_s, pointF);
+    Skel::ItemSize sizeItem(u"G"_s, u"size"_s, size);
+    Skel::ItemSizeF sizeFItem(u"G"_s, u"sizeF"_s, sizeF);
+    Skel::ItemDateTime dateTimeItem(u"G"_s, u"dateTime"_s, dateTime);
     const std::initializer_list<OrvoConfigSkeletonItem *> items{&rectItem, &rectFItem, &pointItem, &pointFItem, &sizeItem, &sizeFItem, &dateTimeItem};
     for (OrvoConfigSkeletonItem *item : items) {
         item->readConfig(config.get());
@@ -773,9 +774,9 @@ void OrvoSkeletonItemsTest::geometryAndDateTime()
     QRect rectBack;
     QPointF pointFBack;
     QDateTime dateTimeBack;
-    Skel::ItemRect rectReader(QStringLiteral("G"), QStringLiteral("rect"), rectBack);
-    Skel::ItemPointF pointFReader(QStringLiteral("G"), QStringLiteral("pointF"), pointFBack);
-    Skel::ItemDateTime dateTimeReader(QStringLiteral("G"), QStringLiteral("dateTime"), dateTimeBack);
+    Skel::ItemRect rectReader(u"G"_s, u"rect"_s, rectBack);
+    Skel::ItemPointF pointFReader(u"G"_s, u"pointF"_s, pointFBack);
+    Skel::ItemDateTime dateTimeReader(u"G"_s, u"dateTime"_s, dateTimeBack);
     rectReader.readConfig(again.get());
     pointFReader.readConfig(again.get());
     dateTimeReader.readConfig(again.get());
@@ -804,20 +805,20 @@ void OrvoSkeletonItemsTest::absentKeyGivesDefault_data()
     static QStringList list;
     static QList<QUrl> urls;
     static QList<int> ints;
-    const QString g = QStringLiteral("G");
-    const QString k = QStringLiteral("absent");
+    const QString g = u"G"_s;
+    const QString k = u"absent"_s;
 
     QTest::newRow("string") << ItemFactory([=] {
-        return new Skel::ItemString(g, k, s, QStringLiteral("d"));
+        return new Skel::ItemString(g, k, s, u"d"_s);
     });
     QTest::newRow("password") << ItemFactory([=] {
-        return new Skel::ItemPassword(g, k, s, QStringLiteral("pw"));
+        return new Skel::ItemPassword(g, k, s, u"pw"_s);
     });
     QTest::newRow("path") << ItemFactory([=] {
-        return new Skel::ItemPath(g, k, s, QStringLiteral("/p"));
+        return new Skel::ItemPath(g, k, s, u"/p"_s);
     });
     QTest::newRow("url") << ItemFactory([=] {
-        return new Skel::ItemUrl(g, k, url, QUrl(QStringLiteral("https://example.org/")));
+        return new Skel::ItemUrl(g, k, url, QUrl(u"https://example.org/"_s));
     });
     QTest::newRow("variant") << ItemFactory([=] {
         return new Skel::ItemProperty(g, k, variant, QVariant(12));
@@ -856,13 +857,13 @@ void OrvoSkeletonItemsTest::absentKeyGivesDefault_data()
         return new Skel::ItemDateTime(g, k, dateTime, QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
     });
     QTest::newRow("string list") << ItemFactory([=] {
-        return new Skel::ItemStringList(g, k, list, {QStringLiteral("a")});
+        return new Skel::ItemStringList(g, k, list, {u"a"_s});
     });
     QTest::newRow("path list") << ItemFactory([=] {
-        return new Skel::ItemPathList(g, k, list, {QStringLiteral("/a")});
+        return new Skel::ItemPathList(g, k, list, {u"/a"_s});
     });
     QTest::newRow("url list") << ItemFactory([=] {
-        return new Skel::ItemUrlList(g, k, urls, {QUrl(QStringLiteral("https://example.org/"))});
+        return new Skel::ItemUrlList(g, k, urls, {QUrl(u"https://example.org/"_s)});
     });
     QTest::newRow("int list") << ItemFactory([=] {
         return new Skel::ItemIntList(g, k, ints, {1, 2});
@@ -887,64 +888,64 @@ void OrvoSkeletonItemsTest::absentKeyGivesDefault()
 void OrvoSkeletonItemsTest::conversions()
 {
     QString s;
-    Skel::ItemString stringItem(QStringLiteral("G"), QStringLiteral("k"), s);
+    Skel::ItemString stringItem(u"G"_s, u"k"_s, s);
     stringItem.setProperty(42);
-    QCOMPARE(s, QStringLiteral("42"));
-    QVERIFY(stringItem.isEqual(QStringLiteral("42")));
-    QCOMPARE(stringItem.property(), QVariant(QStringLiteral("42")));
+    QCOMPARE(s, u"42"_s);
+    QVERIFY(stringItem.isEqual(u"42"_s));
+    QCOMPARE(stringItem.property(), QVariant(u"42"_s));
 
     bool b = false;
-    Skel::ItemBool boolItem(QStringLiteral("G"), QStringLiteral("k"), b, false);
-    boolItem.setProperty(QStringLiteral("true"));
+    Skel::ItemBool boolItem(u"G"_s, u"k"_s, b, false);
+    boolItem.setProperty(u"true"_s);
     QVERIFY(b);
     QCOMPARE(boolItem.property(), QVariant(true));
 
     unsigned long long ull = 0;
-    Skel::ItemULongLong ullItem(QStringLiteral("G"), QStringLiteral("k"), ull, 0);
-    ullItem.setProperty(QStringLiteral("18446744073709551615"));
+    Skel::ItemULongLong ullItem(u"G"_s, u"k"_s, ull, 0);
+    ullItem.setProperty(u"18446744073709551615"_s);
     QCOMPARE(ull, 18446744073709551615ULL);
     QCOMPARE(ullItem.property().metaType(), QMetaType::fromType<unsigned long long>());
 
     double dbl = 0;
-    Skel::ItemDouble doubleItem(QStringLiteral("G"), QStringLiteral("k"), dbl, 0);
+    Skel::ItemDouble doubleItem(u"G"_s, u"k"_s, dbl, 0);
     doubleItem.setProperty(0.1 + 0.2);
     // Exact comparison.
     QVERIFY(!doubleItem.isEqual(0.3));
     QVERIFY(doubleItem.isEqual(0.1 + 0.2));
 
     QUrl url;
-    Skel::ItemUrl urlItem(QStringLiteral("G"), QStringLiteral("k"), url);
-    urlItem.setProperty(QStringLiteral("https://example.org/x"));
-    QCOMPARE(url, QUrl(QStringLiteral("https://example.org/x")));
-    QVERIFY(urlItem.isEqual(QVariant(QUrl(QStringLiteral("https://example.org/x")))));
+    Skel::ItemUrl urlItem(u"G"_s, u"k"_s, url);
+    urlItem.setProperty(u"https://example.org/x"_s);
+    QCOMPARE(url, QUrl(u"https://example.org/x"_s));
+    QVERIFY(urlItem.isEqual(QVariant(QUrl(u"https://example.org/x"_s))));
     QCOMPARE(urlItem.property(), QVariant(url));
 
     QList<QUrl> urls;
-    Skel::ItemUrlList urlListItem(QStringLiteral("G"), QStringLiteral("k"), urls);
-    const QList<QUrl> someUrls{QUrl(QStringLiteral("https://a/")), QUrl(QStringLiteral("https://b/"))};
+    Skel::ItemUrlList urlListItem(u"G"_s, u"k"_s, urls);
+    const QList<QUrl> someUrls{QUrl(u"https://a/"_s), QUrl(u"https://b/"_s)};
     urlListItem.setProperty(QVariant::fromValue(someUrls));
     QCOMPARE(urls, someUrls);
-    urlListItem.setProperty(QVariantList{QStringLiteral("https://c/")});
-    QCOMPARE(urls, QList<QUrl>{QUrl(QStringLiteral("https://c/"))});
+    urlListItem.setProperty(QVariantList{u"https://c/"_s});
+    QCOMPARE(urls, QList<QUrl>{QUrl(u"https://c/"_s)});
     QCOMPARE(urlListItem.property(), QVariant::fromValue(urls));
 
     QList<int> ints;
-    Skel::ItemIntList intListItem(QStringLiteral("G"), QStringLiteral("k"), ints);
+    Skel::ItemIntList intListItem(u"G"_s, u"k"_s, ints);
     intListItem.setProperty(QVariant::fromValue(QList<int>{1, 2}));
     QCOMPARE(ints, (QList<int>{1, 2}));
-    intListItem.setProperty(QVariantList{3, QStringLiteral("4")});
+    intListItem.setProperty(QVariantList{3, u"4"_s});
     QCOMPARE(ints, (QList<int>{3, 4}));
     QVERIFY(intListItem.isEqual(QVariant::fromValue(QList<int>{3, 4})));
 
     QRectF rectF;
-    Skel::ItemRectF rectFItem(QStringLiteral("G"), QStringLiteral("k"), rectF);
+    Skel::ItemRectF rectFItem(u"G"_s, u"k"_s, rectF);
     rectFItem.setProperty(QRectF(0, 0, 1, 1));
     // The floating-point geometric types compare fuzzily.
     QVERIFY(rectFItem.isEqual(QRectF(0, 0, 1 + 1e-14, 1)));
 
     // swapDefault and setDefault change only the variable (and the default).
     int i = 1;
-    Skel::ItemInt intItem(QStringLiteral("G"), QStringLiteral("k"), i, 5);
+    Skel::ItemInt intItem(u"G"_s, u"k"_s, i, 5);
     intItem.swapDefault();
     QCOMPARE(i, 5);
     QCOMPARE(intItem.getDefault(), QVariant(1));

@@ -540,9 +540,16 @@ void OrvoConfigPrivate::parseConfigFiles()
         if (fileImmutable) {
             break;
         }
-        if (file != ownPath) {
-            QExplicitlySharedDataPointer<OrvoConfigIniBackend> reader(new OrvoConfigIniBackend);
+        // Compared as resolved too: the global file list names the user's global file by
+        // a path that may lead there through a link, and the own entries are no defaults.
+        QExplicitlySharedDataPointer<OrvoConfigIniBackend> reader;
+        bool own = file == ownPath;
+        if (!own) {
+            reader.reset(new OrvoConfigIniBackend);
             reader->assignPath(file);
+            own = reader->path() == ownPath;
+        }
+        if (!own) {
             const auto result = reader->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion, false);
             if (result == OrvoConfigIniBackend::ReadImmutable) {
                 fileImmutable = true;

@@ -11,7 +11,7 @@
 
 #include "orvoconfig.h"
 #include "orvoconfigbase.h"
-#include "orvoconfigcore_export.h"
+#include "orvoconfigcore_autotest_p.h"
 #include "orvoconfigini_p.h"
 #include "orvoentrymap_p.h"
 
@@ -21,7 +21,7 @@ class OrvoConfigGroup;
  * The data of one config object and the operations the group layer uses to read and
  * write single entries. Derived config classes may extend it.
  */
-class OFW6CONFIGCORE_EXPORT OrvoConfigPrivate
+class OFW_AUTOTEST_EXPORT OrvoConfigPrivate
 {
 public:
     OrvoConfigPrivate(OrvoConfig::OpenFlags flags, QStandardPaths::StandardLocation type);
@@ -101,8 +101,8 @@ private:
 
 // Replaces the build-time directory in which the update program is looked up (tests
 // point it at a directory of their own). An empty directory restores the default.
-OFW6CONFIGCORE_EXPORT void orvoSetLibexecDirForTesting(const QString &dir);
+OFW_AUTOTEST_EXPORT void orvoSetLibexecDirForTesting(const QString &dir);
 // The update program that checkUpdate() runs.
-OFW6CONFIGCORE_EXPORT QString orvoConfigUpdateProgram();
+OFW_AUTOTEST_EXPORT QString orvoConfigUpdateProgram();
 
 #endif

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "orvoconfigcore_export.h"
+#include "orvoconfigcore_autotest_p.h"
 
 /*
  * "$" expansion of stored values and the home-relative form of stored paths.
@@ -14,9 +14,9 @@
 namespace OrvoConfigExpand
 {
 // value with every "$NAME" / "${NAME}" replaced by the environment variable and "$$" by "$".
-OFW6CONFIGCORE_EXPORT QString expandValue(const QString &value);
+OFW_AUTOTEST_EXPORT QString expandValue(const QString &value);
 // path with "$" doubled and a leading home directory replaced by "$HOME".
-OFW6CONFIGCORE_EXPORT QString homeRelativePath(const QString &path);
+OFW_AUTOTEST_EXPORT QString homeRelativePath(const QString &path);
 }
 
 #endif

@@ -10,7 +10,7 @@
 #include <QVariant>
 
 #include "orvoconfigbase.h"
-#include "orvoconfigcore_export.h"
+#include "orvoconfigcore_autotest_p.h"
 #include "orvosharedconfig.h"
 
 class OrvoConfig;
@@ -20,7 +20,7 @@ class OrvoConfigGroup;
  * The record shared by all copies of one group handle. It never changes after
  * construction; reparenting gives the handle a new record.
  */
-class OFW6CONFIGCORE_EXPORT OrvoConfigGroupPrivate : public QSharedData
+class OFW_AUTOTEST_EXPORT OrvoConfigGroupPrivate : public QSharedData
 {
 public:
     using Ptr = QExplicitlySharedDataPointer<OrvoConfigGroupPrivate>;
@@ -72,11 +72,11 @@ namespace OrvoConfigLists
 {
 // The comma form: elements joined by ",", "\" and "," escaped with "\"; a list of one
 // empty element is "\0"; an empty list is a null array.
-OFW6CONFIGCORE_EXPORT QByteArray joinListValue(const QList<QByteArray> &list);
-OFW6CONFIGCORE_EXPORT QStringList splitListValue(const QString &value);
+OFW_AUTOTEST_EXPORT QByteArray joinListValue(const QList<QByteArray> &list);
+OFW_AUTOTEST_EXPORT QStringList splitListValue(const QString &value);
 // The desktop-entry form: every element followed by ";", "\" and ";" escaped with "\".
-OFW6CONFIGCORE_EXPORT QString joinXdgList(const QStringList &list);
-OFW6CONFIGCORE_EXPORT QStringList splitXdgList(const QString &value);
+OFW_AUTOTEST_EXPORT QString joinXdgList(const QStringList &list);
+OFW_AUTOTEST_EXPORT QStringList splitXdgList(const QString &value);
 }
 
 #endif

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "orvoconfigbase.h"
-#include "orvoconfigcore_export.h"
+#include "orvoconfigcore_autotest_p.h"
 #include "orvoentrymap_p.h"
 
 class QLockFile;
@@ -25,7 +25,7 @@ extern OFW6CONFIGCORE_EXPORT bool orvo_kiosk_exception;
  *
  * Held through QExplicitlySharedDataPointer; the reference count is QSharedData's.
  */
-class OFW6CONFIGCORE_EXPORT OrvoConfigIniBackend : public QSharedData
+class OFW_AUTOTEST_EXPORT OrvoConfigIniBackend : public QSharedData
 {
 public:
     enum ReadFlag : unsigned {

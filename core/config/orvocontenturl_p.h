@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "orvoconfigcore_export.h"
+#include "orvoconfigcore_autotest_p.h"
 
 /*
  * Document URLs of the form "content://authority/path" name files that a document
@@ -13,14 +13,14 @@
  */
 namespace OrvoContentUrl
 {
-OFW6CONFIGCORE_EXPORT bool isContentUrl(const QString &path);
+OFW_AUTOTEST_EXPORT bool isContentUrl(const QString &path);
 
 // The last path segment of the URL, decoded ("settingsrc" for "content://a/docs/settingsrc").
-OFW6CONFIGCORE_EXPORT QString fileName(const QString &url);
+OFW_AUTOTEST_EXPORT QString fileName(const QString &url);
 
 // The local file that holds the document: the generic data location + "/content/"
 // + authority + path. Empty when the URL is malformed or would leave that directory.
-OFW6CONFIGCORE_EXPORT QString localFile(const QString &url);
+OFW_AUTOTEST_EXPORT QString localFile(const QString &url);
 }
 
 #endif

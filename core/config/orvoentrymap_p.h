@@ -19,7 +19,7 @@
 
 #include <cstring>
 
-#include "orvoconfigcore_export.h"
+#include "orvoconfigcore_autotest_p.h"
 
 /*
  * The in-memory store of one config object.
@@ -31,7 +31,7 @@
 
 // Decodes UTF-8 text of the store. Unlike QString::fromUtf8 it keeps a leading U+FEFF:
 // a value or name may begin with that character like with any other.
-OFW6CONFIGCORE_EXPORT QString orvoStringFromUtf8(QByteArrayView utf8);
+OFW_AUTOTEST_EXPORT QString orvoStringFromUtf8(QByteArrayView utf8);
 
 struct OrvoEntry {
     OrvoEntry()
@@ -262,7 +262,7 @@ struct OrvoEntryIndex;
 // The memory of one map's nodes: blocks of growing size, cut into slots of one size,
 // with freed slots kept for reuse until the map goes. One allocation serves many
 // nodes, and the nodes of a map lie close together.
-class OFW6CONFIGCORE_EXPORT OrvoEntryNodePool
+class OFW_AUTOTEST_EXPORT OrvoEntryNodePool
 {
 public:
     explicit OrvoEntryNodePool(size_t slotSize);
@@ -413,7 +413,7 @@ private:
 // The entries in the store's order, with a hash index beside the tree for the lookups
 // of single keys once a map is large and read often enough to make it pay. Every change
 // of the tree goes through the members below, which keep the index in step.
-class OFW6CONFIGCORE_EXPORT OrvoEntryMap
+class OFW_AUTOTEST_EXPORT OrvoEntryMap
     : private std::map<OrvoEntryKey, OrvoEntry, OrvoEntryKeyLess, OrvoEntryNodeAllocator<std::pair<const OrvoEntryKey, OrvoEntry>>>
 {
 public:

@@ -7,14 +7,14 @@
 #include <functional>
 
 #include "orvoconfigbase.h"
-#include "orvoconfigcore_export.h"
+#include "orvoconfigcore_autotest_p.h"
 #include "orvoconfiggroup.h"
 
 /*
  * The data of one skeleton item. Derived items with data of their own derive their
  * private class from this one.
  */
-class OFW6CONFIGCORE_EXPORT OrvoConfigSkeletonItemPrivate
+class OFW_AUTOTEST_EXPORT OrvoConfigSkeletonItemPrivate
 {
 public:
     OrvoConfigSkeletonItemPrivate();

@@ -8,10 +8,10 @@
 
 #include <functional>
 
-#include "orvoconfigcore_export.h"
+#include "orvoconfigcore_autotest_p.h"
 #include "orvoconfigskeletonitem_p.h"
 
-class OFW6CONFIGCORE_EXPORT OrvoPropertySkeletonItemPrivate : public OrvoConfigSkeletonItemPrivate
+class OFW_AUTOTEST_EXPORT OrvoPropertySkeletonItemPrivate : public OrvoConfigSkeletonItemPrivate
 {
 public:
     OrvoPropertySkeletonItemPrivate(QObject *object, const QByteArray &propertyName, const QVariant &defaultValue);

@@ -1,3 +1,5 @@
+// The entry point of orvoconfig: runs one command line and exits with its code.
+
 #include <QCoreApplication>
 #include <QTextStream>
 

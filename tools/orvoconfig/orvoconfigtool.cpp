@@ -1,3 +1,6 @@
+// The orvoconfig commands: the command line checked against the option rules, and each
+// command run through the library as an application would run it.
+
 #include "orvoconfigtool.h"
 
 #include <QCommandLineOption>
@@ -9,17 +12,20 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
-#include <functional>
 #include <optional>
 
 #include "orvoconfigcoreversion.h"
 #include "orvoconfiggroup.h"
+#include "orvotoolsupport_p.h"
 
 namespace OrvoTool
 {
 
 namespace
 {
+
+// Group names, keys and values are shown escaped as the file format writes them.
+using OrvoToolSupport::TextKind;
 
 // parse() found nothing wrong and the command is to run.
 constexpr int s_proceed = -1;
@@ -76,74 +82,332 @@ const char s_description[] =
     "3 the write was refused (locked entry or group, immutable or unwritable file). A\n"
     "refused or failed write leaves every file as it was.";
 
-bool isWriteCommand(Command command)
-{
-    return command == Command::Set || command == Command::Delete || command == Command::Revert;
-}
-
-// Escapes text for the one-line-per-entry form of dump, as the file format does.
-enum class TextKind {
-    Group,
-    Key,
-    Value,
-};
-
-QString escapeText(const QString &text, TextKind kind)
-{
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        switch (c.unicode()) {
-        case '\t':
-            result += QLatin1String("\\t");
-            break;
-        case '\n':
-            result += QLatin1String("\\n");
-            break;
-        case '\r':
-            result += QLatin1String("\\r");
-            break;
-        case '\\':
-            result += QLatin1String("\\\\");
-            break;
-        case '[':
-        case ']':
-            if (kind == TextKind::Value) {
-                result += c;
-            } else {
-                result += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-            }
-            break;
-        case '=':
-            if (kind == TextKind::Key) {
-                result += QLatin1String("\\x3d");
-            } else {
-                result += c;
-            }
-            break;
-        default:
-            if (c.unicode() < 0x20) {
-                result += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-            } else {
-                result += c;
-            }
-        }
-    }
-    if (kind != TextKind::Group && !result.isEmpty()) {
-        if (result.startsWith(QLatin1Char(' '))) {
-            result.replace(0, 1, QLatin1String("\\s"));
-        }
-        if (result.endsWith(QLatin1Char(' '))) {
-            result.replace(result.size() - 1, 1, QLatin1String("\\s"));
-        }
-    }
-    return result;
-}
-
 QString quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// The options and the commands that accept them, in the order of the help text.
+enum class Option {
+    File,
+    Group,
+    Key,
+    Value,
+    Default,
+    Type,
+    Locale,
+    Global,
+    Localized,
+    Notify,
+    Json,
+};
+
+enum class Arity {
+    Switch, // takes no value
+    Once, // one value
+    Repeated, // one value per occurrence
+};
+
+constexpr unsigned commandBit(Command command)
+{
+    return 1u << unsigned(command);
+}
+constexpr unsigned s_get = commandBit(Command::Get);
+constexpr unsigned s_set = commandBit(Command::Set);
+constexpr unsigned s_delete = commandBit(Command::Delete);
+constexpr unsigned s_revert = commandBit(Command::Revert);
+constexpr unsigned s_groups = commandBit(Command::Groups);
+constexpr unsigned s_keys = commandBit(Command::Keys);
+constexpr unsigned s_dump = commandBit(Command::Dump);
+constexpr unsigned s_everyCommand = s_get | s_set | s_delete | s_revert | s_groups | s_keys | s_dump;
+// delete, only when it deletes a key (not a group).
+constexpr unsigned s_deleteOfAKey = 1u << 16;
+
+struct OptionRule {
+    Option option;
+    const char *name;
+    Arity arity;
+    const char *valueName;
+    unsigned commands; // the commands that accept the option
+    const char *commandsText; // those commands, as a message names them
+    const char *description; // "%1" stands for the list of type names
+};
+
+// clang-format off
+constexpr OptionRule s_optionRules[] = {
+    {Option::File, "file", Arity::Once, "name", s_everyCommand, nullptr,
+     "The configuration file. A relative name is opened through the cascade and the user's configuration location, as applications open it; an "
+     "absolute path opens that file. Default: the user's global file \"orvoglobals\"."},
+    {Option::Group, "group", Arity::Repeated, "name", s_everyCommand, nullptr,
+     "The group; repeat for nesting (--group A --group B is B inside A). Default: the entries outside any group."},
+    {Option::Key, "key", Arity::Once, "key", s_get | s_set | s_delete | s_revert, "get, set, delete and revert", "The key of the entry."},
+    {Option::Value, "value", Arity::Repeated, "value", s_set, "set", "The value to set (set). For list types, give it once per element."},
+    {Option::Default, "default", Arity::Repeated, "value", s_get, "get",
+     "The value get prints when the key is missing or its value does not convert to --type. For list types, give it once per element."},
+    {Option::Type, "type", Arity::Once, "type", s_get | s_set, "get and set", "The type of the value for get and set: %1. Default: string."},
+    {Option::Locale, "locale", Arity::Once, "locale", s_everyCommand, nullptr,
+     "The locale of localized values, such as de or pt_BR. Default: the locale of the environment."},
+    {Option::Global, "global", Arity::Switch, nullptr, s_set | s_delete, "set and delete",
+     "set, delete: write the entry to the user's global file \"orvoglobals\" instead of the file itself."},
+    {Option::Localized, "localized", Arity::Switch, nullptr, s_set | s_deleteOfAKey, "set and delete of a key",
+     "set, delete: write the localized variant of the entry for the locale (see --locale)."},
+    {Option::Notify, "notify", Arity::Switch, nullptr, s_set | s_delete | s_revert, "set, delete and revert",
+     "set, delete, revert: mark the change for announcement to configuration watchers."},
+    {Option::Json, "json", Arity::Switch, nullptr, s_get | s_groups | s_keys | s_dump, "get, groups, keys and dump", "get, groups, keys, dump: print JSON."},
+};
+// clang-format on
+
+const OptionRule &ruleOf(Option option)
+{
+    return s_optionRules[int(option)];
+}
+
+QString optionText(Option option)
+{
+    return QLatin1String("--") + QLatin1String(ruleOf(option).name);
+}
+
+// The command line as parsed by QCommandLineParser, with one QCommandLineOption per rule.
+class CommandLine
+{
+public:
+    CommandLine()
+        : m_help(m_parser.addHelpOption())
+        , m_version(m_parser.addVersionOption())
+    {
+        m_parser.setApplicationDescription(QString::fromLatin1(s_description));
+        for (const OptionRule &rule : s_optionRules) {
+            QString description = QString::fromLatin1(rule.description);
+            if (rule.option == Option::Type) {
+                description = description.arg(typeNames().join(QLatin1String(", ")));
+            }
+            QCommandLineOption option(QString::fromLatin1(rule.name), description);
+            if (rule.valueName) {
+                option.setValueName(QString::fromLatin1(rule.valueName));
+            }
+            m_options.append(option);
+        }
+        m_parser.addOptions(m_options);
+        m_parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("One of %1.").arg(commandNames()), QStringLiteral("<command>"));
+    }
+
+    static QString commandNames()
+    {
+        QStringList names;
+        for (const CommandName &entry : s_commands) {
+            names.append(QString::fromLatin1(entry.name));
+        }
+        return names.join(QLatin1String(", "));
+    }
+
+    QCommandLineParser &parser()
+    {
+        return m_parser;
+    }
+    bool helpRequested() const
+    {
+        return m_parser.isSet(m_help) || m_parser.isSet(QStringLiteral("help-all"));
+    }
+    bool versionRequested() const
+    {
+        return m_parser.isSet(m_version);
+    }
+    QStringList positionalArguments() const
+    {
+        return m_parser.positionalArguments();
+    }
+    bool isSet(Option option) const
+    {
+        return m_parser.isSet(m_options.at(int(option)));
+    }
+    QString value(Option option) const
+    {
+        return m_parser.value(m_options.at(int(option)));
+    }
+    QStringList values(Option option) const
+    {
+        return m_parser.values(m_options.at(int(option)));
+    }
+
+private:
+    QCommandLineParser m_parser;
+    const QCommandLineOption m_help;
+    const QCommandLineOption m_version;
+    QList<QCommandLineOption> m_options;
+};
+
+// The checks of a parsed command line, one step per function, in the order their
+// messages take precedence. Each returns the usage error, or an empty string.
+class OptionChecks
+{
+public:
+    OptionChecks(const CommandLine &line, Options &options)
+        : m_line(line)
+        , m_options(options)
+    {
+    }
+
+    QString command()
+    {
+        const QStringList positional = m_line.positionalArguments();
+        if (positional.isEmpty()) {
+            return QStringLiteral("no command given (one of %1)").arg(CommandLine::commandNames());
+        }
+        if (positional.size() > 1) {
+            return QStringLiteral("unexpected argument %1 after the command %2").arg(quoted(positional.at(1)), quoted(positional.at(0)));
+        }
+        for (const CommandName &entry : s_commands) {
+            if (positional.at(0) == QLatin1String(entry.name)) {
+                m_options.command = entry.command;
+                return QString();
+            }
+        }
+        return QStringLiteral("unknown command %1 (one of %2)").arg(quoted(positional.at(0)), CommandLine::commandNames());
+    }
+
+    QString singleValues()
+    {
+        for (const OptionRule &rule : s_optionRules) {
+            if (rule.arity == Arity::Once && m_line.values(rule.option).size() > 1) {
+                return QStringLiteral("%1 given more than once").arg(optionText(rule.option));
+            }
+        }
+        return QString();
+    }
+
+    QString names()
+    {
+        if (m_line.isSet(Option::File)) {
+            m_options.fileGiven = true;
+            m_options.file = m_line.value(Option::File);
+            if (m_options.file.isEmpty()) {
+                return QStringLiteral("--file needs a file name");
+            }
+        }
+        m_options.groups = m_line.values(Option::Group);
+        if (m_options.groups.contains(QString())) {
+            return QStringLiteral("--group needs a group name");
+        }
+        if (m_line.isSet(Option::Locale)) {
+            m_options.localeGiven = true;
+            m_options.locale = m_line.value(Option::Locale);
+            if (m_options.locale.isEmpty()) {
+                return QStringLiteral("--locale needs a locale name such as de or pt_BR");
+            }
+        }
+        return QString();
+    }
+
+    // --key: required by get, set and revert; delete without it deletes a group.
+    QString key()
+    {
+        const Command command = m_options.command;
+        if (m_line.isSet(Option::Key)) {
+            if (const QString error = rejection(Option::Key); !error.isEmpty()) {
+                return error;
+            }
+            m_options.keyGiven = true;
+            m_options.key = m_line.value(Option::Key);
+            return m_options.key.isEmpty() ? QStringLiteral("--key needs a key name") : QString();
+        }
+        if (command == Command::Get || command == Command::Set || command == Command::Revert) {
+            return QStringLiteral("%1 needs --key").arg(commandName(command));
+        }
+        if (command == Command::Delete && m_options.groups.isEmpty()) {
+            return QStringLiteral("delete needs --key, or --group to delete a whole group");
+        }
+        return QString();
+    }
+
+    QString type()
+    {
+        if (!m_line.isSet(Option::Type)) {
+            return QString();
+        }
+        if (const QString error = rejection(Option::Type); !error.isEmpty()) {
+            return error;
+        }
+        const QString typeText = m_line.value(Option::Type);
+        const auto type = typeFromName(typeText);
+        if (!type) {
+            return QStringLiteral("unknown type %1 for --type (one of %2)").arg(quoted(typeText), typeNames().join(QLatin1String(", ")));
+        }
+        m_options.type = *type;
+        return QString();
+    }
+
+    // --value (required by set) and --default.
+    QString values()
+    {
+        if (const QString error = typedValue(Option::Value, &m_options.value); !error.isEmpty()) {
+            return error;
+        }
+        if (m_options.command == Command::Set && !m_line.isSet(Option::Value)) {
+            return QStringLiteral("set needs --value");
+        }
+        return typedValue(Option::Default, &m_options.defaultValue);
+    }
+
+    QString switches()
+    {
+        m_options.global = m_line.isSet(Option::Global);
+        m_options.localized = m_line.isSet(Option::Localized);
+        m_options.notify = m_line.isSet(Option::Notify);
+        m_options.json = m_line.isSet(Option::Json);
+        for (const OptionRule &rule : s_optionRules) {
+            if (rule.arity != Arity::Switch || !m_line.isSet(rule.option)) {
+                continue;
+            }
+            if (const QString error = rejection(rule.option); !error.isEmpty()) {
+                return error;
+            }
+        }
+        return QString();
+    }
+
+private:
+    // Why the command does not take option; empty when it does.
+    QString rejection(Option option) const
+    {
+        const OptionRule &rule = ruleOf(option);
+        const Command command = m_options.command;
+        const bool deletesKey = command == Command::Delete && m_options.keyGiven;
+        if ((rule.commands & commandBit(command)) || (deletesKey && (rule.commands & s_deleteOfAKey))) {
+            return QString();
+        }
+        return QStringLiteral("%1 cannot be used with %2 (only with %3)")
+            .arg(optionText(option), commandName(command), QString::fromLatin1(rule.commandsText));
+    }
+
+    // Parses the texts of option (when given) for --type into target.
+    QString typedValue(Option option, QVariant *target) const
+    {
+        if (!m_line.isSet(option)) {
+            return QString();
+        }
+        if (const QString error = rejection(option); !error.isEmpty()) {
+            return error;
+        }
+        const QStringList texts = m_line.values(option);
+        if (texts.size() > 1 && !isListType(m_options.type)) {
+            return QStringLiteral("%1 given more than once; only list types take several values").arg(optionText(option));
+        }
+        QString error;
+        *target = parseValue(m_options.type, texts, &error);
+        if (!target->isValid()) {
+            return QStringLiteral("%1: %2").arg(optionText(option), error);
+        }
+        return QString();
+    }
+
+    const CommandLine &m_line;
+    Options &m_options;
+};
+
+// Where the library saves the config's own entries.
+QString filePath(const OrvoConfig &config)
+{
+    return OrvoToolSupport::savedFilePath(config);
 }
 
 // The stored text of key as the application reads it: localized variant first, not
@@ -207,7 +471,7 @@ QString groupLabel(const QStringList &path)
     }
     QString label;
     for (const QString &segment : path) {
-        label += QLatin1Char('[') + escapeText(segment, TextKind::Group) + QLatin1Char(']');
+        label += QLatin1Char('[') + OrvoToolSupport::escapedText(segment, TextKind::GroupName) + QLatin1Char(']');
     }
     return label;
 }
@@ -254,204 +518,36 @@ int Tool::usageError(const QString &message)
 
 int Tool::parse(const QStringList &arguments, Options *options)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(s_description));
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
-
-    const QCommandLineOption fileOption(QStringLiteral("file"),
-                                        QStringLiteral("The configuration file. A relative name is opened through the cascade and the "
-                                                       "user's configuration location, as applications open it; an absolute path opens "
-                                                       "that file. Default: the user's global file \"orvoglobals\"."),
-                                        QStringLiteral("name"));
-    const QCommandLineOption groupOption(QStringLiteral("group"),
-                                         QStringLiteral("The group; repeat for nesting (--group A --group B is B inside A). Default: the "
-                                                        "entries outside any group."),
-                                         QStringLiteral("name"));
-    const QCommandLineOption keyOption(QStringLiteral("key"), QStringLiteral("The key of the entry."), QStringLiteral("key"));
-    const QCommandLineOption valueOption(QStringLiteral("value"),
-                                         QStringLiteral("The value to set (set). For list types, give it once per element."),
-                                         QStringLiteral("value"));
-    const QCommandLineOption defaultOption(QStringLiteral("default"),
-                                           QStringLiteral("The value get prints when the key is missing or its value does not convert to "
-                                                          "--type. For list types, give it once per element."),
-                                           QStringLiteral("value"));
-    const QCommandLineOption typeOption(QStringLiteral("type"),
-                                        QStringLiteral("The type of the value for get and set: %1. Default: string.").arg(typeNames().join(QLatin1String(", "))),
-                                        QStringLiteral("type"));
-    const QCommandLineOption localeOption(QStringLiteral("locale"),
-                                          QStringLiteral("The locale of localized values, such as de or pt_BR. Default: the locale of the "
-                                                         "environment."),
-                                          QStringLiteral("locale"));
-    const QCommandLineOption globalOption(QStringLiteral("global"),
-                                          QStringLiteral("set, delete: write the entry to the user's global file \"orvoglobals\" instead of "
-                                                         "the file itself."));
-    const QCommandLineOption localizedOption(QStringLiteral("localized"),
-                                             QStringLiteral("set, delete: write the localized variant of the entry for the locale (see "
-                                                            "--locale)."));
-    const QCommandLineOption notifyOption(QStringLiteral("notify"),
-                                          QStringLiteral("set, delete, revert: mark the change for announcement to configuration "
-                                                         "watchers."));
-    const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("get, groups, keys, dump: print JSON."));
-
-    parser.addOptions({fileOption,
-                       groupOption,
-                       keyOption,
-                       valueOption,
-                       defaultOption,
-                       typeOption,
-                       localeOption,
-                       globalOption,
-                       localizedOption,
-                       notifyOption,
-                       jsonOption});
-    QStringList commandNames;
-    for (const CommandName &entry : s_commands) {
-        commandNames.append(QString::fromLatin1(entry.name));
+    CommandLine line;
+    if (!line.parser().parse(arguments)) {
+        return usageError(line.parser().errorText());
     }
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("One of %1.").arg(commandNames.join(QLatin1String(", "))), QStringLiteral("<command>"));
-
-    if (!parser.parse(arguments)) {
-        return usageError(parser.errorText());
-    }
-    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
-        m_out << parser.helpText();
+    if (line.helpRequested()) {
+        m_out << line.parser().helpText();
         m_out.flush();
         return ExitSuccess;
     }
-    if (parser.isSet(versionOption)) {
+    if (line.versionRequested()) {
         m_out << "orvoconfig " << OFW6CONFIG_VERSION_STRING << "\n";
         m_out.flush();
         return ExitSuccess;
     }
 
-    const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) {
-        return usageError(QStringLiteral("no command given (one of %1)").arg(commandNames.join(QLatin1String(", "))));
-    }
-    if (positional.size() > 1) {
-        return usageError(QStringLiteral("unexpected argument %1 after the command %2").arg(quoted(positional.at(1)), quoted(positional.at(0))));
-    }
-    bool known = false;
-    for (const CommandName &entry : s_commands) {
-        if (positional.at(0) == QLatin1String(entry.name)) {
-            options->command = entry.command;
-            known = true;
-        }
-    }
-    if (!known) {
-        return usageError(QStringLiteral("unknown command %1 (one of %2)").arg(quoted(positional.at(0)), commandNames.join(QLatin1String(", "))));
-    }
-    const Command command = options->command;
-    const QString name = commandName(command);
-
-    // Options that take one value.
-    for (const QCommandLineOption *option : {&fileOption, &keyOption, &typeOption, &localeOption}) {
-        if (parser.values(*option).size() > 1) {
-            return usageError(QStringLiteral("--%1 given more than once").arg(option->names().constFirst()));
-        }
-    }
-    auto notFor = [&](const QString &option, const QString &commands) {
-        return usageError(QStringLiteral("%1 cannot be used with %2 (only with %3)").arg(option, name, commands));
+    OptionChecks checks(line, *options);
+    using Step = QString (OptionChecks::*)();
+    const Step steps[] = {
+        &OptionChecks::command,
+        &OptionChecks::singleValues,
+        &OptionChecks::names,
+        &OptionChecks::key,
+        &OptionChecks::type,
+        &OptionChecks::values,
+        &OptionChecks::switches,
     };
-
-    if (parser.isSet(fileOption)) {
-        options->fileGiven = true;
-        options->file = parser.value(fileOption);
-        if (options->file.isEmpty()) {
-            return usageError(QStringLiteral("--file needs a file name"));
+    for (const Step step : steps) {
+        if (const QString error = (checks.*step)(); !error.isEmpty()) {
+            return usageError(error);
         }
-    }
-    options->groups = parser.values(groupOption);
-    for (const QString &group : std::as_const(options->groups)) {
-        if (group.isEmpty()) {
-            return usageError(QStringLiteral("--group needs a group name"));
-        }
-    }
-    if (parser.isSet(localeOption)) {
-        options->localeGiven = true;
-        options->locale = parser.value(localeOption);
-        if (options->locale.isEmpty()) {
-            return usageError(QStringLiteral("--locale needs a locale name such as de or pt_BR"));
-        }
-    }
-
-    // --key: required by get, set and revert; delete without it deletes a group.
-    if (parser.isSet(keyOption)) {
-        if (command == Command::Groups || command == Command::Keys || command == Command::Dump) {
-            return notFor(QStringLiteral("--key"), QStringLiteral("get, set, delete and revert"));
-        }
-        options->keyGiven = true;
-        options->key = parser.value(keyOption);
-        if (options->key.isEmpty()) {
-            return usageError(QStringLiteral("--key needs a key name"));
-        }
-    } else if (command == Command::Get || command == Command::Set || command == Command::Revert) {
-        return usageError(QStringLiteral("%1 needs --key").arg(name));
-    } else if (command == Command::Delete && options->groups.isEmpty()) {
-        return usageError(QStringLiteral("delete needs --key, or --group to delete a whole group"));
-    }
-
-    if (parser.isSet(typeOption)) {
-        if (command != Command::Get && command != Command::Set) {
-            return notFor(QStringLiteral("--type"), QStringLiteral("get and set"));
-        }
-        const QString typeText = parser.value(typeOption);
-        const auto type = typeFromName(typeText);
-        if (!type) {
-            return usageError(QStringLiteral("unknown type %1 for --type (one of %2)").arg(quoted(typeText), typeNames().join(QLatin1String(", "))));
-        }
-        options->type = *type;
-    }
-    const bool listType = isListType(options->type);
-
-    if (parser.isSet(valueOption)) {
-        if (command != Command::Set) {
-            return notFor(QStringLiteral("--value"), QStringLiteral("set"));
-        }
-        const QStringList texts = parser.values(valueOption);
-        if (texts.size() > 1 && !listType) {
-            return usageError(QStringLiteral("--value given more than once; only list types take several values"));
-        }
-        QString error;
-        options->value = parseValue(options->type, texts, &error);
-        if (!options->value.isValid()) {
-            return usageError(QStringLiteral("--value: %1").arg(error));
-        }
-    } else if (command == Command::Set) {
-        return usageError(QStringLiteral("set needs --value"));
-    }
-
-    if (parser.isSet(defaultOption)) {
-        if (command != Command::Get) {
-            return notFor(QStringLiteral("--default"), QStringLiteral("get"));
-        }
-        const QStringList texts = parser.values(defaultOption);
-        if (texts.size() > 1 && !listType) {
-            return usageError(QStringLiteral("--default given more than once; only list types take several values"));
-        }
-        QString error;
-        options->defaultValue = parseValue(options->type, texts, &error);
-        if (!options->defaultValue.isValid()) {
-            return usageError(QStringLiteral("--default: %1").arg(error));
-        }
-    }
-
-    options->global = parser.isSet(globalOption);
-    options->localized = parser.isSet(localizedOption);
-    options->notify = parser.isSet(notifyOption);
-    options->json = parser.isSet(jsonOption);
-    if (options->global && command != Command::Set && command != Command::Delete) {
-        return notFor(QStringLiteral("--global"), QStringLiteral("set and delete"));
-    }
-    if (options->localized && command != Command::Set && !(command == Command::Delete && options->keyGiven)) {
-        return notFor(QStringLiteral("--localized"), QStringLiteral("set and delete of a key"));
-    }
-    if (options->notify && !isWriteCommand(command)) {
-        return notFor(QStringLiteral("--notify"), QStringLiteral("set, delete and revert"));
-    }
-    if (options->json && isWriteCommand(command)) {
-        return notFor(QStringLiteral("--json"), QStringLiteral("get, groups, keys and dump"));
     }
     return s_proceed;
 }
@@ -487,31 +583,12 @@ OrvoConfigGroup Tool::groupOf(OrvoConfig *config, const Options &options)
     return group;
 }
 
-QString Tool::filePath(const OrvoConfig &config)
-{
-    const QString name = config.name();
-    if (!QDir::isRelativePath(name)) {
-        return name;
-    }
-    return QStandardPaths::writableLocation(config.locationType()) + QLatin1Char('/') + name;
-}
-
-QString Tool::userGlobalFilePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1String("/orvoglobals");
-}
-
-bool Tool::isGlobalFile(const OrvoConfig &config)
-{
-    return filePath(config) == userGlobalFilePath();
-}
-
 OrvoConfigBase::WriteConfigFlags Tool::writeFlags(const OrvoConfig &config, const Options &options) const
 {
     OrvoConfigBase::WriteConfigFlags flags = OrvoConfigBase::WriteToFile;
     // The user's global file holds its own entries as ordinary ones: for it, --global
     // names the file itself.
-    if (options.global && !isGlobalFile(config)) {
+    if (options.global && !OrvoToolSupport::isUserGlobalFile(config)) {
         flags |= OrvoConfigBase::WriteGlobal;
     }
     if (options.localized) {
@@ -525,7 +602,7 @@ OrvoConfigBase::WriteConfigFlags Tool::writeFlags(const OrvoConfig &config, cons
 
 QString Tool::writeTarget(const OrvoConfig &config, OrvoConfigBase::WriteConfigFlags flags) const
 {
-    return flags.testFlag(OrvoConfigBase::WriteGlobal) ? userGlobalFilePath() : filePath(config);
+    return flags.testFlag(OrvoConfigBase::WriteGlobal) ? OrvoToolSupport::userGlobalFilePath() : filePath(config);
 }
 
 int Tool::refused(const QString &file, const QString &reason)
@@ -760,83 +837,117 @@ int Tool::keys(const Options &options)
     return ExitSuccess;
 }
 
+namespace
+{
+struct DumpEntry {
+    QString key;
+    QString value; // as applications read it
+    QString raw; // as stored
+    bool locked = false;
+    bool fromDefault = false;
+};
+
+struct DumpGroup {
+    QStringList path;
+    bool locked = false;
+    QList<DumpEntry> entries;
+};
+
+DumpGroup collectGroup(OrvoConfig &config, const OrvoConfigGroup &group, const QStringList &path)
+{
+    DumpGroup result{path, group.isImmutable(), {}};
+    const QStringList keys = group.keyList();
+    for (const QString &key : keys) {
+        DumpEntry entry;
+        entry.key = key;
+        entry.value = group.readEntry(key, QString());
+        entry.raw = storedText(group, key).value_or(QString());
+        entry.locked = group.isEntryImmutable(key);
+        if (group.hasDefault(key)) {
+            config.setReadDefaults(true);
+            const std::optional<QString> defaultText = storedText(group, key);
+            config.setReadDefaults(false);
+            entry.fromDefault = defaultText == entry.raw;
+        }
+        result.entries.append(entry);
+    }
+    return result;
+}
+
+// group and its subgroups (sorted by name, depth first), those without entries left out.
+void collectTree(const OrvoSharedConfig::Ptr &config, const OrvoConfigGroup &group, const QStringList &path, QList<DumpGroup> *groups)
+{
+    DumpGroup collected = collectGroup(*config, group, path);
+    if (!collected.entries.isEmpty()) {
+        groups->append(collected);
+    }
+    QStringList children = path.isEmpty() ? config->groupList() : group.groupList();
+    children.sort();
+    for (const QString &child : std::as_const(children)) {
+        collectTree(config, path.isEmpty() ? OrvoConfigGroup(config, child) : group.group(child), path + QStringList{child}, groups);
+    }
+}
+
+QJsonObject dumpJson(const QString &file, bool immutable, const QList<DumpGroup> &groups)
+{
+    QJsonArray groupArray;
+    for (const DumpGroup &group : groups) {
+        QJsonArray entryArray;
+        for (const DumpEntry &entry : group.entries) {
+            entryArray.append(QJsonObject{
+                {QStringLiteral("key"), entry.key},
+                {QStringLiteral("value"), entry.value},
+                {QStringLiteral("raw"), entry.raw},
+                {QStringLiteral("locked"), entry.locked},
+                {QStringLiteral("default"), entry.fromDefault},
+                {QStringLiteral("expanded"), entry.value != entry.raw},
+            });
+        }
+        groupArray.append(QJsonObject{
+            {QStringLiteral("group"), QJsonArray::fromStringList(group.path)},
+            {QStringLiteral("locked"), group.locked},
+            {QStringLiteral("entries"), entryArray},
+        });
+    }
+    return QJsonObject{
+        {QStringLiteral("file"), file},
+        {QStringLiteral("immutable"), immutable},
+        {QStringLiteral("groups"), groupArray},
+    };
+}
+
+// One entry in the file format, with its marks as a comment.
+QString dumpLine(const DumpEntry &entry)
+{
+    QStringList marks;
+    if (entry.locked) {
+        marks << QStringLiteral("locked");
+    }
+    if (entry.fromDefault) {
+        marks << QStringLiteral("default");
+    }
+    if (entry.value != entry.raw) {
+        marks << QStringLiteral("expanded from %1").arg(quoted(OrvoToolSupport::escapedText(entry.raw, TextKind::Value)));
+    }
+    QString line =
+        OrvoToolSupport::escapedText(entry.key, TextKind::Key) + QLatin1Char('=') + OrvoToolSupport::escapedText(entry.value, TextKind::Value);
+    if (!marks.isEmpty()) {
+        line += QLatin1String("    # ") + marks.join(QLatin1String(", "));
+    }
+    return line;
+}
+} // namespace
+
 int Tool::dump(const Options &options)
 {
     const OrvoSharedConfig::Ptr config = openConfig(options);
     warnIfUnreadable(*config);
-
-    struct Entry {
-        QString key;
-        QString value; // as applications read it
-        QString raw; // as stored
-        bool locked = false;
-        bool fromDefault = false;
-    };
-    struct Group {
-        QStringList path;
-        bool locked = false;
-        QList<Entry> entries;
-    };
-    QList<Group> groups;
-
-    const auto collect = [&](const OrvoConfigGroup &group, const QStringList &path) {
-        Group result{path, group.isImmutable(), {}};
-        const QStringList keys = group.keyList();
-        for (const QString &key : keys) {
-            Entry entry;
-            entry.key = key;
-            entry.value = group.readEntry(key, QString());
-            entry.raw = storedText(group, key).value_or(QString());
-            entry.locked = group.isEntryImmutable(key);
-            if (group.hasDefault(key)) {
-                config->setReadDefaults(true);
-                const std::optional<QString> defaultText = storedText(group, key);
-                config->setReadDefaults(false);
-                entry.fromDefault = defaultText == entry.raw;
-            }
-            result.entries.append(entry);
-        }
-        if (!result.entries.isEmpty()) {
-            groups.append(result);
-        }
-    };
-    std::function<void(OrvoConfigGroup, const QStringList &)> visit = [&](OrvoConfigGroup group, const QStringList &path) {
-        collect(group, path);
-        QStringList children = path.isEmpty() ? config->groupList() : group.groupList();
-        children.sort();
-        for (const QString &child : std::as_const(children)) {
-            visit(path.isEmpty() ? OrvoConfigGroup(config, child) : group.group(child), path + QStringList{child});
-        }
-    };
-    visit(groupOf(config, options), options.groups);
+    QList<DumpGroup> groups;
+    collectTree(config, groupOf(config, options), options.groups, &groups);
 
     const QString file = filePath(*config);
     if (options.json) {
-        QJsonArray groupArray;
-        for (const Group &group : std::as_const(groups)) {
-            QJsonArray entryArray;
-            for (const Entry &entry : group.entries) {
-                entryArray.append(QJsonObject{
-                    {QStringLiteral("key"), entry.key},
-                    {QStringLiteral("value"), entry.value},
-                    {QStringLiteral("raw"), entry.raw},
-                    {QStringLiteral("locked"), entry.locked},
-                    {QStringLiteral("default"), entry.fromDefault},
-                    {QStringLiteral("expanded"), entry.value != entry.raw},
-                });
-            }
-            groupArray.append(QJsonObject{
-                {QStringLiteral("group"), QJsonArray::fromStringList(group.path)},
-                {QStringLiteral("locked"), group.locked},
-                {QStringLiteral("entries"), entryArray},
-            });
-        }
-        const QJsonObject object{
-            {QStringLiteral("file"), file},
-            {QStringLiteral("immutable"), config->isImmutable()},
-            {QStringLiteral("groups"), groupArray},
-        };
-        m_out << QJsonDocument(object).toJson(QJsonDocument::Compact) << "\n";
+        m_out << QJsonDocument(dumpJson(file, config->isImmutable(), groups)).toJson(QJsonDocument::Compact) << "\n";
         m_out.flush();
         return ExitSuccess;
     }
@@ -845,26 +956,12 @@ int Tool::dump(const Options &options)
     if (config->isImmutable()) {
         m_out << "# immutable: a file of the cascade is locked with \"[$i]\"\n";
     }
-    for (const Group &group : std::as_const(groups)) {
+    for (const DumpGroup &group : std::as_const(groups)) {
         if (!group.path.isEmpty()) {
             m_out << "\n" << groupLabel(group.path) << (group.locked ? "[$i]" : "") << "\n";
         }
-        for (const Entry &entry : group.entries) {
-            QStringList marks;
-            if (entry.locked) {
-                marks << QStringLiteral("locked");
-            }
-            if (entry.fromDefault) {
-                marks << QStringLiteral("default");
-            }
-            if (entry.value != entry.raw) {
-                marks << QStringLiteral("expanded from %1").arg(quoted(escapeText(entry.raw, TextKind::Value)));
-            }
-            m_out << escapeText(entry.key, TextKind::Key) << "=" << escapeText(entry.value, TextKind::Value);
-            if (!marks.isEmpty()) {
-                m_out << "    # " << marks.join(QLatin1String(", "));
-            }
-            m_out << "\n";
+        for (const DumpEntry &entry : group.entries) {
+            m_out << dumpLine(entry) << "\n";
         }
     }
     m_out.flush();

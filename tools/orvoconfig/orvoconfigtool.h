@@ -80,11 +80,6 @@ private:
     // The group named by --group (the root group without it).
     static OrvoConfigGroup groupOf(const OrvoSharedConfig::Ptr &config, const Options &options);
     static OrvoConfigGroup groupOf(OrvoConfig *config, const Options &options);
-    // Where the library saves the config's own entries.
-    static QString filePath(const OrvoConfig &config);
-    static QString userGlobalFilePath();
-    // Whether the config's own file is the user's global file (as the library decides).
-    static bool isGlobalFile(const OrvoConfig &config);
 
     OrvoConfigBase::WriteConfigFlags writeFlags(const OrvoConfig &config, const Options &options) const;
     // The file a write with flags goes to.

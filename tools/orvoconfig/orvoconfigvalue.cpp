@@ -1,3 +1,6 @@
+// The value types of --type: parsing command-line text, formatting for output, and the
+// library's typed read and write for each.
+
 #include "orvoconfigvalue.h"
 
 #include <QDateTime>

@@ -74,7 +74,7 @@ namespace
 {
 QString fixture(const char *name)
 {
-    return QStringLiteral(OFW_TEST_DATA_DIR "/loader/") + QLatin1String(name);
+    return u"" OFW_TEST_DATA_DIR "/loader/"_s + QLatin1String(name);
 }
 
 // A document with one entry of type in group G.

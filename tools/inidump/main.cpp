@@ -144,9 +144,7 @@ int main(int argc, char **argv)
     backend.assignPath(info.absoluteFilePath());
     OrvoEntryMap map;
     const auto result = backend.parseFile(locale, map, OrvoConfigIniBackend::AllowExpansion, false);
-    out << "File:   " << backend.path() << '\n'
-        << "Locale: " << QString::fromUtf8(locale) << '\n'
-        << "Result: " << resultName(result) << '\n';
+    out << "File:   " << backend.path() << '\n' << "Locale: " << QString::fromUtf8(locale) << '\n' << "Result: " << resultName(result) << '\n';
     if (result == OrvoConfigIniBackend::ReadOpenError) {
         out.flush();
         err << "orvo-inidump: cannot read " << fileName << '\n';
@@ -178,8 +176,8 @@ int main(int argc, char **argv)
     }
     out << '\n';
     for (const Row &row : std::as_const(rows)) {
-        out << row.group.leftJustified(widths[0] + 2) << row.key.leftJustified(widths[1] + 2) << row.value.leftJustified(widths[2] + 2)
-            << row.bits << '\n';
+        out << row.group.leftJustified(widths[0] + 2) << row.key.leftJustified(widths[1] + 2) << row.value.leftJustified(widths[2] + 2) << row.bits
+            << '\n';
     }
     out << '\n' << entries << " entries in " << (rows.size() - 1 - entries) << " groups\n";
     return 0;
