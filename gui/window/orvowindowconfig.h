@@ -31,14 +31,16 @@ class QWindow;
 namespace OrvoWindowConfig
 {
 // Stores the window's size, or that it is maximized.
-OFW6CONFIGGUI_EXPORT void saveWindowSize(const QWindow *window, OrvoConfigGroup &config, OrvoConfigBase::WriteConfigFlags options = OrvoConfigBase::Normal);
+OFW6CONFIGGUI_EXPORT void
+saveWindowSize(const QWindow *window, OrvoConfigGroup &config, OrvoConfigBase::WriteConfigFlags options = OrvoConfigBase::Normal);
 // Whether a size or maximized state is stored for the current screen arrangement.
 OFW6CONFIGGUI_EXPORT bool hasSavedWindowSize(OrvoConfigGroup &config);
 // Resizes (and maximizes) the window as stored; records the built-in size first.
 OFW6CONFIGGUI_EXPORT void restoreWindowSize(QWindow *window, const OrvoConfigGroup &config);
 
 // Stores the window's position and screen; a maximized window stores nothing.
-OFW6CONFIGGUI_EXPORT void saveWindowPosition(const QWindow *window, OrvoConfigGroup &config, OrvoConfigBase::WriteConfigFlags options = OrvoConfigBase::Normal);
+OFW6CONFIGGUI_EXPORT void
+saveWindowPosition(const QWindow *window, OrvoConfigGroup &config, OrvoConfigBase::WriteConfigFlags options = OrvoConfigBase::Normal);
 // Whether a position or screen is stored for the current screen arrangement; never on "wayland".
 OFW6CONFIGGUI_EXPORT bool hasSavedWindowPosition(OrvoConfigGroup &config);
 // Maximizes the window if it was saved maximized; otherwise moves it to its stored

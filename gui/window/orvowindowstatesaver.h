@@ -34,9 +34,11 @@ class OFW6CONFIGGUI_EXPORT OrvoWindowStateSaver : public QObject
 {
     Q_OBJECT
 
+    // An object that is not a window but has one, as a QWidget does.
     template<typename Widget>
-    using IfWidget = std::enable_if_t<!std::is_base_of_v<QWindow, Widget> && std::is_base_of_v<QObject, Widget>
-                                      && std::is_convertible_v<decltype(std::declval<Widget *>()->windowHandle()), QWindow *>>;
+    using WindowHandleOf = decltype(std::declval<Widget *>()->windowHandle());
+    template<typename Widget>
+    using IfWidget = std::enable_if_t<std::is_convertible_v<WindowHandleOf<Widget>, QWindow *> && !std::is_base_of_v<QWindow, Widget>>;
 
 public:
     // Stores geometry in configGroup.

@@ -184,7 +184,8 @@ void OrvoTranslationsTest::startLoadsEnglishThenTheLanguage()
 
 void OrvoTranslationsTest::germanCatalogueTranslatesTheLibrary()
 {
-    QCOMPARE(QCoreApplication::translate("OrvoConfig", "Please contact your system administrator."), u"Bitte wenden Sie sich an Ihren Systemadministrator."_s);
+    QCOMPARE(QCoreApplication::translate("OrvoConfig", "Please contact your system administrator."),
+             u"Bitte wenden Sie sich an Ihren Systemadministrator."_s);
     QCOMPARE(QCoreApplication::translate("OrvoConfigIniBackend", "Configuration file \"%1\" not writable.\n").arg(u"/etc/app"_s),
              u"Die Konfigurationsdatei „/etc/app“ ist nicht schreibbar.\n"_s);
 }
@@ -202,6 +203,7 @@ void OrvoTranslationsTest::languageChangeLoadsInOrder_data()
     QTest::addColumn<QLocale::Territory>("territory");
     QTest::addColumn<QStringList>("loaded");
 
+    // clang-format off
     QTest::newRow("language part")  << QStringList{u"en"_s, u"de"_s} << QLocale::German << QLocale::Germany << QStringList{u"en"_s, u"de"_s};
     QTest::newRow("full name")      << QStringList{u"en"_s, u"de_DE"_s, u"de-DE"_s, u"de"_s} << QLocale::German << QLocale::Germany << QStringList{u"en"_s, u"de_DE"_s};
     QTest::newRow("BCP 47 name")    << QStringList{u"en"_s, u"de-DE"_s, u"de"_s} << QLocale::German << QLocale::Germany << QStringList{u"en"_s, u"de-DE"_s};
@@ -210,6 +212,7 @@ void OrvoTranslationsTest::languageChangeLoadsInOrder_data()
     QTest::newRow("no catalogue")   << QStringList{u"en"_s} << QLocale::French << QLocale::France << QStringList{u"en"_s};
     QTest::newRow("french")         << QStringList{u"en"_s, u"fr"_s} << QLocale::French << QLocale::France << QStringList{u"en"_s, u"fr"_s};
     QTest::newRow("nothing at all") << QStringList{} << QLocale::Swedish << QLocale::Sweden << QStringList{};
+    // clang-format on
 }
 
 void OrvoTranslationsTest::languageChangeLoadsInOrder()

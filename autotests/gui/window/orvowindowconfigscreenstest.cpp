@@ -122,12 +122,14 @@ void OrvoWindowConfigScreensTest::windowGoesBackToItsScreen_data()
     QTest::addColumn<QPoint>("storedPosition");
     QTest::addColumn<QString>("expectedScreen");
 
+    // clang-format off
     QTest::newRow("to the second screen") << u"B"_s << u"A"_s << QPoint(2100, 50) << u"A"_s;
     QTest::newRow("to the first screen")  << u"A"_s << u"B"_s << QPoint(100, 50)  << u"B"_s;
     QTest::newRow("already there")        << u"A"_s << u"A"_s << QPoint(2100, 50) << u"A"_s;
     QTest::newRow("screen is gone")       << u"B"_s << u"DP-7"_s << QPoint(100, 50) << u"B"_s;
     // Without a position only the screen changes.
     QTest::newRow("screen alone")         << u"B"_s << u"A"_s << QPoint(-1, -1)   << u"A"_s;
+    // clang-format on
 }
 
 void OrvoWindowConfigScreensTest::windowGoesBackToItsScreen()

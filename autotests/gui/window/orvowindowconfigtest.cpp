@@ -137,11 +137,13 @@ void OrvoWindowConfigTest::storedSizeNeedsWidthAndHeight_data()
     QTest::addColumn<QString>("height");
     QTest::addColumn<QSize>("expected");
 
+    // clang-format off
     QTest::newRow("both")           << u"800"_s << u"600"_s << QSize(800, 600);
     QTest::newRow("zero width")     << u"0"_s   << u"600"_s << QSize(400, 300);
     QTest::newRow("missing height") << u"800"_s << QString() << QSize(400, 300);
     QTest::newRow("negative")       << u"-5"_s  << u"600"_s << QSize(400, 300);
     QTest::newRow("not a number")   << u"wide"_s << u"600"_s << QSize(400, 300);
+    // clang-format on
 }
 
 void OrvoWindowConfigTest::storedSizeNeedsWidthAndHeight()
@@ -305,10 +307,12 @@ void OrvoWindowConfigTest::positionNeedsBothCoordinates_data()
     QTest::addColumn<int>("y");
     QTest::addColumn<QPoint>("expected");
 
+    // clang-format off
     QTest::newRow("both")     << 300 << 200 << QPoint(300, 200);
     QTest::newRow("x is -1")  << -1  << 200 << QPoint(10, 20);
     QTest::newRow("y is -1")  << 300 << -1  << QPoint(10, 20);
     QTest::newRow("negative") << -40 << 200 << QPoint(-40, 200);
+    // clang-format on
 }
 
 void OrvoWindowConfigTest::positionNeedsBothCoordinates()

@@ -98,7 +98,8 @@ private:
 inline QString savedValue(const QString &path, const QString &key)
 {
     const QString content = QString::fromUtf8(OrvoTestHelpers::readFile(path));
-    const QRegularExpression line(QStringLiteral("^") + QRegularExpression::escape(key) + QStringLiteral("=(.*)$"), QRegularExpression::MultilineOption);
+    const QRegularExpression line(QStringLiteral("^") + QRegularExpression::escape(key) + QStringLiteral("=(.*)$"),
+                                  QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = line.match(content);
     return match.hasMatch() ? match.captured(1) : QString();
 }
