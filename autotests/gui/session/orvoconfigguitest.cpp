@@ -116,7 +116,7 @@ void OrvoConfigGuiTest::separatorsStayInsideTheSessionDirectory()
 void OrvoConfigGuiTest::restoredStartOpensTheSessionsFile()
 {
     const QString file = m_home->configHome() + u"/session/editor_abc_123"_s;
-    QVERIFY(OrvoTestHelpers::writeFile(file, "[State]\ndocument=novel.txt\n"));
+    QVERIFY(OrvoTestFiles::writeFile(file, "[State]\ndocument=novel.txt\n"));
     const OrvoTestHelpers::ChildResult child = OrvoTestHelpers::runChild({u"-session"_s, u"abc_123"_s});
     QVERIFY2(child.finished, child.err.constData());
     QCOMPARE(child.exitCode, 0);

@@ -259,7 +259,7 @@ void OrvoWindowConfigTest::systemDefaultMaximizedIsOverridden()
 {
     // A system-wide default maximizes the window; the user's unmaximized save must win.
     const QString systemFile = m_fixture.home->systemConfigDir() + u"/windowdefaultsrc"_s;
-    QVERIFY(OrvoTestHelpers::writeFile(systemFile, "[MainWindow]\n" + prefix.toUtf8() + "Window-Maximized=true\n"));
+    QVERIFY(OrvoTestFiles::writeFile(systemFile, "[MainWindow]\n" + prefix.toUtf8() + "Window-Maximized=true\n"));
     OrvoConfig config(u"windowdefaultsrc"_s);
     OrvoConfigGroup group = config.group(u"MainWindow"_s);
     QVERIFY(group.hasDefault(prefix + u"Window-Maximized"_s));

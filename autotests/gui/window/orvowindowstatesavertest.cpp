@@ -106,7 +106,7 @@ QString OrvoWindowStateSaverTest::file() const
 
 QString OrvoWindowStateSaverTest::saved(const QString &suffix, const QString &group) const
 {
-    const QString content = QString::fromUtf8(OrvoTestHelpers::readFile(file()));
+    const QString content = QString::fromUtf8(OrvoTestFiles::readFile(file()));
     const qsizetype start = content.indexOf(u'[' + group + u"]\n"_s);
     if (start < 0) {
         return QString();

@@ -1,7 +1,7 @@
 #ifndef WINDOWTESTHELPERS_H
 #define WINDOWTESTHELPERS_H
 
-#include "orvoconfigtesthelpers.h"
+#include "testfiles.h"
 #include "testhome.h"
 
 #include "orvoconfig.h"
@@ -45,7 +45,7 @@ public:
     explicit OffscreenScreens(Screens screens)
     {
         const QString path = m_dir.filePath(QStringLiteral("screens.json"));
-        OrvoTestHelpers::writeFile(path, screenConfiguration(screens));
+        OrvoTestFiles::writeFile(path, screenConfiguration(screens));
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen:configfile=") + QFile::encodeName(path));
     }
 
@@ -97,7 +97,7 @@ private:
 // The value of key in the saved file (the text after "key="), or a null string.
 inline QString savedValue(const QString &path, const QString &key)
 {
-    const QString content = QString::fromUtf8(OrvoTestHelpers::readFile(path));
+    const QString content = QString::fromUtf8(OrvoTestFiles::readFile(path));
     const QRegularExpression line(QStringLiteral("^") + QRegularExpression::escape(key) + QStringLiteral("=(.*)$"),
                                   QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = line.match(content);
