@@ -178,7 +178,7 @@ private Q_SLOTS:
     void immutableFileNeverOverwritten();
     void unreadableFileNeverOverwritten();
     void failedWriteKeepsChanges();
-    void foreignOwnerRewrittenInPlace();
+    void foreignOwnerKeptByAtomicReplace();
     void symlinkTargetReplaced();
     void danglingSymlinkIsMissingFile();
 
@@ -625,7 +625,7 @@ void OrvoConfigIniWriteTest::failedWriteKeepsChanges()
     QCOMPARE(dumpMap(map), QStringList({u"G||||"_s, u"G|gone|||del,shadow"_s, u"G|k||=v|"_s}));
 }
 
-void OrvoConfigIniWriteTest::foreignOwnerRewrittenInPlace()
+void OrvoConfigIniWriteTest::foreignOwnerKeptByAtomicReplace()
 {
     const QString path = newPath("foreignrc");
     QVERIFY(writeFile(path, "[G]\nk=1\nother=x\n"));
@@ -643,7 +643,8 @@ void OrvoConfigIniWriteTest::foreignOwnerRewrittenInPlace()
     QCOMPARE(messages.warningTexts("ofw.config.core"), QStringList());
     QCOMPARE(readFile(path), QByteArray("[G]\nk=2\nother=x\n"));
     const FileStat st = statOf(path);
-    QCOMPARE(st.inode, before.inode);
+    // Replaced atomically by a new file that took the old one's owner and mode.
+    QVERIFY(st.inode != before.inode);
     QCOMPARE(st.uid, foreign);
     QCOMPARE(st.mode, 0640u);
 
@@ -651,7 +652,8 @@ void OrvoConfigIniWriteTest::foreignOwnerRewrittenInPlace()
     OrvoEntryMap removal = mapFromDump({u"G||||"_s, u"G|other|||dirty,del"_s});
     QVERIFY(backend.writeFile("de", removal, false));
     QCOMPARE(readFile(path), QByteArray("[G]\nk=2\n"));
-    QCOMPARE(statOf(path).inode, before.inode);
+    QCOMPARE(statOf(path).uid, foreign);
+    QCOMPARE(statOf(path).mode, 0640u);
 }
 
 void OrvoConfigIniWriteTest::symlinkTargetReplaced()

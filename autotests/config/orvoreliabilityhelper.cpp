@@ -9,9 +9,13 @@
 //   orvoreliabilityhelper crash FILE
 //       prints "ready G" (the generation found in the file), then saves generation
 //       after generation, printing "saved G" after each successful save, until killed.
-//   orvoreliabilityhelper fault FILE [--uid UID] [--fsize BYTES]
-//       limits the size of written files to BYTES (RLIMIT_FSIZE, SIGXFSZ ignored) and
-//       drops to UID (and the same gid), opens FILE and then follows commands on stdin,
+//   orvoreliabilityhelper crash-in-place FILE
+//       the same, with every save taking the in-place path (no temporary file can be made).
+//   orvoreliabilityhelper fault FILE [--uid UID] [--fsize BYTES] [--sigxfsz default|ignore]
+//                                    [--lock-wait MS]
+//       limits the size of written files to BYTES (RLIMIT_FSIZE; SIGXFSZ ignored unless
+//       "default" is given), lets a save wait at most MS for the lock, drops to UID (and
+//       the same gid), opens FILE and then follows commands on stdin,
 //       one per line, answering each with one line:
 //         write KEY SIZE   writes SIZE bytes to KEY of group "Fault"    -> "ok"
 //         sync             sync()                                       -> "sync=S dirty=D"
@@ -21,6 +25,8 @@
 
 #include "orvoconfig.h"
 #include "orvoconfiggroup.h"
+#include "orvoconfigini_p.h"
+#include "orvoiofaults_p.h"
 #include "orvosharedconfig.h"
 
 #include "reliabilityworkload.h"
@@ -80,7 +86,9 @@ bool readLine(std::string *line)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: orvoreliabilityhelper writer FILE ID ROUNDS | crash FILE | fault FILE [--uid UID] [--fsize BYTES]\n");
+    std::fprintf(stderr,
+                 "usage: orvoreliabilityhelper writer FILE ID ROUNDS | crash FILE | crash-in-place FILE | fault FILE [--uid UID] [--fsize BYTES] "
+                 "[--sigxfsz default|ignore] [--lock-wait MS]\n");
     return 2;
 }
 
@@ -120,10 +128,10 @@ int runCrashCommand(const QString &file)
     }
 }
 
-int runFaultCommand(const QString &file, long uid, long long fsize)
+int runFaultCommand(const QString &file, long uid, long long fsize, bool defaultSigxfsz)
 {
     if (fsize >= 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
+        ::signal(SIGXFSZ, defaultSigxfsz ? SIG_DFL : SIG_IGN);
         struct rlimit limit;
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = rlim_t(fsize);
@@ -193,19 +201,30 @@ int main(int argc, char **argv)
     if (command == QLatin1String("crash") && args.size() == 3) {
         return runCrashCommand(file);
     }
+    if (command == QLatin1String("crash-in-place") && args.size() == 3) {
+        OrvoIoFaults::Plan plan;
+        plan.denyTemporaryFiles = true;
+        OrvoIoFaults::setPlan(plan);
+        return runCrashCommand(file);
+    }
     if (command == QLatin1String("fault")) {
         long uid = -1;
         long long fsize = -1;
+        bool defaultSigxfsz = false;
         for (int i = 3; i + 1 < args.size(); i += 2) {
             if (args.at(i) == QLatin1String("--uid")) {
                 uid = args.at(i + 1).toLong();
             } else if (args.at(i) == QLatin1String("--fsize")) {
                 fsize = args.at(i + 1).toLongLong();
+            } else if (args.at(i) == QLatin1String("--sigxfsz")) {
+                defaultSigxfsz = args.at(i + 1) == QLatin1String("default");
+            } else if (args.at(i) == QLatin1String("--lock-wait")) {
+                OrvoConfigIniBackend::setLockWaitLimit(args.at(i + 1).toInt());
             } else {
                 return usage();
             }
         }
-        return runFaultCommand(file, uid, fsize);
+        return runFaultCommand(file, uid, fsize, defaultSigxfsz);
     }
     return usage();
 }

@@ -42,6 +42,7 @@ private Q_SLOTS:
 
     void concurrentProcesses();
     void concurrentThreads();
+    void killedWriters_data();
     void killedWriters();
     void emptyLockFileOfDeadWriter();
 
@@ -165,11 +166,24 @@ void OrvoReliabilityTest::concurrentThreads()
     checkWrittenFile(dir, file, ids, rounds);
 }
 
+void OrvoReliabilityTest::killedWriters_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("atomic replacement") << u"crash"_s;
+    // A writer that can make no temporary file rewrites the file in place.
+    QTest::newRow("in place") << u"crash-in-place"_s;
+}
+
 void OrvoReliabilityTest::killedWriters()
 {
+    QFETCH(QString, command);
     const int kills = countFromEnvironment("ORVO_RELIABILITY_KILLS", 40);
-    const QString dir = dirFor(u"crashes"_s);
+    const QString dir = dirFor(u"crashes-"_s + command);
     const QString file = dir + u"/crashrc"_s;
+    if (command == u"crash-in-place"_s) {
+        // Rewriting in place needs a file to rewrite.
+        QVERIFY(writeFile(file, QByteArray()));
+    }
     const QString fileName = QFileInfo(file).fileName();
     const QString lockName = fileName + u".lock"_s;
     // Reproducible kill moments (as far as the scheduler lets them be).
@@ -185,16 +199,30 @@ void OrvoReliabilityTest::killedWriters()
     qint64 previous = 0;
     std::vector<qint64> lockWaits;
     QStringList problems;
+    int reads = 0;
+    int tornReads = 0;
 
     for (int kill = 0; kill < kills; ++kill) {
-        HelperProcess writer({u"crash"_s, file});
+        HelperProcess writer({command, file});
         const QByteArray ready = writer.readLine();
         QVERIFY2(ready.startsWith("ready "), ready.constData());
         QCOMPARE(ready.mid(6).toLongLong(), previous);
 
         // Kill it somewhere in its stream of saves: before the first one completes,
         // while it locks, reads, writes or renames, or between two saves.
-        QThread::usleep(random.bounded(25000));
+        // Meanwhile read the file as a reader that takes no lock does.
+        const qint64 killAfterUs = random.bounded(25000);
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        while (sinceStart.nsecsElapsed() / 1000 < killAfterUs) {
+            WarningCounter warnings;
+            const OrvoConfig reader(file, OrvoConfig::SingleFile);
+            QString problem;
+            ++reads;
+            if (OrvoReliability::completeCrashGeneration(reader, &problem) < 0 || warnings.count() != 0) {
+                ++tornReads;
+            }
+        }
         ::kill(pid_t(writer.process().processId()), SIGKILL);
         QVERIFY(writer.process().waitForFinished(10000));
         QCOMPARE(writer.process().exitStatus(), QProcess::CrashExit);
@@ -275,23 +303,30 @@ void OrvoReliabilityTest::killedWriters()
         QString problem;
         QCOMPARE(OrvoReliability::completeCrashGeneration(config, &problem), previous + 1);
     }
+    // ... and they cleared what the killed writers left beside the file.
+    QCOMPARE(entriesOf(dir), QStringList{fileName});
 
     std::sort(lockWaits.begin(), lockWaits.end());
-    qInfo("figures: kills=%d torn_files=%d rolled_back=%d killed_mid_save=%d stale_locks=%d empty_locks=%d stray_files=%d failed_saves=%d "
-          "generations=%lld lock_wait_ms_median=%lld lock_wait_ms_max=%lld",
-          kills,
-          torn,
-          rolledBack,
-          killedMidSave,
-          staleLocks,
-          emptyLocks,
-          int(strayFiles.size()),
-          failedSaves,
-          previous,
-          lockWaits.empty() ? 0 : lockWaits[lockWaits.size() / 2],
-          lockWaits.empty() ? 0 : lockWaits.back());
+    qInfo(
+        "figures: writer=%s kills=%d torn_files=%d rolled_back=%d killed_mid_save=%d stale_locks=%d empty_locks=%d stray_files=%d failed_saves=%d "
+        "generations=%lld lock_wait_ms_median=%lld lock_wait_ms_max=%lld reads_without_lock=%d torn_reads=%d",
+        qPrintable(command),
+        kills,
+        torn,
+        rolledBack,
+        killedMidSave,
+        staleLocks,
+        emptyLocks,
+        int(strayFiles.size()),
+        failedSaves,
+        previous,
+        lockWaits.empty() ? 0 : lockWaits[lockWaits.size() / 2],
+        lockWaits.empty() ? 0 : lockWaits.back(),
+        reads,
+        tornReads);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QCOMPARE(torn, 0);
+    QCOMPARE(tornReads, 0);
     QCOMPARE(rolledBack, 0);
     QCOMPARE(failedSaves, 0);
     // Saves did happen: the kills did not all land before the first save.

@@ -28,7 +28,7 @@ using namespace ReliabilityHelpers;
  * tmpfs where one can be mounted, and a file size limit (RLIMIT_FSIZE) in a helper
  * process everywhere.
  *
- * Also the cases that must succeed: a file of another user is rewritten in place, a
+ * Also the cases that must succeed: a file of another user is replaced keeping its owner, a
  * symbolic link is kept and its target replaced.
  */
 class OrvoSaveFaultTest : public QObject
@@ -59,7 +59,7 @@ private Q_SLOTS:
     void failingSave_data();
     void failingSave();
 
-    void foreignFileIsWrittenInPlace();
+    void foreignFileIsReplacedKeepingItsOwner();
     void symbolicLinks_data();
     void symbolicLinks();
 
@@ -123,9 +123,9 @@ void OrvoSaveFaultTest::failingSave_data()
     // Larger than the 64 KiB disk and the 32 KiB size limit.
     const int big = 100000;
     QTest::newRow("disk full, own file") << DiskFullOwnFile << big;
-    QTest::newRow("disk full, file of another user (in place)") << DiskFullForeignFile << big;
+    QTest::newRow("disk full, file of another user") << DiskFullForeignFile << big;
     QTest::newRow("size limit, own file") << SizeLimitOwnFile << big;
-    QTest::newRow("size limit, file of another user (in place)") << SizeLimitForeignFile << big;
+    QTest::newRow("size limit, file of another user") << SizeLimitForeignFile << big;
     QTest::newRow("size limit, unwritable directory (direct write)") << SizeLimitDirectWrite << big;
     QTest::newRow("read-only directory") << ReadOnlyDirectory << 100;
     QTest::newRow("read-only directory, new file") << ReadOnlyDirectoryNewFile << 100;
@@ -292,7 +292,7 @@ void OrvoSaveFaultTest::failingSave()
     QCOMPARE(entriesOf(dir), QStringList{u"faultrc"_s});
 }
 
-void OrvoSaveFaultTest::foreignFileIsWrittenInPlace()
+void OrvoSaveFaultTest::foreignFileIsReplacedKeepingItsOwner()
 {
     if (!isRoot()) {
         QSKIP("needs root to give the file to another user");
@@ -313,8 +313,8 @@ void OrvoSaveFaultTest::foreignFileIsWrittenInPlace()
 
     struct stat after;
     QCOMPARE(::stat(native.constData(), &after), 0);
-    // The same file, still the other user's, with its permissions.
-    QCOMPARE(after.st_ino, before.st_ino);
+    // A new file (the save is atomic), still the other user's, with its permissions.
+    QVERIFY(after.st_ino != before.st_ino);
     QCOMPARE(after.st_uid, nobody);
     QCOMPARE(after.st_gid, gid_t(nobody));
     QCOMPARE(after.st_mode & 07777, mode_t(0640));

@@ -15,6 +15,9 @@
 #include "orvoconfig.h"
 #include "orvoconfigbase.h"
 
+#include "consumersettings.h"
+#include "consumerstate.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
@@ -82,6 +85,26 @@ int main(int argc, char *argv[])
     OrvoConfigSkeleton *skeleton = &loader;
     if (!skeleton->findItem(QStringLiteral("Tint")) || loader.property(QStringLiteral("Tint")) != QVariant(QColor(10, 20, 30))) {
         std::fprintf(stderr, "the schema's colour entry did not become an item with its default\n");
+        return 1;
+    }
+
+    // Classes generated from schemas at build time: typed values, bounds and signals.
+    Consumer::ConsumerSettings settings(OrvoSharedConfig::openConfig(QString(), OrvoConfig::SingleFile));
+    int zoomSignals = 0;
+    QObject::connect(&settings, &Consumer::ConsumerSettings::zoomChanged, [&zoomSignals] {
+        ++zoomSignals;
+    });
+    settings.setZoom(1000);
+    settings.setZoom(1000);
+    if (settings.tint() != QColor(10, 20, 30) || settings.theme() != Consumer::ConsumerSettings::Theme::Dark || settings.zoom() != 400
+        || zoomSignals != 1 || settings.tintItem()->label() != QStringLiteral("Tint")) {
+        std::fprintf(stderr, "the generated settings class did not behave\n");
+        return 1;
+    }
+    ConsumerState::instance(OrvoSharedConfig::openConfig(QString(), OrvoConfig::SingleFile));
+    ConsumerState::self()->setRuns(ConsumerState::self()->runs() + 1);
+    if (ConsumerState::self()->runs() != 1) {
+        std::fprintf(stderr, "the generated singleton did not behave\n");
         return 1;
     }
 

@@ -254,7 +254,8 @@ void OrvoConfigPrivate::setFileName(const QString &name)
         const QString canonicalGlobal = QFileInfo(userGlobal).canonicalFilePath();
         isGlobalFile = !canonicalGlobal.isEmpty() && canonicalGlobal == path;
     }
-    backend->assignPath(path);
+    // The name as given still shows the links that led to the resolved path.
+    backend->assignPath(path, isAbsoluteName(name) ? name : QString());
     configState = backend->accessLevel();
 }
 
@@ -567,16 +568,52 @@ void OrvoConfigPrivate::parseConfigFiles()
 
 namespace
 {
-// The writer clears the dirty marks of what it saved; after a failed write they are put
-// back, so that the next sync() saves those entries again.
-void markDirtyAgain(const std::vector<OrvoEntryMap::iterator> &pending)
+// What a save has to write: the pending entries of each file, and whether any entry of
+// the layer changed at all (group markers and default-layer entries count here too).
+struct DirtyScan {
+    std::vector<OrvoEntryMap::iterator> globalPending;
+    std::vector<OrvoEntryMap::iterator> ownPending;
+    bool writeGlobals = false;
+    bool writeOwn = false;
+};
+
+// One walk over the map finds what each file gets; the writes change no entry's place in
+// the map, so the iterators stay valid.
+DirtyScan scanDirty(OrvoEntryMap &map)
 {
-    for (const OrvoEntryMap::iterator &it : pending) {
-        it->second.dirty = true;
+    DirtyScan scan;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const OrvoEntry &e = it->second;
+        if (!e.dirty) {
+            continue;
+        }
+        (e.global ? scan.writeGlobals : scan.writeOwn) = true;
+        if (OrvoConfigIniBackend::isPending(*it)) {
+            (e.global ? scan.globalPending : scan.ownPending).push_back(it);
+        }
     }
+    return scan;
 }
 }
 
+bool OrvoConfigPrivate::writeLayer(OrvoConfigIniBackend &target, const QByteArray &localeBytes, const std::vector<OrvoEntryMap::iterator> &pending,
+                                   bool global)
+{
+    if (!target.writeFile(localeBytes, entryMap, pending, global)) {
+        return false;
+    }
+    if (global || isGlobalFile) {
+        // Configs of this thread re-read the global files they cached.
+        globalFiles()->generation.fetchAndAddRelease(1);
+    }
+    return true;
+}
+
+/*
+ * The entries the writes saved are settled by the backend (OrvoConfigIniBackend::
+ * settleSaved()); whether the config as a whole is still dirty is decided here, once,
+ * from whether every write it needed succeeded.
+ */
 bool OrvoConfigPrivate::writeDirtyEntries()
 {
     const QByteArray localeBytes = locale.toUtf8();
@@ -591,30 +628,10 @@ bool OrvoConfigPrivate::writeDirtyEntries()
         ownLocked = true;
     }
 
-    // One walk over the map finds what each file gets; the writes below change no
-    // entry's place in the map, so the iterators stay valid.
-    std::vector<OrvoEntryMap::iterator> globalPending;
-    std::vector<OrvoEntryMap::iterator> ownPending;
-    bool writeGlobals = false;
-    bool writeOwn = false;
-    for (auto it = entryMap.begin(); it != entryMap.end(); ++it) {
-        const OrvoEntry &e = it->second;
-        if (!e.dirty) {
-            continue;
-        }
-        if (e.global) {
-            writeGlobals = true;
-        } else {
-            writeOwn = true;
-        }
-        if (OrvoConfigIniBackend::isPending(*it)) {
-            (e.global ? globalPending : ownPending).push_back(it);
-        }
-    }
+    const DirtyScan scan = scanDirty(entryMap);
+    bool saved = true;
 
-    dirty = false;
-
-    if ((openFlags & OrvoConfig::WithGlobals) && !isGlobalFile && writeGlobals) {
+    if ((openFlags & OrvoConfig::WithGlobals) && !isGlobalFile && scan.writeGlobals) {
         QExplicitlySharedDataPointer<OrvoConfigIniBackend> globalBackend(new OrvoConfigIniBackend);
         globalBackend->assignPath(userGlobalFilePath());
         // The global file is written under its lock whatever the own file allows: other
@@ -624,46 +641,31 @@ bool OrvoConfigPrivate::writeDirtyEntries()
             if (ownLocked) {
                 backend->releaseLock();
             }
-            dirty = true;
             return false;
         }
         globalBackend->createDirectory();
-        if (globalBackend->writeFile(localeBytes, entryMap, globalPending, true)) {
-            globalFiles()->generation.fetchAndAddRelease(1);
-        } else {
-            markDirtyAgain(globalPending);
-            dirty = true;
-        }
+        saved = writeLayer(*globalBackend, localeBytes, scan.globalPending, true);
         globalBackend->releaseLock();
     }
 
-    if (isGlobalFile && writeGlobals) {
+    if (isGlobalFile && scan.writeGlobals) {
         // The own file is the user's global file: that is where global entries belong.
-        if (backend->writeFile(localeBytes, entryMap, globalPending, true)) {
-            globalFiles()->generation.fetchAndAddRelease(1);
-        } else {
-            markDirtyAgain(globalPending);
-            dirty = true;
-        }
-    } else if (!(openFlags & OrvoConfig::WithGlobals) && writeGlobals) {
+        saved = writeLayer(*backend, localeBytes, scan.globalPending, true) && saved;
+    } else if (!(openFlags & OrvoConfig::WithGlobals) && scan.writeGlobals) {
         // Nowhere to save them: say so instead of reporting success.
         qCWarning(OFW_CONFIG_CORE) << "Global entries of" << fileName << "are not saved: the config does not include the global files";
-        dirty = true;
+        saved = false;
     }
 
-    if (writeOwn) {
-        if (!backend->writeFile(localeBytes, entryMap, ownPending, false)) {
-            markDirtyAgain(ownPending);
-            dirty = true;
-        } else if (isGlobalFile) {
-            globalFiles()->generation.fetchAndAddRelease(1);
-        }
+    if (scan.writeOwn) {
+        saved = writeLayer(*backend, localeBytes, scan.ownPending, false) && saved;
     }
 
     if (ownLocked) {
         backend->releaseLock();
     }
-    return !dirty;
+    dirty = !saved;
+    return saved;
 }
 
 // OrvoConfig ---------------------------------------------------------------------

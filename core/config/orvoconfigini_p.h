@@ -7,6 +7,8 @@
 #include <QSharedData>
 #include <QString>
 
+#include <sys/types.h>
+
 #include <memory>
 #include <vector>
 
@@ -53,7 +55,9 @@ public:
     OrvoConfigIniBackend(const OrvoConfigIniBackend &) = delete;
     OrvoConfigIniBackend &operator=(const OrvoConfigIniBackend &) = delete;
 
-    void assignPath(const QString &path);
+    // requested: the name the caller was given, when path is already resolved from it;
+    // its links are checked as well as those of path.
+    void assignPath(const QString &path, const QString &requested = QString());
     QString path() const
     {
         return m_path;
@@ -63,6 +67,8 @@ public:
     bool createDirectory() const;
 
     bool acquireLock();
+    // The longest a save waits for the lock (10 s), for the whole process.
+    static void setLockWaitLimit(int milliseconds);
     void releaseLock();
     bool holdsLock() const;
 
@@ -97,17 +103,64 @@ public:
     static QString lockFileName(const QString &path);
 
     // Rewrites the existing file at path with content without replacing the file (owner,
-    // permissions and links stay); on failure the file keeps its previous content.
+    // permissions and links stay); on failure, and when killed, the file keeps its
+    // previous content (see recoverJournal()).
     static bool replaceContentInPlace(const QString &path, const QByteArray &content);
+    // A buffer that ends in the journal of an interrupted in-place rewrite becomes the
+    // content the rewrite was writing; returns whether it did.
+    static bool recoverJournal(QByteArray &buffer);
+
+    // Owner and mode a replacement file takes.
+    struct FileOwner {
+        mode_t mode = 0600;
+        bool foreign = false; // give the file to uid and gid
+        uid_t uid = 0;
+        gid_t gid = 0;
+    };
+    enum ReplaceResult {
+        Replaced,
+        ReplaceFailed,
+        NoTemporaryFile, // the directory takes no new file (or the owner cannot be kept)
+        CreateFailed, // no temporary file for another reason (errno says which)
+    };
+    // Writes content to a temporary file beside path and renames it over path, so that
+    // the file holds either its old or its new content at every moment.
+    static ReplaceResult replaceFile(const QString &path, const QByteArray &content, const FileOwner &owner);
+    // Removes the temporary files of saves of path whose writers are gone.
+    static void removeAbandonedTemporaryFiles(const QString &path);
+
+    enum OpenResult {
+        OpenDone,
+        OpenMissing,
+        OpenFailed, // unreadable, or not a regular file (FIFO, device, socket, directory)
+    };
+    // Reads a regular file whole, without blocking on anything else found at path.
+    static OpenResult readRegularFile(const QString &path, QByteArray *content);
+    // The first link on the way to path owned by neither the current user nor root.
+    static QString untrustedLinkIn(const QString &path);
+    // Creates dir and its missing parents, each with mode 0700.
+    static bool makePrivatePath(const QString &dir);
+
+    // The file as the system reads it: a document URL maps to its local stand-in.
+    static QString fileSystemPath(const QString &path);
 
 private:
+    // Writes the file with the pending entries merged in; changes no entry of map.
     bool writeMerged(const QByteArray &locale, const OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, bool global);
+    // The one place that decides what a successful write leaves of its entries.
+    static void settleSaved(const std::vector<OrvoEntryMap::iterator> &pending);
+    // Replaces the file with content (atomically where a temporary file can be made).
+    bool saveContent(const QString &diskPath, const QByteArray &content);
     ReadResult parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, bool merging);
 
     std::unique_ptr<QLockFile> m_lockFile;
     QMutex m_mutex;
     bool m_mutexHeld = false;
+    // Whether a link on the way to the file may not be followed (warns when so).
+    bool refusesLinks() const;
+
     QString m_path;
+    QString m_requestedPath;
 };
 
 #endif

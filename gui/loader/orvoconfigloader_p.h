@@ -19,9 +19,9 @@
 #include <tuple>
 
 #include "orvocoreconfigskeleton.h"
+#include "orvoschemaparser_p.h"
 
 class QIODevice;
-class QXmlStreamAttributes;
 class OrvoConfigLoader;
 
 /*
@@ -84,32 +84,21 @@ private:
 };
 
 /*
- * Reads one schema document token by token and creates the loader's items. It keeps
- * the state of the entry being read; only the order of start and end tags matters,
- * not their nesting.
+ * Turns the groups and entries of a schema document into the loader's items, as the
+ * shared schema parser hands them over.
  */
-class OrvoSchemaReader
+class OrvoSchemaReader : public OrvoSchemaHandler
 {
 public:
     OrvoSchemaReader(OrvoConfigLoader *loader, OrvoConfigLoaderPrivate *d);
 
     void parse(QIODevice *xml);
 
+    void startGroup(const QString &name, const OrvoSchemaLocation &location) override;
+    void entry(const OrvoSchemaEntry &entry) override;
+
 private:
-    using Choice = OrvoCoreConfigSkeleton::ItemEnum::Choice;
-
-    void startElement(QStringView name, const QXmlStreamAttributes &attributes);
-    void endElement(QStringView name);
-    void startGroup(const QXmlStreamAttributes &attributes);
-    void startEntry(const QXmlStreamAttributes &attributes);
-    void startChoice(const QXmlStreamAttributes &attributes);
-    void endEntry();
-    void resetEntry();
-
-    // Creates the item of the entry just ended, as its type says.
-    void createItem();
-
-    // One creator per entry type; the table in createItem() picks them.
+    // One creator per entry type; the table in entry() picks them.
     OrvoConfigSkeletonItem *createString(const QString &name, const QString &key);
     OrvoConfigSkeletonItem *createPassword(const QString &name, const QString &key);
     OrvoConfigSkeletonItem *createPath(const QString &name, const QString &key);
@@ -138,32 +127,19 @@ private:
     template<typename Value, typename Item>
     Item *bounded(Item *item) const
     {
-        if (m_hasMin) {
-            item->setMinValue(static_cast<Value>(m_min));
+        if (m_entry->hasMin) {
+            item->setMinValue(static_cast<Value>(m_entry->min));
         }
-        if (m_hasMax) {
-            item->setMaxValue(static_cast<Value>(m_max));
+        if (m_entry->hasMax) {
+            item->setMaxValue(static_cast<Value>(m_entry->max));
         }
         return item;
     }
 
     OrvoConfigLoader *const m_loader;
     OrvoConfigLoaderPrivate *const m_d;
-
-    int m_min = 0;
-    int m_max = 0;
-    QString m_name;
-    QString m_key;
-    QString m_type;
-    QString m_label;
-    QString m_default;
-    QString m_cdata;
-    QString m_whatsThis;
-    Choice m_choice;
-    QList<Choice> m_choices;
-    bool m_hasMin = false;
-    bool m_hasMax = false;
-    bool m_inChoice = false;
+    // The entry whose item is being created.
+    const OrvoSchemaEntry *m_entry = nullptr;
 };
 
 #endif

@@ -1,0 +1,870 @@
+// The file operations of the INI backend on Unix: the lock file, safe opening, the atomic replacement and the journaled in-place rewrite.
+#include "orvoconfigini_p.h"
+
+#include "orvoconfig_core_log_p.h"
+#include "orvocontenturl_p.h"
+#include "orvoiofaults_p.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QThread>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace
+{
+/*
+ * A file size limit (RLIMIT_FSIZE) sends SIGXFSZ to a thread that writes past it, and
+ * the signal's default action ends the process. Blocked while a save writes, the write
+ * fails with EFBIG instead and the save reports it; the signal the write raised is
+ * taken before the old mask comes back, so it does not kill the process afterwards.
+ */
+class FileSizeSignalBlocker
+{
+public:
+    FileSizeSignalBlocker()
+    {
+        sigemptyset(&m_set);
+        sigaddset(&m_set, SIGXFSZ);
+        pthread_sigmask(SIG_BLOCK, &m_set, &m_previous);
+        sigset_t pending;
+        sigpending(&pending);
+        m_wasPending = sigismember(&pending, SIGXFSZ) == 1;
+    }
+    ~FileSizeSignalBlocker()
+    {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!m_wasPending && sigismember(&pending, SIGXFSZ) == 1) {
+            const struct timespec now = {0, 0};
+            sigtimedwait(&m_set, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+    FileSizeSignalBlocker(const FileSizeSignalBlocker &) = delete;
+    FileSizeSignalBlocker &operator=(const FileSizeSignalBlocker &) = delete;
+
+private:
+    sigset_t m_set;
+    sigset_t m_previous;
+    bool m_wasPending = false;
+};
+
+// Reads the first size bytes of the file (fewer when it is shorter by now).
+bool readAllAt(int fd, off_t size, QByteArray *out)
+{
+    out->resize(qsizetype(size));
+    qsizetype done = 0;
+    while (done < out->size()) {
+        const ssize_t n = ::pread(fd, out->data() + done, size_t(out->size() - done), off_t(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += n;
+    }
+    out->truncate(done);
+    return true;
+}
+
+bool readAllAt(int fd, QByteArray *out)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && readAllAt(fd, st.st_size, out);
+}
+
+bool sameTime(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+/*
+ * Reads the whole file as it stands at one moment. Readers take no lock, and a rewrite
+ * in place (see replaceContentInPlace()) changes the file under a reader: its last step
+ * cuts the file, which a read that began before it would see as a mix of the start of
+ * the new content and the rest of the old one. A file whose size or times changed while
+ * it was read is read again.
+ */
+bool readConsistently(int fd, QByteArray *out)
+{
+    constexpr int attempts = 10;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        struct stat before;
+        struct stat after;
+        if (::fstat(fd, &before) != 0 || !readAllAt(fd, before.st_size, out) || ::fstat(fd, &after) != 0) {
+            return false;
+        }
+        if (after.st_size == before.st_size && out->size() == qsizetype(before.st_size) && sameTime(after.st_mtim, before.st_mtim)
+            && sameTime(after.st_ctim, before.st_ctim)) {
+            break;
+        }
+    }
+    return true;
+}
+}
+
+// Locking ------------------------------------------------------------------------
+
+QString OrvoConfigIniBackend::lockFileName(const QString &path)
+{
+    if (OrvoContentUrl::isContentUrl(path)) {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') + OrvoContentUrl::fileName(path)
+            + QLatin1String(".lock");
+    }
+    return path + QLatin1String(".lock");
+}
+
+namespace
+{
+// How long a save waits for the lock at most, in all (see acquireLock()).
+std::atomic<int> lockWaitLimitMs{10000};
+// A lock file whose native lock is free this long after it was last written was abandoned.
+constexpr qint64 abandonedLockAgeMs = 1000;
+// QLockFile's own stale time: a lock file we cannot even read is taken for stale after it.
+constexpr qint64 unreadableLockAgeMs = 30000;
+
+qint64 ageMs(const struct stat &st)
+{
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return (qint64(now.tv_sec) - qint64(st.st_mtim.tv_sec)) * 1000 + (now.tv_nsec - st.st_mtim.tv_nsec) / 1000000;
+}
+
+// Removes name when it is still the file described by st.
+bool unlinkIfSame(const QByteArray &native, const struct stat &st)
+{
+    struct stat named;
+    return ::lstat(native.constData(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino && ::unlink(native.constData()) == 0;
+}
+
+/*
+ * Whether the lock file open at fd names no owner (its writer died before it wrote its
+ * process id) or a process of this host that no longer runs. QLockFile writes the
+ * process id, the application's name and the host name, one per line. A free native lock
+ * alone is not enough: where flock() is not supported, QLockFile holds its lock without.
+ */
+bool ownerIsGone(int fd, const struct stat &st)
+{
+    if (st.st_size == 0) {
+        return true;
+    }
+    char text[1024];
+    const ssize_t n = ::pread(fd, text, sizeof(text), 0);
+    if (n <= 0) {
+        return false;
+    }
+    const QList<QByteArray> lines = QByteArray(text, n).split('\n');
+    bool ok = false;
+    const qint64 pid = lines.value(0).toLongLong(&ok);
+    if (!ok || pid <= 0 || lines.size() < 3 || QString::fromUtf8(lines.at(2)) != QSysInfo::machineHostName()) {
+        return false;
+    }
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+/*
+ * QLockFile holds a native lock (flock) on its lock file for as long as it holds the
+ * lock, and removes a stale lock file only when it can open it for writing. What it
+ * leaves to wait for ever is cleared here, where the directory allows:
+ * - a symbolic link (or anything else that is not a regular file) at the lock path: no
+ *   lock at all;
+ * - a lock file whose native lock is free, older than a second, that names no owner or a
+ *   dead one (a writer killed before it wrote its process id leaves it empty; a lock
+ *   file of another user's dead process cannot be opened for writing);
+ * - a lock file this user cannot read, older than QLockFile's stale time.
+ */
+bool removeAbandonedLockFile(const QString &name)
+{
+    const QByteArray native = QFile::encodeName(name);
+    struct stat before;
+    if (::lstat(native.constData(), &before) != 0) {
+        return false;
+    }
+    if (!S_ISREG(before.st_mode)) {
+        const bool removed = !S_ISDIR(before.st_mode) && ::unlink(native.constData()) == 0;
+        if (removed) {
+            qCInfo(OFW_CONFIG_CORE) << "Removed" << name << ": a lock file must be a regular file";
+        }
+        return removed;
+    }
+    const qint64 age = ageMs(before);
+    if (age < abandonedLockAgeMs) {
+        return false;
+    }
+    // Looking first without opening: opening and closing a file that another thread of
+    // this process holds would drop that thread's fcntl() lock.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    bool removed = false;
+    if (fd < 0) {
+        removed = errno == EACCES && age >= unreadableLockAgeMs && unlinkIfSame(native, before);
+    } else {
+        struct stat opened;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino
+            && ownerIsGone(fd, opened)) {
+            removed = unlinkIfSame(native, opened);
+        }
+        ::close(fd);
+    }
+    if (removed) {
+        qCInfo(OFW_CONFIG_CORE) << "Removed the abandoned lock file" << name;
+    }
+    return removed;
+}
+
+// The widest mode a lock file of path may have: that of the file it guards (0600 for a
+// file that does not exist yet, 0644 below /etc/xdg/); the owner keeps read and write.
+mode_t allowedLockMode(const QString &path, const struct stat *file)
+{
+    if (file) {
+        return (file->st_mode & 0066) | 0600;
+    }
+    return path.startsWith(QLatin1String("/etc/xdg/")) ? 0644 : 0600;
+}
+
+/*
+ * QLockFile creates its file with the umask's permissions (0644, or 0666 with a umask of
+ * 0). One attempt runs under a umask that leaves nothing wider than allowed, so the lock
+ * file is never more open than its file, not even for a moment. The umask belongs to the
+ * process: the attempt is short and only ever narrows what other threads create then.
+ */
+bool tryLockWithMode(QLockFile &lock, mode_t allowed)
+{
+    // QLockFile writes the lock file too: under a file size limit of 0 that write must fail
+    // (and the save with it) rather than end the process.
+    const FileSizeSignalBlocker blocker;
+    static QBasicMutex umaskMutex;
+    QMutexLocker locker(&umaskMutex);
+    const mode_t previous = ::umask(0);
+    ::umask(previous | (0777 & ~allowed));
+    const bool locked = lock.tryLock(0);
+    ::umask(previous);
+    return locked;
+}
+}
+
+void OrvoConfigIniBackend::setLockWaitLimit(int milliseconds)
+{
+    lockWaitLimitMs.store(milliseconds);
+}
+
+/*
+ * Waits for the lock at most lockWaitLimitMs (10 s unless changed): a save of a few
+ * megabytes holds it for well under a second. Lock files left by writers that are gone
+ * are cleared on the way (see removeAbandonedLockFile()); one that cannot be cleared
+ * makes the save fail with a warning naming it, and the config keeps its changes.
+ */
+bool OrvoConfigIniBackend::acquireLock()
+{
+    m_mutex.lock();
+    const QString path = fileSystemPath(m_path);
+    if (!m_lockFile) {
+        const QString name = lockFileName(m_path);
+        makePrivatePath(QFileInfo(name).absolutePath());
+        m_lockFile = std::make_unique<QLockFile>(name);
+    }
+    const QString name = m_lockFile->fileName();
+    struct stat file;
+    const bool fileExists = ::stat(QFile::encodeName(path).constData(), &file) == 0;
+    const mode_t allowed = allowedLockMode(path, fileExists ? &file : nullptr);
+
+    QElapsedTimer waited;
+    waited.start();
+    int pauseMs = 5;
+    while (!tryLockWithMode(*m_lockFile, allowed)) {
+        if (m_lockFile->error() != QLockFile::LockFailedError) {
+            m_lockFile.reset();
+            m_mutex.unlock();
+            return false;
+        }
+        if (removeAbandonedLockFile(name)) {
+            continue;
+        }
+        if (waited.elapsed() >= lockWaitLimitMs.load()) {
+            qCWarning(OFW_CONFIG_CORE) << "Gave up waiting for the lock file" << name << "after" << waited.elapsed() << "ms";
+            m_lockFile.reset();
+            m_mutex.unlock();
+            return false;
+        }
+        QThread::msleep(pauseMs);
+        pauseMs = qMin(pauseMs * 2, 100);
+    }
+    const QByteArray native = QFile::encodeName(name);
+    struct stat lock;
+    if (::lstat(native.constData(), &lock) == 0 && (lock.st_mode & 0777 & ~allowed) != 0) {
+        ::chmod(native.constData(), lock.st_mode & 0777 & allowed);
+    }
+    // Root saving a user's file: the lock file is the user's too, so that the user's own
+    // saves can clear it should root's save be killed.
+    if (fileExists && ::geteuid() == 0 && file.st_uid != 0) {
+        ::lchown(native.constData(), file.st_uid, file.st_gid);
+    }
+    m_mutexHeld = true;
+    return true;
+}
+
+void OrvoConfigIniBackend::releaseLock()
+{
+    if (!m_mutexHeld) {
+        // Nothing held: unlocking a mutex this thread does not own would be undefined.
+        return;
+    }
+    if (m_lockFile) {
+        m_lockFile->unlock();
+        m_lockFile.reset();
+    }
+    m_mutexHeld = false;
+    m_mutex.unlock();
+}
+
+bool OrvoConfigIniBackend::holdsLock() const
+{
+    return m_lockFile && m_lockFile->isLocked();
+}
+
+// System calls of a save ------------------------------------------------------------
+
+#ifdef OFW_IO_FAULT_INJECTION
+namespace
+{
+struct FaultState {
+    OrvoIoFaults::Plan plan;
+    int calls = 0;
+};
+// Only a test that set a plan counts calls: other saves, of any thread, touch nothing.
+std::atomic<bool> faultsArmed{false};
+FaultState &faultState()
+{
+    static FaultState state;
+    return state;
+}
+const char *const callNames[] = {"open", "write", "pwrite", "fsync", "fdatasync", "ftruncate", "fallocate", "rename", "close"};
+// The calls of one process are counted together: the tests run one save at a time.
+QList<int> &callLog()
+{
+    static QList<int> log;
+    return log;
+}
+}
+
+void OrvoIoFaults::setPlan(const Plan &plan)
+{
+    faultState() = FaultState{plan, 0};
+    callLog().clear();
+    faultsArmed.store(true);
+}
+
+int OrvoIoFaults::callCount()
+{
+    return faultState().calls;
+}
+
+const char *OrvoIoFaults::callName(int index)
+{
+    return index >= 0 && index < callLog().size() ? callNames[callLog().at(index)] : "";
+}
+#endif
+
+namespace
+{
+namespace sys
+{
+using OrvoIoFaults::Call;
+
+// The errno to fail this call with, -1 to let a write come back short, 0 to go ahead.
+inline int injected(Call call)
+{
+#ifdef OFW_IO_FAULT_INJECTION
+    if (!faultsArmed.load(std::memory_order_relaxed)) {
+        return 0;
+    }
+    FaultState &state = faultState();
+    ++state.calls;
+    callLog().append(int(call));
+    if (state.plan.failAt == state.calls) {
+        return state.plan.error != 0 ? state.plan.error : -1;
+    }
+#else
+    Q_UNUSED(call)
+#endif
+    return 0;
+}
+
+inline int fail(int error)
+{
+    errno = error;
+    return -1;
+}
+
+int open(const char *name, int flags, mode_t mode = 0)
+{
+#ifdef OFW_IO_FAULT_INJECTION
+    if (faultsArmed.load(std::memory_order_relaxed) && faultState().plan.denyTemporaryFiles && (flags & O_EXCL)) {
+        return fail(EACCES);
+    }
+#endif
+    if (const int error = injected(Call::Open); error > 0) {
+        return fail(error);
+    }
+    int fd;
+    do {
+        fd = ::open(name, flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+ssize_t write(int fd, const char *data, size_t size)
+{
+    const int error = injected(Call::Write);
+    if (error > 0) {
+        return fail(error);
+    }
+    return ::write(fd, data, error < 0 && size > 1 ? size / 2 : size);
+}
+
+ssize_t pwrite(int fd, const char *data, size_t size, off_t offset)
+{
+    const int error = injected(Call::Pwrite);
+    if (error > 0) {
+        return fail(error);
+    }
+    return ::pwrite(fd, data, error < 0 && size > 1 ? size / 2 : size, offset);
+}
+
+#define ORVO_SYSCALL(name, call, ...)                                                                                                                \
+    if (const int error = injected(call); error > 0) {                                                                                               \
+        return fail(error);                                                                                                                          \
+    }                                                                                                                                                \
+    return ::name(__VA_ARGS__);
+
+int fsync(int fd)
+{
+    ORVO_SYSCALL(fsync, Call::Fsync, fd)
+}
+int fdatasync(int fd)
+{
+    ORVO_SYSCALL(fdatasync, Call::Fdatasync, fd)
+}
+int ftruncate(int fd, off_t size)
+{
+    ORVO_SYSCALL(ftruncate, Call::Ftruncate, fd, size)
+}
+// Reserves room without changing the file's size: a reader must never see the zeros.
+int fallocate(int fd, off_t offset, off_t size)
+{
+    ORVO_SYSCALL(fallocate, Call::Fallocate, fd, FALLOC_FL_KEEP_SIZE, offset, size)
+}
+int rename(const char *from, const char *to)
+{
+    ORVO_SYSCALL(rename, Call::Rename, from, to)
+}
+#undef ORVO_SYSCALL
+
+// The descriptor is gone whatever close() says; its result tells whether the data made it.
+int close(int fd)
+{
+    const int error = injected(Call::Close);
+    const int result = ::close(fd);
+    return error > 0 ? fail(error) : result;
+}
+
+// Writes all of data at offset (or at the file position when offset is -1); short
+// writes go on where they stopped.
+bool writeAll(int fd, const QByteArray &data, off_t offset = -1)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const char *from = data.constData() + done;
+        const size_t size = size_t(data.size() - done);
+        const ssize_t n = offset < 0 ? sys::write(fd, from, size) : sys::pwrite(fd, from, size, offset + off_t(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+}
+}
+
+// Links and file kinds ------------------------------------------------------------
+
+/*
+ * The kernel's protected_symlinks rule, applied to every link on the way to the file: a
+ * link is followed only when it belongs to the user who follows it or to root. Anyone
+ * else's link could point a save made by root (or a read by root) at a file of root's.
+ */
+QString OrvoConfigIniBackend::untrustedLinkIn(const QString &path)
+{
+    if (path.isEmpty() || OrvoContentUrl::isContentUrl(path) || !path.startsWith(QLatin1Char('/'))) {
+        return QString();
+    }
+    const uid_t self = ::geteuid();
+    QStringList todo = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString resolved;
+    int links = 0;
+    while (!todo.isEmpty()) {
+        const QString part = todo.takeFirst();
+        if (part == QLatin1String(".")) {
+            continue;
+        }
+        if (part == QLatin1String("..")) {
+            resolved.truncate(qMax(0, int(resolved.lastIndexOf(QLatin1Char('/')))));
+            continue;
+        }
+        const QString next = resolved + QLatin1Char('/') + part;
+        const QByteArray native = QFile::encodeName(next);
+        struct stat st;
+        if (::lstat(native.constData(), &st) != 0) {
+            return QString(); // the rest does not exist yet: nothing to follow
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            resolved = next;
+            continue;
+        }
+        if (st.st_uid != self && st.st_uid != 0) {
+            return next;
+        }
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(native.constData(), target, sizeof(target));
+        if (length <= 0 || ++links > 40) {
+            return QString(); // the system refuses such a path by itself
+        }
+        const QString to = QFile::decodeName(QByteArray(target, length));
+        todo = to.split(QLatin1Char('/'), Qt::SkipEmptyParts) + todo;
+        if (to.startsWith(QLatin1Char('/'))) {
+            resolved.clear();
+        }
+    }
+    return QString();
+}
+
+OrvoConfigIniBackend::OpenResult OrvoConfigIniBackend::readRegularFile(const QString &path, QByteArray *content)
+{
+    const QByteArray native = QFile::encodeName(path);
+    // Without blocking: a FIFO standing at the path must not hang the reader.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        // A dangling symbolic link is a missing file, not an unreadable one.
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return OpenMissing;
+        }
+        if (errno == ENXIO) {
+            qCWarning(OFW_CONFIG_CORE) << "Not reading" << path << ": it is not a regular file";
+        }
+        return OpenFailed;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (!S_ISDIR(st.st_mode)) {
+            qCWarning(OFW_CONFIG_CORE) << "Not reading" << path << ": it is not a regular file";
+        }
+        return OpenFailed;
+    }
+    const bool read = readConsistently(fd, content);
+    ::close(fd);
+    return read ? OpenDone : OpenFailed;
+}
+
+// Directories ---------------------------------------------------------------------
+
+// Directories made for configuration files are private to their user: group and others
+// learn nothing from them, whatever the umask says.
+bool OrvoConfigIniBackend::makePrivatePath(const QString &dir)
+{
+    if (dir.isEmpty()) {
+        return false;
+    }
+    struct stat st;
+    if (::stat(QFile::encodeName(dir).constData(), &st) == 0) {
+        return S_ISDIR(st.st_mode);
+    }
+    const QString parent = QFileInfo(dir).absolutePath();
+    if (parent != dir && !makePrivatePath(parent)) {
+        return false;
+    }
+    return ::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 || errno == EEXIST;
+}
+
+// Replacing a file ------------------------------------------------------------------
+
+namespace
+{
+// Temporary files of saves are named after their file, so that a later save of the
+// same file finds the ones left by a writer that was killed.
+const char temporaryMarker[] = ".orvo-save-";
+
+QString temporaryPrefix(const QString &path)
+{
+    return QFileInfo(path).fileName() + QLatin1String(temporaryMarker);
+}
+
+// Creates the temporary file beside path, private to its creator, and locks it (flock)
+// for as long as it is open: an unlocked one belongs to a writer that is gone.
+int createTemporaryFile(const QString &path, QByteArray *name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray suffix = QByteArray::number(QRandomGenerator::global()->generate64() & 0xffffffffffULL, 36);
+        *name = QFile::encodeName(path) + temporaryMarker + suffix;
+        const int fd = sys::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            return fd;
+        }
+        if (errno != EEXIST) {
+            return -1;
+        }
+    }
+    return -1;
+}
+}
+
+void OrvoConfigIniBackend::removeAbandonedTemporaryFiles(const QString &path)
+{
+    const QString dirPath = QFileInfo(path).absolutePath();
+    const QByteArray prefix = QFile::encodeName(temporaryPrefix(path));
+    DIR *dir = ::opendir(QFile::encodeName(dirPath).constData());
+    if (!dir) {
+        return;
+    }
+    const int dirFd = ::dirfd(dir);
+    while (const struct dirent *entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0) {
+            continue;
+        }
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat opened;
+        struct stat named;
+        // Free of its writer's flock, still a regular file under that name: left behind.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+            if (::unlinkat(dirFd, entry->d_name, 0) == 0) {
+                qCInfo(OFW_CONFIG_CORE) << "Removed the temporary file of an interrupted save:"
+                                        << dirPath + QLatin1Char('/') + QFile::decodeName(entry->d_name);
+            }
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+OrvoConfigIniBackend::ReplaceResult OrvoConfigIniBackend::replaceFile(const QString &path, const QByteArray &content, const FileOwner &owner)
+{
+    const FileSizeSignalBlocker blocker;
+    QByteArray temporary;
+    const int fd = createTemporaryFile(path, &temporary);
+    if (fd < 0) {
+        // errno stays for the caller's message.
+        return errno == EACCES || errno == EPERM || errno == EROFS ? NoTemporaryFile : CreateFailed;
+    }
+    // The new file takes the old one's owner before it gets its mode, so that it is at no
+    // moment someone else's file with this mode, nor a file of this mode readable by more.
+    if (owner.foreign && ::fchown(fd, owner.uid, owner.gid) != 0) {
+        // Only root may give a file away: another user's file that this user may write
+        // keeps its owner only when rewritten in place.
+        ::close(fd);
+        ::unlink(temporary.constData());
+        errno = EPERM;
+        return NoTemporaryFile;
+    }
+    bool ok = sys::writeAll(fd, content);
+    ok = ok && ::fchmod(fd, owner.mode) == 0;
+    ok = ok && sys::fsync(fd) == 0;
+    // Renamed while still open, so that its flock marks it as in use until it has its
+    // name (a save that takes no lock may be clearing leftovers meanwhile).
+    ok = ok && sys::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok) {
+        ::unlink(temporary.constData());
+        sys::close(fd);
+        return ReplaceFailed;
+    }
+    // The data is on disk (fsync() said so) and has its name: what close() says cannot
+    // undo that.
+    sys::close(fd);
+    return Replaced;
+}
+
+// The journaled in-place rewrite ------------------------------------------------------
+
+/*
+ * Where no temporary file can be made (a writable file in a directory the user may not
+ * write), the file is rewritten in place; a kill in the middle must not leave a mix of
+ * two contents. Before anything of the old content is overwritten, the new content goes
+ * behind it as a journal of comment lines, closed by a trailer line with its length and
+ * checksum, and is flushed to disk:
+ *
+ *     <old content>\n<filler>\n#<line 1>\n#<line 2>...\n#orvo-journal <offset> <size> <hash>\n
+ *
+ * Then the new content is written over the start of the file, and the file is cut to the
+ * length of the new content, which drops the journal in one step. A reader (this library)
+ * that finds a complete journal at the end of a file reads the journal instead of the
+ * rest; an incomplete one (killed while it was written) is only comments after the old
+ * content. So the file reads as the old content until the journal is complete, and as
+ * the new content from then on. The filler makes the journal start after the end of the
+ * new content, so that writing the new content never touches it.
+ */
+namespace
+{
+const char journalTag[] = "#orvo-journal ";
+
+quint64 journalHash(QByteArrayView data)
+{
+    quint64 h = 0xcbf29ce484222325ULL;
+    for (const char c : data) {
+        h = (h ^ uchar(c)) * 0x100000001b3ULL;
+    }
+    return h;
+}
+
+QByteArray journalFor(qsizetype oldSize, const QByteArray &content)
+{
+    QByteArray tail = "\n" + QByteArray(qMax<qsizetype>(0, content.size() - oldSize), '#') + "\n";
+    const qsizetype offset = oldSize + tail.size();
+    tail.reserve(tail.size() + content.size() + content.count('\n') + 64);
+    qsizetype from = 0;
+    while (from < content.size()) {
+        qsizetype nl = content.indexOf('\n', from);
+        nl = nl < 0 ? content.size() : nl + 1;
+        tail.append('#').append(content.constData() + from, nl - from);
+        from = nl;
+    }
+    if (!tail.endsWith('\n')) {
+        tail.append('\n');
+    }
+    tail.append(journalTag)
+        .append(QByteArray::number(offset))
+        .append(' ')
+        .append(QByteArray::number(content.size()))
+        .append(' ')
+        .append(QByteArray::number(journalHash(content), 16))
+        .append('\n');
+    return tail;
+}
+
+// Puts the old content back after a failed rewrite (or leaves the journal, which still
+// reads as the new content, when even that fails).
+bool restoreContent(int fd, const QByteArray &previous)
+{
+    return sys::writeAll(fd, previous, 0) && sys::ftruncate(fd, off_t(previous.size())) == 0 && sys::fdatasync(fd) == 0;
+}
+}
+
+bool OrvoConfigIniBackend::recoverJournal(QByteArray &buffer)
+{
+    if (!buffer.endsWith('\n')) {
+        return false;
+    }
+    const qsizetype lineStart = buffer.lastIndexOf('\n', buffer.size() - 2) + 1;
+    const QByteArrayView trailer = QByteArrayView(buffer).sliced(lineStart, buffer.size() - 1 - lineStart);
+    if (!trailer.startsWith(QByteArrayView(journalTag))) {
+        return false;
+    }
+    const QList<QByteArray> fields = trailer.sliced(qsizetype(sizeof(journalTag)) - 1).toByteArray().split(' ');
+    bool ok1 = false;
+    bool ok2 = false;
+    bool ok3 = false;
+    if (fields.size() != 3) {
+        return false;
+    }
+    const qsizetype offset = fields.at(0).toLongLong(&ok1);
+    const qsizetype size = fields.at(1).toLongLong(&ok2);
+    const quint64 hash = fields.at(2).toULongLong(&ok3, 16);
+    if (!ok1 || !ok2 || !ok3 || offset < 0 || offset > lineStart || size < 0) {
+        return false;
+    }
+    QByteArray content;
+    content.reserve(size);
+    qsizetype from = offset;
+    while (from < lineStart) {
+        if (buffer.at(from) != '#') {
+            return false;
+        }
+        const qsizetype nl = buffer.indexOf('\n', from);
+        content.append(buffer.constData() + from + 1, nl + 1 - from - 1);
+        from = nl + 1;
+    }
+    if (content.size() < size) {
+        return false;
+    }
+    content.truncate(size);
+    if (journalHash(content) != hash) {
+        return false;
+    }
+    buffer = content;
+    return true;
+}
+
+bool OrvoConfigIniBackend::replaceContentInPlace(const QString &path, const QByteArray &content)
+{
+    const FileSizeSignalBlocker blocker;
+    const int fd = sys::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st;
+    QByteArray previous;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !readAllAt(fd, &previous)) {
+        sys::close(fd);
+        return false;
+    }
+    bool ok;
+    if (content.isEmpty()) {
+        // Cutting a file to nothing is one step.
+        ok = sys::ftruncate(fd, 0) == 0 && sys::fdatasync(fd) == 0;
+        if (!ok) {
+            restoreContent(fd, previous);
+        }
+    } else {
+        const QByteArray journal = journalFor(previous.size(), content);
+        const off_t oldSize = off_t(previous.size());
+        const int reserved = sys::fallocate(fd, oldSize, off_t(journal.size()));
+        ok = reserved == 0 || errno == EOPNOTSUPP || errno == ENOSYS;
+        ok = ok && sys::writeAll(fd, journal, oldSize) && sys::fdatasync(fd) == 0;
+        if (!ok) {
+            // Only the comments behind the old content were written: cut them off.
+            if (sys::ftruncate(fd, oldSize) != 0) {
+                qCWarning(OFW_CONFIG_CORE) << "Couldn't restore the size of" << path;
+            }
+        } else {
+            ok = sys::writeAll(fd, content, 0) && sys::ftruncate(fd, off_t(content.size())) == 0 && sys::fdatasync(fd) == 0;
+            if (!ok && !restoreContent(fd, previous)) {
+                qCWarning(OFW_CONFIG_CORE) << "Couldn't restore the previous content of" << path;
+            }
+        }
+    }
+    // Once fdatasync() succeeded the data is on disk; what close() says after that
+    // cannot undo it, and reporting a failure would hide a save that happened.
+    sys::close(fd);
+    return ok;
+}
