@@ -14,6 +14,11 @@ PACKAGES=(
     pkg-config
     qt6-base-dev
     qt6-base-private-dev
+    libqt6dbus6
+    dbus
+    dbus-daemon
+    dbus-bin
+    dbus-session-bus-common
     qt6-declarative-dev
     qt6-tools-dev
     qt6-tools-dev-tools

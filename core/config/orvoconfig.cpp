@@ -7,6 +7,7 @@
 #include "orvoconfig_core_log_p.h"
 #include "orvoconfigexpand_p.h"
 #include "orvoconfiggroup.h"
+#include "orvoconfignotification_p.h"
 #include "orvocontenturl_p.h"
 #include "orvostandardpaths_p.h"
 
@@ -582,7 +583,7 @@ void OrvoConfigPrivate::parseGlobalFiles()
         if (file != userFile) {
             readFlags |= OrvoConfigIniBackend::ReadAsDefaults;
         }
-        if (reader->parseFile(localeBytes, entryMap, readFlags, false) == OrvoConfigIniBackend::ReadImmutable) {
+        if (reader->parseFile(localeBytes, entryMap, readFlags, OrvoConfigIniBackend::ReadToLoad) == OrvoConfigIniBackend::ReadImmutable) {
             break;
         }
     }
@@ -617,12 +618,13 @@ void OrvoConfigPrivate::parseConfigFiles()
             own = reader->path() == ownPath;
         }
         if (!own) {
-            const auto result = reader->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion, false);
+            const auto result = reader->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion,
+                                                OrvoConfigIniBackend::ReadToLoad);
             if (result == OrvoConfigIniBackend::ReadImmutable) {
                 fileImmutable = true;
             }
         } else {
-            const auto result = backend->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::AllowExpansion, false);
+            const auto result = backend->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::AllowExpansion, OrvoConfigIniBackend::ReadToLoad);
             if (result == OrvoConfigIniBackend::ReadOpenError) {
                 configState = OrvoConfigBase::AccessNone;
             } else if (result == OrvoConfigIniBackend::ReadImmutable) {
@@ -663,12 +665,12 @@ DirtyScan scanDirty(OrvoEntryMap &map)
 }
 
 bool OrvoConfigPrivate::writeLayer(OrvoConfigIniBackend &target, const QByteArray &localeBytes, const std::vector<OrvoEntryMap::iterator> &pending,
-                                   bool global)
+                                   OrvoConfigIniBackend::Layer layer)
 {
-    if (!target.writeFile(localeBytes, entryMap, pending, global)) {
+    if (!target.writeFile(localeBytes, entryMap, pending, layer)) {
         return false;
     }
-    if (global || isGlobalFile) {
+    if (layer == OrvoConfigIniBackend::Layer::Global || isGlobalFile) {
         // Configs of this thread re-read the global files they cached.
         globalFiles()->generation.fetchAndAddRelease(1);
     }
@@ -710,13 +712,13 @@ bool OrvoConfigPrivate::writeDirtyEntries()
             return false;
         }
         globalBackend->createDirectory();
-        saved = writeLayer(*globalBackend, localeBytes, scan.globalPending, true);
+        saved = writeLayer(*globalBackend, localeBytes, scan.globalPending, OrvoConfigIniBackend::Layer::Global);
         globalBackend->releaseLock();
     }
 
     if (isGlobalFile && scan.writeGlobals) {
         // The own file is the user's global file: that is where global entries belong.
-        saved = writeLayer(*backend, localeBytes, scan.globalPending, true) && saved;
+        saved = writeLayer(*backend, localeBytes, scan.globalPending, OrvoConfigIniBackend::Layer::Global) && saved;
     } else if (!(openFlags & OrvoConfig::WithGlobals) && scan.writeGlobals) {
         // Nowhere to save them: say so instead of reporting success.
         qCWarning(OFW_CONFIG_CORE) << "Global entries of" << fileName << "are not saved: the config does not include the global files";
@@ -724,7 +726,7 @@ bool OrvoConfigPrivate::writeDirtyEntries()
     }
 
     if (scan.writeOwn) {
-        saved = writeLayer(*backend, localeBytes, scan.ownPending, false) && saved;
+        saved = writeLayer(*backend, localeBytes, scan.ownPending, OrvoConfigIniBackend::Layer::Own) && saved;
     }
 
     if (ownLocked) {
@@ -785,7 +787,10 @@ bool OrvoConfig::sync()
         return false;
     }
     if (d_ptr->dirty) {
+        // Change notification: gathered before the write, sent for what it saved.
+        OrvoConfigNotification::SaveAnnouncement announcement(*d_ptr);
         d_ptr->writeDirtyEntries();
+        announcement.send(*d_ptr);
     }
     return !d_ptr->dirty;
 }

@@ -122,7 +122,8 @@ private:
     // Writes the dirty entries to the user's global file and to the own file.
     bool writeDirtyEntries();
     // Writes the pending entries of one layer to target's file; true when it holds them.
-    bool writeLayer(OrvoConfigIniBackend &target, const QByteArray &localeBytes, const std::vector<OrvoEntryMap::iterator> &pending, bool global);
+    bool writeLayer(OrvoConfigIniBackend &target, const QByteArray &localeBytes, const std::vector<OrvoEntryMap::iterator> &pending,
+                    OrvoConfigIniBackend::Layer layer);
 };
 
 // Replaces the build-time directory in which the update program is looked up (tests
