@@ -6,6 +6,7 @@
 #include "testhome.h"
 
 #include "orvoconfiggroupgui.h"
+#include "orvoemailsettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -149,6 +150,7 @@ private Q_SLOTS:
     // Run first: what the start of the application loaded (de_DE, catalogues en and de).
     void startLoadsEnglishThenTheLanguage();
     void germanCatalogueTranslatesTheLibrary();
+    void germanUserGetsAGermanDefaultMailProfile();
     void englishCatalogueGivesThePluralForms();
 
     void languageChangeLoadsInOrder_data();
@@ -188,6 +190,14 @@ void OrvoTranslationsTest::germanCatalogueTranslatesTheLibrary()
              u"Bitte wenden Sie sich an Ihren Systemadministrator."_s);
     QCOMPARE(QCoreApplication::translate("OrvoConfigIniBackend", "Configuration file \"%1\" not writable.\n").arg(u"/etc/app"_s),
              u"Die Konfigurationsdatei „/etc/app“ ist nicht schreibbar.\n"_s);
+}
+
+void OrvoTranslationsTest::germanUserGetsAGermanDefaultMailProfile()
+{
+    // A fresh e-mail configuration names its first profile in the user's language.
+    const OrvoEMailSettings settings;
+    QCOMPARE(settings.defaultProfileName(), u"Standard"_s);
+    QCOMPARE(settings.profiles(), QStringList{u"Standard"_s});
 }
 
 void OrvoTranslationsTest::englishCatalogueGivesThePluralForms()

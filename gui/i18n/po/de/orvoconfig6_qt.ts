@@ -17,4 +17,11 @@
 </translation>
     </message>
 </context>
+<context>
+    <name>OrvoEMailSettings</name>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+</context>
 </TS>
