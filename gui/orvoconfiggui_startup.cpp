@@ -2,8 +2,11 @@
 
 #include "orvoconfiggroupgui_p.h"
 #include "orvoconfigguitranslations_p.h"
+#include "orvostandardshortcut_p.h"
 
 #include <QtGlobal>
+
+#include <cstdlib>
 
 // One translation unit keeps the order fixed: the static objects of one file are
 // initialised in the order they are defined, while the order between files is the
@@ -18,4 +21,10 @@ Q_CONSTRUCTOR_FUNCTION(registerOrvoConfigGuiTranslations)
 // 2. Colours and fonts: installed before any application code can read a group.
 Q_CONSTRUCTOR_FUNCTION(installOrvoConfigGroupGuiHooks)
 
-// 3. Standard shortcut table: its release at exit is registered last.
+// 3. Standard shortcut table: its release at exit is registered last, so it runs before
+// the exit handlers registered earlier (leak checkers among them).
+static void registerStandardShortcutRelease()
+{
+    std::atexit(OrvoStandardShortcut::releaseStandardShortcutLists);
+}
+Q_CONSTRUCTOR_FUNCTION(registerStandardShortcutRelease)
