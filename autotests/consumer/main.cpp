@@ -40,7 +40,8 @@ int main(int argc, char *argv[])
     qputenv("LC_ALL", "de_DE.UTF-8");
     QCoreApplication app(argc, argv);
     const QString german = QCoreApplication::translate("OrvoConfig", "Please contact your system administrator.");
-    if (german != QStringLiteral("Bitte wenden Sie sich an Ihren Systemadministrator.")) {
+    if (german != QStringLiteral("Bitte wenden Sie sich an Ihren Systemadministrator.")
+        || OrvoStandardShortcut::label(OrvoStandardShortcut::Save) != QStringLiteral("Speichern")) {
         std::fprintf(stderr, "the installed German catalogue was not loaded from %s: \"%s\"\n", PACKAGE_DATADIR, qPrintable(german));
         return 1;
     }

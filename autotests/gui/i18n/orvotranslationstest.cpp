@@ -7,9 +7,13 @@
 
 #include "orvoconfiggroupgui.h"
 #include "orvoemailsettings.h"
+#include "orvostandardactions.h"
+#include "orvostandardshortcut.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QFile>
 #include <QLocale>
@@ -151,6 +155,10 @@ private Q_SLOTS:
     void startLoadsEnglishThenTheLanguage();
     void germanCatalogueTranslatesTheLibrary();
     void germanUserGetsAGermanDefaultMailProfile();
+    void germanUserGetsGermanShortcutLabels_data();
+    void germanUserGetsGermanShortcutLabels();
+    void germanUserGetsGermanStandardActions_data();
+    void germanUserGetsGermanStandardActions();
     void englishCatalogueGivesThePluralForms();
 
     void languageChangeLoadsInOrder_data();
@@ -198,6 +206,62 @@ void OrvoTranslationsTest::germanUserGetsAGermanDefaultMailProfile()
     const OrvoEMailSettings settings;
     QCOMPARE(settings.defaultProfileName(), u"Standard"_s);
     QCOMPARE(settings.profiles(), QStringList{u"Standard"_s});
+}
+
+void OrvoTranslationsTest::germanUserGetsGermanShortcutLabels_data()
+{
+    QTest::addColumn<OrvoStandardShortcut::StandardShortcut>("id");
+    QTest::addColumn<QString>("label");
+
+    // clang-format off
+    QTest::newRow("Open")        << OrvoStandardShortcut::Open        << u"Öffnen"_s;
+    QTest::newRow("Quit")        << OrvoStandardShortcut::Quit        << u"Beenden"_s;
+    QTest::newRow("FindPrev")    << OrvoStandardShortcut::FindPrev    << u"Rückwärts suchen"_s;
+    // Labels with a disambiguation of their own.
+    QTest::newRow("Home")        << OrvoStandardShortcut::Home        << u"Startseite"_s;
+    QTest::newRow("Begin")       << OrvoStandardShortcut::Begin       << u"Dokumentanfang"_s;
+    QTest::newRow("Next")        << OrvoStandardShortcut::Next        << u"Nächste Seite"_s;
+    QTest::newRow("ShowMenubar") << OrvoStandardShortcut::ShowMenubar << u"Menüleiste anzeigen"_s;
+    // clang-format on
+}
+
+void OrvoTranslationsTest::germanUserGetsGermanShortcutLabels()
+{
+    QFETCH(OrvoStandardShortcut::StandardShortcut, id);
+    QFETCH(QString, label);
+    QCOMPARE(OrvoStandardShortcut::label(id), label);
+}
+
+void OrvoTranslationsTest::germanUserGetsGermanStandardActions_data()
+{
+    QTest::addColumn<OrvoStandardActions::StandardAction>("id");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("toolTip");
+
+    // clang-format off
+    QTest::newRow("Save")     << OrvoStandardActions::Save     << u"&Speichern"_s          << u"Dokument speichern"_s;
+    QTest::newRow("SaveAs")   << OrvoStandardActions::SaveAs   << u"Speichern &unter …"_s  << u"Dokument unter einem neuen Namen speichern"_s;
+    QTest::newRow("Quit")     << OrvoStandardActions::Quit     << u"&Beenden"_s            << u"Anwendung beenden"_s;
+    QTest::newRow("Back")     << OrvoStandardActions::Back     << u"&Zurück"_s             << QString();
+    QTest::newRow("Home")     << OrvoStandardActions::Home     << u"&Startseite"_s         << QString();
+    QTest::newRow("AboutApp") << OrvoStandardActions::AboutApp << u"Ü&ber Notizbuch"_s     << QString();
+    // clang-format on
+}
+
+void OrvoTranslationsTest::germanUserGetsGermanStandardActions()
+{
+    QFETCH(OrvoStandardActions::StandardAction, id);
+    QFETCH(QString, text);
+    QFETCH(QString, toolTip);
+
+    QGuiApplication::setApplicationDisplayName(u"Notizbuch"_s);
+    QObject parent;
+    const QAction *action = OrvoStandardActions::create(id, nullptr, nullptr, &parent);
+    QVERIFY(action);
+    QCOMPARE(action->text(), text);
+    if (!toolTip.isNull()) {
+        QCOMPARE(action->toolTip(), toolTip);
+    }
 }
 
 void OrvoTranslationsTest::englishCatalogueGivesThePluralForms()
@@ -306,7 +370,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the catalogues are missing: build the library first\n");
         return 1;
     }
-    QCoreApplication app(argc, argv);
+    // Standard actions need the GUI application, which shows nothing here.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
     OrvoTranslationsTest tc;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&tc, argc, argv);
