@@ -13,6 +13,7 @@ PACKAGES=(
     g++
     pkg-config
     qt6-base-dev
+    qt6-base-private-dev
     libqt6dbus6
     dbus
     dbus-daemon

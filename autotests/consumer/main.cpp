@@ -8,10 +8,13 @@
 #include <OrvoEMailSettings>
 
 #include <OrvoConfigGroupGui>
+#include <OrvoConfigGui>
 #include <OrvoConfigLoader>
 #include <OrvoConfigSkeleton>
 #include <OrvoStandardActions>
 #include <OrvoStandardShortcut>
+#include <OrvoWindowConfig>
+#include <OrvoWindowStateSaver>
 
 #include <OrvoConfigPropertyMap>
 
@@ -24,17 +27,33 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 
 #include <memory>
 
 #include <cstdio>
 #include <cstring>
 
-int main(int argc, char **argv)
+int main(int argc, char *argv[])
 {
+    // A German user gets the library's texts in German from the installed catalogue,
+    // without the program asking for it. Set first: the system locale is read once.
+    const QTemporaryDir emptyHome;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(emptyHome.path()));
+    qputenv("XDG_DATA_DIRS", PACKAGE_DATADIR);
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    QCoreApplication app(argc, argv);
+    const QString german = QCoreApplication::translate("OrvoConfig", "Please contact your system administrator.");
+    if (german != QStringLiteral("Bitte wenden Sie sich an Ihren Systemadministrator.")
+        || OrvoStandardShortcut::label(OrvoStandardShortcut::Save) != QStringLiteral("Speichern")) {
+        std::fprintf(stderr, "the installed German catalogue was not loaded from %s: \"%s\"\n", PACKAGE_DATADIR, qPrintable(german));
+        return 1;
+    }
+
     // The version the headers were installed with must be the one the package reports.
     if (std::strcmp(OFW6CONFIG_VERSION_STRING, PACKAGE_VERSION) != 0) {
         std::fprintf(stderr, "header version %s differs from the package version %s\n", OFW6CONFIG_VERSION_STRING, PACKAGE_VERSION);
@@ -127,9 +146,16 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The window and session headers are installed and their functions exported.
+    volatile auto saveWindowSize = &OrvoWindowConfig::saveWindowSize;
+    const QMetaObject *saver = &OrvoWindowStateSaver::staticMetaObject;
+    if (!saveWindowSize || std::strcmp(saver->className(), "OrvoWindowStateSaver") != 0 || OrvoConfigGui::hasSessionConfig()) {
+        std::fprintf(stderr, "the window state or session interface is not usable\n");
+        return 1;
+    }
+
     // The QML module, found by an engine through the installed import path: a settings
     // page bound to the skeleton through the property map, asking the restrictions.
-    QCoreApplication app(argc, argv);
     const QString importDir = QStringLiteral(OFW_QML_IMPORT_DIR);
     if (!QFileInfo::exists(importDir + QStringLiteral("/org/orvo/config/qmldir"))) {
         std::fprintf(stderr, "the package's QML import path %s holds no org.orvo.config module\n", OFW_QML_IMPORT_DIR);
