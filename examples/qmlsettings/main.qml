@@ -16,6 +16,12 @@ ApplicationWindow {
     visible: true
     title: "Settings"
 
+    // The window comes back with the size and position it had when it was last moved or
+    // resized (stored in the group "MainWindow" of orvo-qmlsettingsstaterc).
+    WindowStateSaver {
+        configGroupName: "MainWindow"
+    }
+
     // A strip in the accent colour shows the setting at a glance.
     header: Rectangle {
         height: 6

@@ -3,8 +3,13 @@
 #include "testfiles.h"
 #include "testhome.h"
 
+#include "orvoconfig.h"
+#include "orvoconfiggroup.h"
+#include "orvowindowconfig.h"
+
 #include <QColor>
 #include <QImage>
+#include <QWindow>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QtTest/QTest>
@@ -36,24 +41,40 @@ void OrvoQmlSettingsExampleTest::initTestCase()
 void OrvoQmlSettingsExampleTest::screenshotShowsTheSettings_data()
 {
     QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QSize>("storedSize");
     QTest::addColumn<QColor>("accent");
+    QTest::addColumn<QSize>("size");
 
-    QTest::newRow("defaults") << QByteArray() << QColor(0x2e, 0x86, 0xde);
-    QTest::newRow("stored colour, terminal refused")
+    QTest::newRow("defaults") << QByteArray() << QSize() << QColor(0x2e, 0x86, 0xde) << QSize(420, 300);
+    QTest::newRow("stored colour and size, terminal refused")
         << QByteArray("[Appearance]\nuserName=Ada Lovelace\naccentColor=192,57,43\n\n[ORVO Action Restrictions]\nshell_access=false\n")
-        << QColor(192, 57, 43);
+        << QSize(500, 360) << QColor(192, 57, 43) << QSize(500, 360);
 }
 
 void OrvoQmlSettingsExampleTest::screenshotShowsTheSettings()
 {
     QFETCH(QByteArray, config);
+    QFETCH(QSize, storedSize);
     QFETCH(QColor, accent);
+    QFETCH(QSize, size);
 
     // The example is not in test mode: it reads the ordinary user configuration directory.
     const QString configFile = qEnvironmentVariable("XDG_CONFIG_HOME") + u"/orvo-qmlsettingsrc"_s;
     QFile::remove(configFile);
     if (!config.isEmpty()) {
         QVERIFY(writeFile(configFile, config));
+    }
+    // The window size an earlier run left in the state file, written for this process's
+    // screen, which is the example's too (both on the offscreen platform).
+    const QString stateFile = qEnvironmentVariable("XDG_DATA_HOME") + u"/orvo-qmlsettings/orvo-qmlsettingsstaterc"_s;
+    QFile::remove(stateFile);
+    if (storedSize.isValid()) {
+        OrvoConfig state(stateFile, OrvoConfig::SingleFile);
+        OrvoConfigGroup group = state.group(u"MainWindow"_s);
+        QWindow earlier;
+        earlier.resize(storedSize);
+        OrvoWindowConfig::saveWindowSize(&earlier, group);
+        QVERIFY(state.sync());
     }
     const QString screenshot = m_home->root() + u"/screenshot.png"_s;
     QFile::remove(screenshot);
@@ -79,12 +100,13 @@ void OrvoQmlSettingsExampleTest::screenshotShowsTheSettings()
 
     const QImage image(screenshot);
     QVERIFY(!image.isNull());
-    QCOMPARE(image.size(), QSize(420, 300));
+    // The window state saver restored the stored size.
+    QCOMPARE(image.size(), size);
     // The accent strip along the top follows the stored colour.
     QCOMPARE(image.pixelColor(10, 2), accent);
-    QCOMPARE(image.pixelColor(410, 4), accent);
+    QCOMPARE(image.pixelColor(size.width() - 10, 4), accent);
 }
 
-QTEST_GUILESS_MAIN(OrvoQmlSettingsExampleTest)
+QTEST_MAIN(OrvoQmlSettingsExampleTest)
 
 #include "orvoqmlsettingsexampletest.moc"

@@ -1,8 +1,14 @@
 // Tests of the installed QML module org.orvo.config, loaded by a QML engine through its
 // qmldir and plug-in in a process that does not link the QML library.
-#include "testfiles.h"
+#include "messagecapture.h"
 #include "qmltesthelpers.h"
+#include "testfiles.h"
 #include "testhome.h"
+
+#include "orvoconfig.h"
+#include "orvoconfiggroup.h"
+#include "orvosharedconfig.h"
+#include "orvowindowconfig.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +20,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
+#include <QSignalSpy>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -36,6 +44,25 @@ QByteArray document(const QByteArray &body)
 {
     return "import QtQml\nimport org.orvo.config\n" + body + '\n';
 }
+
+QByteArray quickDocument(const QByteArray &body)
+{
+    return "import QtQuick\nimport org.orvo.config\n" + body + '\n';
+}
+
+// The window size stored in groupName of the application's state file, as another
+// process would read it from disk; empty when none is stored.
+QSize storedWindowSize(const QString &groupName)
+{
+    OrvoConfig reader(QCoreApplication::applicationName() + u"staterc"_s, OrvoConfig::SingleFile, QStandardPaths::AppDataLocation);
+    OrvoConfigGroup group = reader.group(groupName);
+    if (!OrvoWindowConfig::hasSavedWindowSize(group)) {
+        return QSize();
+    }
+    QWindow probe;
+    OrvoWindowConfig::restoreWindowSize(&probe, group);
+    return probe.size();
+}
 }
 
 class OrvoQmlModuleTest : public QObject
@@ -57,6 +84,12 @@ private Q_SLOTS:
     void anonymousTypesAreNotCreatable_data();
     void anonymousTypesAreNotCreatable();
     void pluginInstance();
+
+    void windowStateSaverRestoresAndSaves();
+    void windowStateSaverNeedsItsGroupName();
+    void configGroupNameSignalsOnlyChanges();
+    void windowStateSaverWarnings_data();
+    void windowStateSaverWarnings();
 
 private:
     // An engine that finds the installed module.
@@ -131,6 +164,8 @@ void OrvoQmlModuleTest::installedModuleDirectory()
     QVERIFY(qmltypes.contains("isSingleton: true"));
     QVERIFY(qmltypes.contains("name: \"OrvoConfigPropertyMap\""));
     QVERIFY(qmltypes.contains("name: \"authorizeControlModule\""));
+    QVERIFY(qmltypes.contains("exports: [\"org.orvo.config/WindowStateSaver 254.0\"]"));
+    QVERIFY(qmltypes.contains("isRequired: true"));
 }
 
 void OrvoQmlModuleTest::pluginMetaData()
@@ -237,6 +272,98 @@ void OrvoQmlModuleTest::pluginInstance()
     QVERIFY(qobject_cast<QQmlEngineExtensionPlugin *>(instance));
     // One instance per plug-in, whoever asks.
     QCOMPARE(QPluginLoader(pluginPath).instance(), instance);
+}
+
+void OrvoQmlModuleTest::windowStateSaverRestoresAndSaves()
+{
+    // The geometry an earlier run of the program left in its state configuration.
+    {
+        QWindow earlier;
+        earlier.resize(333, 222);
+        OrvoConfigGroup group = OrvoSharedConfig::openStateConfig()->group(u"QmlWindow"_s);
+        OrvoWindowConfig::saveWindowSize(&earlier, group);
+        QVERIFY(group.sync());
+    }
+    QCOMPARE(storedWindowSize(u"QmlWindow"_s), QSize(333, 222));
+
+    const std::unique_ptr<QQmlEngine> engine = createEngine();
+    const std::unique_ptr<QObject> object = create(engine.get(),
+                                                   quickDocument("Window {\n"
+                                                                 "    width: 200; height: 150\n"
+                                                                 "    property QtObject saver: stateSaver\n"
+                                                                 "    WindowStateSaver { id: stateSaver; configGroupName: \"QmlWindow\" }\n"
+                                                                 "}"));
+    QVERIFY(object);
+    auto *window = qobject_cast<QWindow *>(object.get());
+    QVERIFY(window);
+    // Restored as soon as the component was complete.
+    QCOMPARE(window->size(), QSize(333, 222));
+
+    // The name is read once: a later change does not move the saver to another group.
+    QObject *saver = object->property("saver").value<QObject *>();
+    QVERIFY(saver);
+    QVERIFY(saver->setProperty("configGroupName", u"OtherWindow"_s));
+
+    window->resize(400, 300);
+    // Written to disk shortly after the resize.
+    QTRY_COMPARE(storedWindowSize(u"QmlWindow"_s), QSize(400, 300));
+    QCOMPARE(storedWindowSize(u"OtherWindow"_s), QSize());
+}
+
+void OrvoQmlModuleTest::windowStateSaverNeedsItsGroupName()
+{
+    const std::unique_ptr<QQmlEngine> engine = createEngine();
+    QString errors;
+    QVERIFY(!create(engine.get(), quickDocument("Window { WindowStateSaver {} }"), &errors));
+    QVERIFY2(errors.contains(u"Required property configGroupName was not initialized"_s), qPrintable(errors));
+}
+
+void OrvoQmlModuleTest::configGroupNameSignalsOnlyChanges()
+{
+    const std::unique_ptr<QQmlEngine> engine = createEngine();
+    const std::unique_ptr<QObject> object = create(engine.get(),
+                                                   quickDocument("Window {\n"
+                                                                 "    property QtObject saver: stateSaver\n"
+                                                                 "    WindowStateSaver { id: stateSaver; configGroupName: \"First\" }\n"
+                                                                 "}"));
+    QVERIFY(object);
+    QObject *saver = object->property("saver").value<QObject *>();
+    QVERIFY(saver);
+    QSignalSpy changed(saver, SIGNAL(configGroupNameChanged()));
+    QVERIFY(changed.isValid());
+
+    QVERIFY(saver->setProperty("configGroupName", u"First"_s));
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(saver->setProperty("configGroupName", u"Second"_s));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(saver->property("configGroupName"), QVariant(u"Second"_s));
+    QVERIFY(saver->setProperty("configGroupName", u"Second"_s));
+    QCOMPARE(changed.count(), 1);
+}
+
+void OrvoQmlModuleTest::windowStateSaverWarnings_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("non-visual parent") << QByteArray("QtObject { property QtObject saver: WindowStateSaver { configGroupName: \"G\" } }")
+                                       << u"WindowStateSaver requires a parent item"_s;
+    QTest::newRow("item without a window") << QByteArray("Item { WindowStateSaver { configGroupName: \"G\" } }")
+                                           << u"WindowStateSaver requires the parent to be a type that inherits QWindow"_s;
+}
+
+void OrvoQmlModuleTest::windowStateSaverWarnings()
+{
+    QFETCH(QByteArray, qml);
+    QFETCH(QString, warning);
+
+    const std::unique_ptr<QQmlEngine> engine = createEngine();
+    OrvoMessageCapture capture;
+    const std::unique_ptr<QObject> object = create(engine.get(), quickDocument(qml));
+    QVERIFY(object);
+    QCOMPARE(capture.texts(QtWarningMsg, "ofw.config.qml"), QStringList{warning});
+    // The element does nothing else: no state file appears.
+    QCOMPARE(storedWindowSize(u"G"_s), QSize());
 }
 
 QTEST_MAIN(OrvoQmlModuleTest)
