@@ -2,6 +2,7 @@
 #include "orvoconfigpropertymap.h"
 
 #include "orvoconfigbase.h"
+#include "orvoconfigcompilersignallingitem.h"
 #include "orvoconfigskeletonitem.h"
 #include "orvocoreconfigskeleton.h"
 
@@ -72,6 +73,12 @@ void OrvoConfigPropertyMapPrivate::prepareWrite(OrvoConfigSkeletonItem *item) co
         flags |= OrvoConfigBase::WriteNotify;
     }
     item->setWriteFlags(flags);
+    // A signalling wrapper keeps the flags in the item it wraps, which does the writing,
+    // and its setWriteFlags() is not virtual: through the base class the flags would
+    // stay on the wrapper and the notification mark would be lost.
+    if (auto *signalling = dynamic_cast<OrvoConfigCompilerSignallingItem *>(item)) {
+        signalling->setWriteFlags(flags);
+    }
 }
 
 void OrvoConfigPropertyMapPrivate::forwardChange(const QString &key, const QVariant &value)

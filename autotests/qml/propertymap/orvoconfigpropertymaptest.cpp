@@ -85,11 +85,27 @@ public:
 
     int a = 0;
     QString b;
+    bool autoSave = true;
+    bool savedWithNotifyMark = false;
+
+    OrvoConfigCompilerSignallingItem *signallingItem() const
+    {
+        return static_cast<OrvoConfigCompilerSignallingItem *>(findItem(u"a"_s));
+    }
+
+protected:
+    bool usrSave() override
+    {
+        savedWithNotifyMark = OrvoConfigPrivate::get(config())->entryRecord(u"General"_s, "a", OrvoEntryMap::LookupNone).notify;
+        return true;
+    }
 
 private:
     void changed(unsigned long long)
     {
-        save();
+        if (autoSave) {
+            save();
+        }
     }
 };
 
@@ -130,6 +146,7 @@ private Q_SLOTS:
     void noReloadWhileAChangeFromQmlIsPassedOn();
     void notifyMarksWrites_data();
     void notifyMarksWrites();
+    void notifyMarksWritesOfSignallingItems();
     void javaScriptValuesAreStoredAsVariants();
     void updateValue_data();
     void updateValue();
@@ -349,6 +366,24 @@ void OrvoConfigPropertyMapTest::notifyMarksWrites()
     for (const OrvoConfigSkeletonItem *item : settings.items()) {
         QCOMPARE(item->writeFlags(), flags);
     }
+}
+
+void OrvoConfigPropertyMapTest::notifyMarksWritesOfSignallingItems()
+{
+    // Generated settings classes with change signals wrap their items.
+    AutoSavingSettings settings;
+    settings.autoSave = false;
+    OrvoConfigPropertyMap map(&settings, nullptr);
+    map.setNotify(true);
+    const std::unique_ptr<QObject> page = createPage(&map);
+    QVERIFY(page);
+
+    QVERIFY(QMetaObject::invokeMethod(page.get(), "assign", Q_ARG(QVariant, u"a"_s), Q_ARG(QVariant, 5)));
+    QCOMPARE(settings.signallingItem()->writeFlags(), OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteNotify);
+
+    map.writeConfig();
+    QCOMPARE(readFile(userFile()), QByteArray("[General]\na=5\n"));
+    QVERIFY(settings.savedWithNotifyMark);
 }
 
 void OrvoConfigPropertyMapTest::javaScriptValuesAreStoredAsVariants()
