@@ -1,4 +1,6 @@
-// Checks that an installed Orvo can be found, compiled against, linked and loaded.
+// An application built against an installed Orvo: its settings round trip between two
+// processes (settingsapp.cpp), and checks that every part of the package can be found,
+// compiled against, linked and loaded.
 
 #include <OrvoAuthorized>
 #include <OrvoConfigCoreVersion>
@@ -14,14 +16,26 @@
 
 #include "consumersettings.h"
 #include "consumerstate.h"
+#include "settingsapp.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <cstring>
 
-int main()
+int main(int argc, char *argv[])
 {
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], SettingsApp::readBackArgument) == 0) {
+        return SettingsApp::readBack();
+    }
+    // The program's own settings, written, saved and read back by a second process;
+    // first, so that its configuration directory is the only one the program has seen.
+    if (const int failed = SettingsApp::writeAndReadBack()) {
+        return failed;
+    }
+
     // The version the headers were installed with must be the one the package reports.
     if (std::strcmp(OFW6CONFIG_VERSION_STRING, PACKAGE_VERSION) != 0) {
         std::fprintf(stderr, "header version %s differs from the package version %s\n", OFW6CONFIG_VERSION_STRING, PACKAGE_VERSION);
