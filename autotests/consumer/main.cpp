@@ -14,6 +14,12 @@
 #include "orvoconfig.h"
 #include "orvoconfigbase.h"
 
+// The module headers and the <Module/Class> form.
+#include <OrvoConfigCore>
+#include <OrvoConfigCore/OrvoConfigBase>
+#include <OrvoConfigGui>
+#include <OrvoConfigGui/OrvoConfigLoader>
+
 #include "consumersettings.h"
 #include "consumerstate.h"
 #include "settingsapp.h"
@@ -43,6 +49,11 @@ int main(int argc, char *argv[])
     }
     if (OFW6CONFIG_VERSION != ((OFW6CONFIG_VERSION_MAJOR << 16) | (OFW6CONFIG_VERSION_MINOR << 8) | OFW6CONFIG_VERSION_PATCH)) {
         std::fprintf(stderr, "OFW6CONFIG_VERSION does not match its parts\n");
+        return 1;
+    }
+    if (orvoConfigVersion() != OFW6CONFIG_VERSION || std::strcmp(orvoConfigVersionString(), PACKAGE_VERSION) != 0
+        || OFW6CONFIG_VERSION_CHECK(6, 0, 0) != 0x060000) {
+        std::fprintf(stderr, "the loaded library reports version %s, the package %s\n", orvoConfigVersionString(), PACKAGE_VERSION);
         return 1;
     }
 
