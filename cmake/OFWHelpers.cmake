@@ -71,11 +71,16 @@ function(ofw_forwarding_headers out_var dir)
     set(${out_var} ${${out_var}} ${created} PARENT_SCOPE)
 endfunction()
 
-# ofw_add_test(<name> SOURCES ... [LIBS ...] [ENV ...])
+# ofw_add_test(<name> SOURCES ... [LIBS ...] [ENV ...] [LABELS ...])
 # One QtTest executable, registered with ctest. Tests run on the offscreen platform
 # with their own temporary home (set up inside each test through OrvoTestHome).
+# LABELS name the parts of the suite the test belongs to, for `ctest -L <label>`;
+# without it the test takes the label of its folder (ofw_default_test_label).
 function(ofw_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+    if(NOT ARG_LABELS)
+        ofw_default_test_label(ARG_LABELS)
+    endif()
     add_executable(${name} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/autotests/testhome.h")
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     # Shared helpers sit in autotests/, a folder's own helpers beside its tests.
@@ -89,7 +94,25 @@ function(ofw_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=ofw.config.*.debug=false;${ARG_ENV}"
+        LABELS "${ARG_LABELS}"
         TIMEOUT 300)
+endfunction()
+
+# The label of the tests of the current folder below autotests/: "gui" for the GUI
+# library, "qml" for the QML library, "tool" for the command-line tools and the class
+# generator, "unit" for the rest. The tests of saving under load and faults, lockdown
+# and permissions say "reliability" themselves.
+function(ofw_default_test_label out_var)
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/autotests" "${CMAKE_CURRENT_SOURCE_DIR}")
+    string(REGEX REPLACE "/.*" "" folder "${folder}")
+    if(folder STREQUAL "gui" OR folder STREQUAL "qml")
+        set(label "${folder}")
+    elseif(folder STREQUAL "tools" OR folder STREQUAL "compiler")
+        set(label tool)
+    else()
+        set(label unit)
+    endif()
+    set(${out_var} ${label} PARENT_SCOPE)
 endfunction()
 
 # ofw_pkgconfig_file(<library target> HEADER_DIR <dir> DESCRIPTION <text> REQUIRES <modules...>)
