@@ -304,7 +304,7 @@ void parseOrvo(benchmark::State &state, int entries)
     const QByteArray locale(BenchLocale);
     for (auto _ : state) {
         auto map = std::make_unique<OrvoEntryMap>();
-        backend->parseFile(locale, *map, OrvoConfigIniBackend::AllowExpansion, false);
+        backend->parseFile(locale, *map, OrvoConfigIniBackend::AllowExpansion, OrvoConfigIniBackend::ReadToLoad);
         state.PauseTiming();
         const bool complete = map->size() == expectedMapSize(entries);
         map.reset();
@@ -509,7 +509,7 @@ void saveOrvo(benchmark::State &state)
     OrvoEntryMap check;
     QExplicitlySharedDataPointer<OrvoConfigIniBackend> backend(new OrvoConfigIniBackend);
     backend->assignPath(path);
-    backend->parseFile(QByteArray(BenchLocale), check, OrvoConfigIniBackend::AllowExpansion, false);
+    backend->parseFile(QByteArray(BenchLocale), check, OrvoConfigIniBackend::AllowExpansion, OrvoConfigIniBackend::ReadToLoad);
     if (check.size() != expectedMapSize(SaveSize)) {
         state.SkipWithError("the saved file lost entries");
     }
@@ -654,7 +654,7 @@ double timeParseOrvo(const QString &path, size_t *entries = nullptr)
     backend->assignPath(path);
     auto map = std::make_unique<OrvoEntryMap>();
     const auto start = Clock::now();
-    backend->parseFile(QByteArray(BenchLocale), *map, OrvoConfigIniBackend::AllowExpansion, false);
+    backend->parseFile(QByteArray(BenchLocale), *map, OrvoConfigIniBackend::AllowExpansion, OrvoConfigIniBackend::ReadToLoad);
     const double t = secondsSince(start);
     if (entries) {
         *entries = map->size();
@@ -917,7 +917,7 @@ __attribute__((noinline)) int ofwbench_parse_orvo(const char *path)
     QExplicitlySharedDataPointer<OrvoConfigIniBackend> backend(new OrvoConfigIniBackend);
     backend->assignPath(QFile::decodeName(path));
     g_keptMap = std::make_unique<OrvoEntryMap>();
-    backend->parseFile(QByteArray(BenchLocale), *g_keptMap, OrvoConfigIniBackend::AllowExpansion, false);
+    backend->parseFile(QByteArray(BenchLocale), *g_keptMap, OrvoConfigIniBackend::AllowExpansion, OrvoConfigIniBackend::ReadToLoad);
     return int(g_keptMap->size());
 }
 

@@ -206,7 +206,7 @@ void checkThroughFile(const uint8_t *data, size_t size)
     OrvoConfigIniBackend backend;
     backend.assignPath(filePath);
     OrvoEntryMap read;
-    const auto result = backend.parseFile("en_US", read, OrvoConfigIniBackend::ReadNone, false);
+    const auto result = backend.parseFile("en_US", read, OrvoConfigIniBackend::ReadNone, OrvoConfigIniBackend::ReadToLoad);
     if (result != OrvoConfigIniBackend::ReadOk) {
         OrvoFuzz::fail("the written file did not read as ReadOk", input, "ReadOk", text);
     }

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     const uint8_t mode = data[0];
-    const OrvoConfigIniBackend::ReadFlags flags = mode & 0x7;
+    const auto flags = OrvoConfigIniBackend::ReadFlags::fromInt(mode & 0x7);
     const bool merging = mode & 0x8;
     const QByteArray locale(locales[(mode >> 4) & 0x7]);
     const bool global = flags & OrvoConfigIniBackend::ReadAsGlobal;
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     OrvoConfigIniBackend reader;
     reader.assignPath(inputPath);
     OrvoEntryMap map;
-    const auto first = reader.parseFile(locale, map, flags, merging);
+    const auto first = reader.parseFile(locale, map, flags, merging ? OrvoConfigIniBackend::ReadForMerge : OrvoConfigIniBackend::ReadToLoad);
     if (first == OrvoConfigIniBackend::ReadOpenError) {
         OrvoFuzz::fail("a readable file reported ReadOpenError", QByteArrayView(data, size), "ReadOk or ReadImmutable", "ReadOpenError");
     }
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!writer.acquireLock()) {
         OrvoFuzz::fail("could not lock the output file", QByteArrayView(data, size), "locked", "not locked");
     }
-    const bool written = writer.writeFile(locale, map, global);
+    const bool written = writer.writeFile(locale, map, global ? OrvoConfigIniBackend::Layer::Global : OrvoConfigIniBackend::Layer::Own);
     writer.releaseLock();
     if (!written) {
         OrvoFuzz::fail("saving into a fresh file failed", QByteArrayView(data, size), "true", "false");
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // What the writer produced must read back without trouble. The writer never emits
     // a line consisting of "[$i]" alone, so the result is never ReadImmutable.
     OrvoEntryMap reread;
-    const auto second = writer.parseFile(locale, reread, flags | OrvoConfigIniBackend::AllowExpansion, merging);
+    const auto second = writer.parseFile(locale, reread, flags | OrvoConfigIniBackend::AllowExpansion, merging ? OrvoConfigIniBackend::ReadForMerge : OrvoConfigIniBackend::ReadToLoad);
     if (second != OrvoConfigIniBackend::ReadOk) {
         QFile out(outputPath);
         out.open(QIODevice::ReadOnly);

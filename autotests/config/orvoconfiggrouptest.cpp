@@ -9,6 +9,13 @@
 
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime (GCC installs no header that declares it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 using namespace GroupTest;
@@ -47,6 +54,7 @@ private Q_SLOTS:
     void moveValuesIntoLockedTarget();
     void moveValuesMarksTargetDirty();
     void moveAllValues();
+    void deeplyNestedGroups();
 
 private:
     QString configPath(const QString &name) const
@@ -60,6 +68,16 @@ private:
 namespace
 {
 const QString sep = QString(QChar(0x1D));
+
+// Bytes of heap in use by the process right now.
+size_t heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
 
 OrvoConfigGroup groupAt(OrvoConfig &config, const QStringList &path)
 {
@@ -599,3 +617,40 @@ void OrvoConfigGroupTest::moveAllValues()
 QTEST_GUILESS_MAIN(OrvoConfigGroupTest)
 
 #include "orvoconfiggrouptest.moc"
+
+void OrvoConfigGroupTest::deeplyNestedGroups()
+{
+    // One header of many nested levels, as a hostile or broken file may hold it.
+    constexpr int depth = 20000;
+    const QString path = configPath(u"deeprc"_s);
+    QVERIFY(writeFile(path, QByteArray("[a]").repeated(depth) + "\nkey=value\n"));
+    OrvoConfig config(path, OrvoConfig::SingleFile);
+
+    // Walking down costs memory linear in the depth: a handle does not keep the full
+    // name of every level above it (that was some 800 MB here).
+    const size_t before = heapInUse();
+    OrvoConfigGroup group = config.group(u"a"_s);
+    for (int level = 1; level < depth; ++level) {
+        group = group.group(u"a"_s);
+    }
+    const size_t grown = heapInUse() - before;
+    QVERIFY2(grown < size_t(16) * 1024 * 1024, qPrintable(u"%1 bytes for %2 levels"_s.arg(grown).arg(depth)));
+    QCOMPARE(group.readEntry("key", QString()), u"value"_s);
+    QVERIFY(group.exists());
+    QCOMPARE(group.keyList(), QStringList{u"key"_s});
+
+    // The way back up names every level again, down to the top-level group.
+    OrvoConfigGroup up = group.parent();
+    for (int level = 2; level < depth; ++level) {
+        up = up.parent();
+    }
+    QCOMPARE(up.name(), u"a"_s);
+    QCOMPARE(up.groupList(), QStringList{u"a"_s});
+    QCOMPARE(up.parent().name(), u"<default>"_s);
+    QCOMPARE(up.group(u"a"_s).groupList(), QStringList{u"a"_s});
+
+    // Deleting the outermost group reaches the entry at the bottom.
+    config.deleteGroup(u"a"_s);
+    QVERIFY(!group.exists());
+    QCOMPARE(group.readEntry("key", u"gone"_s), u"gone"_s);
+}

@@ -154,7 +154,7 @@ OrvoEntryMap OrvoConfigIniParseTest::parseText(const QByteArray &text, const QBy
     B backend;
     backend.assignPath(file);
     OrvoEntryMap map;
-    const B::ReadResult r = backend.parseFile(locale, map, flags, merging);
+    const B::ReadResult r = backend.parseFile(locale, map, B::ReadFlags::fromInt(flags), merging ? OrvoConfigIniBackend::ReadForMerge : OrvoConfigIniBackend::ReadToLoad);
     if (result) {
         *result = r;
     }
@@ -575,7 +575,7 @@ void OrvoConfigIniParseTest::parse()
         B backend;
         backend.assignPath(file);
         path = backend.path();
-        r = backend.parseFile(locale, map, flags, merging);
+        r = backend.parseFile(locale, map, B::ReadFlags::fromInt(flags), merging ? OrvoConfigIniBackend::ReadForMerge : OrvoConfigIniBackend::ReadToLoad);
     }
     QCOMPARE(dumpMap(map), entries);
     QCOMPARE(int(r), result);
@@ -682,10 +682,10 @@ void OrvoConfigIniParseTest::laterFiles()
     OrvoEntryMap map;
     B a;
     a.assignPath(firstPath);
-    QCOMPARE(a.parseFile("en_US", map, firstFlags, false), B::ReadOk);
+    QCOMPARE(a.parseFile("en_US", map, B::ReadFlags::fromInt(firstFlags), OrvoConfigIniBackend::ReadToLoad), B::ReadOk);
     B b;
     b.assignPath(secondPath);
-    QCOMPARE(b.parseFile("en_US", map, secondFlags, false), B::ReadOk);
+    QCOMPARE(b.parseFile("en_US", map, B::ReadFlags::fromInt(secondFlags), OrvoConfigIniBackend::ReadToLoad), B::ReadOk);
     QCOMPARE(dumpMap(map), entries);
 }
 
@@ -697,19 +697,19 @@ void OrvoConfigIniParseTest::results()
     OrvoEntryMap map;
     {
         B noPath;
-        QCOMPARE(noPath.parseFile("en_US", map, expansion, false), B::ReadOk);
+        QCOMPARE(noPath.parseFile("en_US", map, B::ReadFlags::fromInt(expansion), OrvoConfigIniBackend::ReadToLoad), B::ReadOk);
         QVERIFY(map.empty());
     }
     {
         B missing;
         missing.assignPath(m_dir + u"/does-not-exist.ini"_s);
-        QCOMPARE(missing.parseFile("en_US", map, expansion, false), B::ReadOk);
+        QCOMPARE(missing.parseFile("en_US", map, B::ReadFlags::fromInt(expansion), OrvoConfigIniBackend::ReadToLoad), B::ReadOk);
         QVERIFY(map.empty());
     }
     {
         B missingDir;
         missingDir.assignPath(m_dir + u"/no/such/dir/file.ini"_s);
-        QCOMPARE(missingDir.parseFile("en_US", map, expansion, false), B::ReadOk);
+        QCOMPARE(missingDir.parseFile("en_US", map, B::ReadFlags::fromInt(expansion), OrvoConfigIniBackend::ReadToLoad), B::ReadOk);
         QVERIFY(map.empty());
     }
     {
@@ -718,7 +718,7 @@ void OrvoConfigIniParseTest::results()
         QVERIFY(QDir().mkpath(dir));
         B unreadable;
         unreadable.assignPath(dir);
-        QCOMPARE(unreadable.parseFile("en_US", map, expansion, false), B::ReadOpenError);
+        QCOMPARE(unreadable.parseFile("en_US", map, B::ReadFlags::fromInt(expansion), OrvoConfigIniBackend::ReadToLoad), B::ReadOpenError);
         QVERIFY(map.empty());
     }
     {
@@ -747,7 +747,7 @@ void OrvoConfigIniParseTest::openErrorLeavesMapUnchanged()
     OrvoEntryMap map = mapFromDump(before);
     B backend;
     backend.assignPath(dir);
-    QCOMPARE(backend.parseFile("en_US", map, B::ReadAsGlobal | B::ReadAsDefaults, true), B::ReadOpenError);
+    QCOMPARE(backend.parseFile("en_US", map, B::ReadAsGlobal | B::ReadAsDefaults, OrvoConfigIniBackend::ReadForMerge), B::ReadOpenError);
     QCOMPARE(dumpMap(map), before);
 
     // A file parsed into a map that already holds entries adds to them.
@@ -758,7 +758,7 @@ void OrvoConfigIniParseTest::openErrorLeavesMapUnchanged()
     f.write("[H]\nk=w\n");
     f.close();
     file.assignPath(path);
-    QCOMPARE(file.parseFile("en_US", map, 0, false), B::ReadOk);
+    QCOMPARE(file.parseFile("en_US", map, B::ReadNone, OrvoConfigIniBackend::ReadToLoad), B::ReadOk);
     QCOMPARE(dumpMap(map), QStringList({u"G||||imm"_s, u"G|k||=v|dirty"_s, u"H||||"_s, u"H|k||=w|"_s}));
 }
 
@@ -898,7 +898,7 @@ void OrvoConfigIniParseTest::randomInput()
             OrvoEntryMap layered = first;
             B backend;
             backend.assignPath(m_dir + u"/text%1.ini"_s.arg(m_counter));
-            backend.parseFile("de", layered, B::ReadAsDefaults | B::ReadAsGlobal, merging);
+            backend.parseFile("de", layered, B::ReadAsDefaults | B::ReadAsGlobal, merging ? OrvoConfigIniBackend::ReadForMerge : OrvoConfigIniBackend::ReadToLoad);
             const QString layeredProblem = mapInvariantViolation(layered);
             QVERIFY2(layeredProblem.isEmpty(), qPrintable(layeredProblem));
         }

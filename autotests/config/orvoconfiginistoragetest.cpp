@@ -28,7 +28,7 @@ Parsed parse(const QString &path, const QByteArray &locale = QByteArray("de"), b
     Parsed p;
     QExplicitlySharedDataPointer<B> backend(new B);
     backend->assignPath(path);
-    p.result = backend->parseFile(locale, p.map, B::AllowExpansion, merging);
+    p.result = backend->parseFile(locale, p.map, B::AllowExpansion, merging ? OrvoConfigIniBackend::ReadForMerge : OrvoConfigIniBackend::ReadToLoad);
     return p;
 }
 

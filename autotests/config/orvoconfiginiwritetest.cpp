@@ -58,7 +58,7 @@ OrvoEntryMap parseFileAt(const QString &path, const QByteArray &locale, bool mer
     B backend;
     backend.assignPath(path);
     OrvoEntryMap map;
-    backend.parseFile(locale, map, B::AllowExpansion, merging);
+    backend.parseFile(locale, map, B::AllowExpansion, merging ? OrvoConfigIniBackend::ReadForMerge : OrvoConfigIniBackend::ReadToLoad);
     return map;
 }
 
@@ -389,7 +389,7 @@ void OrvoConfigIniWriteTest::writeNewFile()
 
     B backend;
     backend.assignPath(path);
-    QVERIFY(backend.writeFile("de", map, false));
+    QVERIFY(backend.writeFile("de", map, OrvoConfigIniBackend::Layer::Own));
     QCOMPARE(readFile(path),
              QByteArray("top=t\n"
                         "\n[General]\n"
@@ -422,12 +422,12 @@ void OrvoConfigIniWriteTest::noEmptyNewFile()
     B backend;
     backend.assignPath(path);
     OrvoEntryMap empty;
-    QVERIFY(backend.writeFile("de", empty, false));
+    QVERIFY(backend.writeFile("de", empty, OrvoConfigIniBackend::Layer::Own));
     QVERIFY(!QFileInfo::exists(path));
 
     // Markers, clean entries, default-layer and global entries do not count either.
     OrvoEntryMap map = mapFromDump({u"G||||imm"_s, u"G|clean||=v|"_s, u"G|def|def|=v|dirty"_s, u"G|glob||=v|dirty,glob"_s, u"G|gone|||dirty,del"_s});
-    QVERIFY(backend.writeFile("de", map, false));
+    QVERIFY(backend.writeFile("de", map, OrvoConfigIniBackend::Layer::Own));
     QVERIFY(!QFileInfo::exists(path));
     // No stray temporary or lock files either.
     QCOMPARE(QDir(m_dir).entryList(QDir::Files).filter(QFileInfo(path).fileName()), QStringList());
@@ -442,7 +442,7 @@ void OrvoConfigIniWriteTest::existingPermissionsKept()
         OrvoEntryMap map = mapFromDump({u"G||||"_s, u"G|k||=2|dirty"_s});
         B backend;
         backend.assignPath(path);
-        QVERIFY(backend.writeFile("de", map, false));
+        QVERIFY(backend.writeFile("de", map, OrvoConfigIniBackend::Layer::Own));
         QCOMPARE(readFile(path), QByteArray("[G]\nk=2\n"));
         QCOMPARE(statOf(path).mode, mode);
     }
@@ -538,7 +538,7 @@ void OrvoConfigIniWriteTest::merge()
     B backend;
     backend.assignPath(path);
     OrvoTest::MessageCollector messages;
-    QVERIFY(backend.writeFile("de", map, global));
+    QVERIFY(backend.writeFile("de", map, global ? OrvoConfigIniBackend::Layer::Global : OrvoConfigIniBackend::Layer::Own));
     QCOMPARE(messages.warningTexts("ofw.config.core"), QStringList());
     if (written.isNull()) {
         QVERIFY(!QFileInfo::exists(path));
@@ -557,7 +557,7 @@ void OrvoConfigIniWriteTest::otherLocaleLinesSurviveSave()
     OrvoEntryMap map = mapFromDump({u"G||||"_s, u"G|Other||=2|dirty"_s});
     B backend;
     backend.assignPath(path);
-    QVERIFY(backend.writeFile("de_AT", map, false));
+    QVERIFY(backend.writeFile("de_AT", map, OrvoConfigIniBackend::Layer::Own));
     QCOMPARE(readFile(path), QByteArray("[G]\nName[de_AT]=at\nName=plain\nName[de]=lang\nName[de_CH]=ch\nOther=2\n"));
     const QStringList reread = dumpMap(parseFileAt(path, "de_AT", false));
     QCOMPARE(reread, QStringList({u"G||||"_s, u"G|Name|loc|=at|cc"_s, u"G|Name||=plain|"_s, u"G|Other||=2|"_s}));
@@ -574,7 +574,7 @@ void OrvoConfigIniWriteTest::immutableFileNeverOverwritten()
         OrvoEntryMap map = mapFromDump(entries);
         B backend;
         backend.assignPath(path);
-        QVERIFY(!backend.writeFile("de", map, false));
+        QVERIFY(!backend.writeFile("de", map, OrvoConfigIniBackend::Layer::Own));
         QCOMPARE(readFile(path), content);
         QCOMPARE(statOf(path).inode, before.inode);
         // Nothing was saved, so everything is still to be saved.
@@ -591,7 +591,7 @@ void OrvoConfigIniWriteTest::unreadableFileNeverOverwritten()
     OrvoEntryMap map = mapFromDump(entries);
     B backend;
     backend.assignPath(path);
-    QVERIFY(!backend.writeFile("de", map, false));
+    QVERIFY(!backend.writeFile("de", map, OrvoConfigIniBackend::Layer::Own));
     QVERIFY(QFileInfo(path).isDir());
     QVERIFY(QFileInfo::exists(path + u"/inside"_s));
     QCOMPARE(dumpMap(map), entries);
@@ -609,7 +609,7 @@ void OrvoConfigIniWriteTest::failedWriteKeepsChanges()
     backend.assignPath(path);
     {
         OrvoTest::MessageCollector messages;
-        QVERIFY(!backend.writeFile("de", map, false));
+        QVERIFY(!backend.writeFile("de", map, OrvoConfigIniBackend::Layer::Own));
         const QStringList warnings = messages.warningTexts("ofw.config.core");
         QCOMPARE(warnings.size(), 1);
         const QString expectedStart = u"Couldn't create a new file: \""_s + backend.path() + u"\" . Error: \""_s;
@@ -620,7 +620,7 @@ void OrvoConfigIniWriteTest::failedWriteKeepsChanges()
 
     QVERIFY(backend.createDirectory());
     QVERIFY(QFileInfo(dir + u"/sub"_s).isDir());
-    QVERIFY(backend.writeFile("de", map, false));
+    QVERIFY(backend.writeFile("de", map, OrvoConfigIniBackend::Layer::Own));
     QCOMPARE(readFile(path), QByteArray("[G]\ngone[$d]\nk=v\n"));
     QCOMPARE(dumpMap(map), QStringList({u"G||||"_s, u"G|gone|||del,shadow"_s, u"G|k||=v|"_s}));
 }
@@ -639,7 +639,7 @@ void OrvoConfigIniWriteTest::foreignOwnerKeptByAtomicReplace()
     B backend;
     backend.assignPath(path);
     OrvoTest::MessageCollector messages;
-    QVERIFY(backend.writeFile("de", map, false));
+    QVERIFY(backend.writeFile("de", map, OrvoConfigIniBackend::Layer::Own));
     QCOMPARE(messages.warningTexts("ofw.config.core"), QStringList());
     QCOMPARE(readFile(path), QByteArray("[G]\nk=2\nother=x\n"));
     const FileStat st = statOf(path);
@@ -650,7 +650,7 @@ void OrvoConfigIniWriteTest::foreignOwnerKeptByAtomicReplace()
 
     // Shorter content leaves nothing of the old content behind.
     OrvoEntryMap removal = mapFromDump({u"G||||"_s, u"G|other|||dirty,del"_s});
-    QVERIFY(backend.writeFile("de", removal, false));
+    QVERIFY(backend.writeFile("de", removal, OrvoConfigIniBackend::Layer::Own));
     QCOMPARE(readFile(path), QByteArray("[G]\nk=2\n"));
     QCOMPARE(statOf(path).uid, foreign);
     QCOMPARE(statOf(path).mode, 0640u);
@@ -666,7 +666,7 @@ void OrvoConfigIniWriteTest::symlinkTargetReplaced()
     backend.assignPath(link);
     QCOMPARE(backend.path(), target);
     OrvoEntryMap map = mapFromDump({u"G||||"_s, u"G|k||=2|dirty"_s});
-    QVERIFY(backend.writeFile("de", map, false));
+    QVERIFY(backend.writeFile("de", map, OrvoConfigIniBackend::Layer::Own));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(readFile(target), QByteArray("[G]\nk=2\n"));
 }
@@ -680,10 +680,10 @@ void OrvoConfigIniWriteTest::danglingSymlinkIsMissingFile()
     B backend;
     backend.assignPath(link);
     OrvoEntryMap read;
-    QCOMPARE(backend.parseFile("de", read, B::AllowExpansion, false), B::ReadOk);
+    QCOMPARE(backend.parseFile("de", read, B::AllowExpansion, OrvoConfigIniBackend::ReadToLoad), B::ReadOk);
     QVERIFY(read.empty());
     OrvoEntryMap map = mapFromDump({u"G||||"_s, u"G|k||=v|dirty"_s});
-    QVERIFY(backend.writeFile("de", map, false));
+    QVERIFY(backend.writeFile("de", map, OrvoConfigIniBackend::Layer::Own));
     QCOMPARE(readFile(link), QByteArray("[G]\nk=v\n"));
 }
 
@@ -816,14 +816,14 @@ void OrvoConfigIniWriteTest::contentUrl()
     QVERIFY(QFileInfo::exists(cacheLock));
     QVERIFY(!QFileInfo::exists(local + u".lock"_s));
     OrvoEntryMap map = mapFromDump({u"G||||"_s, u"G|k||=v|dirty"_s});
-    QVERIFY(backend.writeFile("de", map, false));
+    QVERIFY(backend.writeFile("de", map, OrvoConfigIniBackend::Layer::Own));
     backend.releaseLock();
     QVERIFY(!QFileInfo::exists(cacheLock));
     QCOMPARE(readFile(local), QByteArray("[G]\nk=v\n"));
     QCOMPARE(statOf(local).mode, 0600u);
 
     OrvoEntryMap reread;
-    QCOMPARE(backend.parseFile("de", reread, B::AllowExpansion, false), B::ReadOk);
+    QCOMPARE(backend.parseFile("de", reread, B::AllowExpansion, OrvoConfigIniBackend::ReadToLoad), B::ReadOk);
     QCOMPARE(dumpMap(reread), QStringList({u"G||||"_s, u"G|k||=v|"_s}));
 }
 
@@ -992,7 +992,7 @@ void OrvoConfigIniWriteTest::emptyLockedGroupSurvivesSave()
     QVERIFY(map.put(u"Other"_s, "k", "w", OrvoEntryMap::SetDirty));
     B backend;
     backend.assignPath(path);
-    QVERIFY(backend.writeFile("de", map, false));
+    QVERIFY(backend.writeFile("de", map, OrvoConfigIniBackend::Layer::Own));
     const OrvoEntryMap reread = parseFileAt(path, "de", false);
     QVERIFY2(reread.hasOption(u"Empty", QByteArrayView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable), readFile(path).constData());
     QCOMPARE(readFile(path), QByteArray("[Empty][$i]\n\n[Other]\nk=w\n"));

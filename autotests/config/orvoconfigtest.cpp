@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtTest/QTest>
 
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void copyGroupEntries();
     void addConfigSourcesEmpty();
     void derivedConfigClass();
+    void relativeXdgEntriesAreIgnored();
+    void noHomeNoUserFile();
 
 private:
     QString userFile(const QString &name) const
@@ -1431,3 +1434,97 @@ static int childMain(int argc, char *argv[])
 ORVO_TEST_MAIN_WITH_CHILD(OrvoConfigTest, childMain)
 
 #include "orvoconfigtest.moc"
+
+namespace
+{
+// Sets an environment variable for the rest of a test; the old value comes back after.
+auto scopedEnvironment(const char *name, const QByteArray &value)
+{
+    const bool wasSet = qEnvironmentVariableIsSet(name);
+    const QByteArray old = qgetenv(name);
+    qputenv(name, value);
+    return qScopeGuard([name, wasSet, old] {
+        if (wasSet) {
+            qputenv(name, old);
+        } else {
+            qunsetenv(name);
+        }
+    });
+}
+}
+
+void OrvoConfigTest::relativeXdgEntriesAreIgnored()
+{
+    // Files planted below the current directory, where relative entries would lead:
+    // a locked value and a global one.
+    const QString work = m_home->root() + u"/work"_s;
+    QVERIFY(writeFile(work + u"/rel/relxdgrc"_s, "[G][$i]\nkey=planted\n"));
+    QVERIFY(writeFile(work + u"/rel/orvoglobals"_s, "[G]\nglobal=planted\n"));
+    QVERIFY(writeFile(work + u"/relhome/relxdgrc"_s, "[G]\nown=planted\n"));
+    QVERIFY(writeFile(highSystemFile(u"relxdgrc"_s), "[G]\nkey=system\n"));
+    const QString oldDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work));
+    const auto backToDir = qScopeGuard([&] {
+        QDir::setCurrent(oldDir);
+    });
+    const auto dirs = scopedEnvironment("XDG_CONFIG_DIRS", "rel:" + QFile::encodeName(m_home->systemConfigDir()));
+
+    {
+        OrvoConfig config(u"relxdgrc"_s);
+        const OrvoConfigGroup group = config.group(u"G"_s);
+        QCOMPARE(group.readEntry("key", QString()), u"system"_s);
+        QCOMPARE(group.readEntry("global", u"-"_s), u"-"_s);
+        QVERIFY(!group.isImmutable());
+    }
+
+    // Outside test mode the user's own directory comes from XDG_CONFIG_HOME; a relative
+    // one leaves the default below the home.
+    QStandardPaths::setTestModeEnabled(false);
+    const auto backToTestMode = qScopeGuard([] {
+        QStandardPaths::setTestModeEnabled(true);
+    });
+    const auto configHome = scopedEnvironment("XDG_CONFIG_HOME", "relhome");
+    OrvoConfig config(u"relxdgrc"_s);
+    OrvoConfigGroup group = config.group(u"G"_s);
+    QCOMPARE(group.readEntry("own", u"-"_s), u"-"_s);
+    group.writeEntry("own", u"mine"_s);
+    QVERIFY(config.sync());
+    const QString home = QFile::decodeName(qgetenv("HOME"));
+    QCOMPARE(readFile(home + u"/.config/relxdgrc"_s), QByteArray("[G]\nown=mine\n"));
+    QCOMPARE(readFile(work + u"/relhome/relxdgrc"_s), QByteArray("[G]\nown=planted\n"));
+}
+
+void OrvoConfigTest::noHomeNoUserFile()
+{
+    // Without a home, Qt puts the user's files below "/" (root's save created one there).
+    const QString underRoot = u"/.qttest/config/nohomerc"_s;
+    if (QFileInfo::exists(u"/.qttest"_s)) {
+        QSKIP("/.qttest exists on this machine");
+    }
+    const auto removePlanted = qScopeGuard([] {
+        QDir(u"/.qttest"_s).removeRecursively();
+    });
+    {
+        const auto home = scopedEnvironment("HOME", QByteArray());
+        QTest::ignoreMessage(QtWarningMsg, "HOME is not set, so \"nohomerc\" has no file in the user's home: its changes are not saved");
+        OrvoConfig config(u"nohomerc"_s, OrvoConfig::SingleFile);
+        QCOMPARE(config.accessMode(), OrvoConfigBase::AccessNone);
+        QTest::ignoreMessage(QtWarningMsg, "Created a OrvoConfigGroup on an inaccessible config location \"nohomerc\" \"G\"");
+        OrvoConfigGroup group = config.group(u"G"_s);
+        group.writeEntry("key", u"value"_s);
+        QCOMPARE(group.readEntry("key", QString()), u"value"_s);
+        QVERIFY(!config.sync());
+        QVERIFY(config.isDirty());
+        config.markAsClean();
+    }
+    QVERIFY(!QFileInfo::exists(underRoot));
+    QVERIFY(!QFileInfo::exists(u"/.qttest"_s));
+
+    // A config named by its absolute path needs no home.
+    const QString path = m_home->root() + u"/elsewhere/nohomerc"_s;
+    const auto home = scopedEnvironment("HOME", QByteArray());
+    OrvoConfig config(path, OrvoConfig::SingleFile);
+    config.group(u"G"_s).writeEntry("key", u"value"_s);
+    QVERIFY(config.sync());
+    QCOMPARE(readFile(path), QByteArray("[G]\nkey=value\n"));
+}

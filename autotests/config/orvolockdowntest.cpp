@@ -47,6 +47,7 @@ public:
         MoveValuesAway,
         CopyGroupInto,
         CopyIntoConfig,
+        ConfigCopyInto,
     };
     Q_ENUM(Operation)
 
@@ -56,6 +57,7 @@ private Q_SLOTS:
 
     void lockedValuesStay_data();
     void lockedValuesStay();
+    void newSubgroupOfLockedGroup();
     void localizedVariantsOfLockedKeys_data();
     void localizedVariantsOfLockedKeys();
     void kioskExceptionLiftsLocks_data();
@@ -141,6 +143,7 @@ void OrvoLockdownTest::lockedValuesStay_data()
         {MoveValuesAway, "moveValuesTo out of the locked group"},
         {CopyGroupInto, "copyTo into the locked group"},
         {CopyIntoConfig, "copyTo into the locked config"},
+        {ConfigCopyInto, "the config's copyTo onto the locked config"},
     };
     for (const auto &level : levels) {
         for (const auto &operation : operations) {
@@ -228,6 +231,9 @@ void OrvoLockdownTest::lockedValuesStay()
     case CopyIntoConfig:
         intruderLocked.copyTo(&config);
         break;
+    case ConfigCopyInto:
+        QCOMPARE(intruder.copyTo(name, &config), &config);
+        break;
     }
 
     // Still the system's values in memory...
@@ -240,11 +246,43 @@ void OrvoLockdownTest::lockedValuesStay()
     QCOMPARE(readFile(userFile(name)), userContent);
 
     // What could not go into the locked config is not lost where it came from.
-    if (operation == ReparentInto || operation == MoveValuesInto || operation == CopyGroupInto || operation == CopyIntoConfig) {
+    if (operation == ReparentInto || operation == MoveValuesInto || operation == CopyGroupInto || operation == CopyIntoConfig
+        || operation == ConfigCopyInto) {
         QVERIFY(intruder.sync());
         const OrvoConfig freshIntruder(intruderName, OrvoConfig::SingleFile);
         QCOMPARE(lockedValues(freshIntruder), u"intruder|intruder|intruder"_s);
     }
+}
+
+void OrvoLockdownTest::newSubgroupOfLockedGroup()
+{
+    // A subgroup that does not exist yet is locked with its group, and takes no write.
+    QVERIFY(writeFile(systemFile(u"lockchildrc"_s), "[Locked][$i]\nkey=system\n"));
+    OrvoConfig config(u"lockchildrc"_s);
+    OrvoConfigGroup child = config.group(u"Locked"_s).group(u"Child"_s);
+    QVERIFY(child.isImmutable());
+    OrvoConfigGroup deeper = child.group(u"Deeper"_s);
+    QVERIFY(deeper.isImmutable());
+
+    child.writeEntry("key", u"changed"_s);
+    child.writeEntry("number", 7);
+    child.writePathEntry("path", u"/tmp"_s);
+    child.deleteEntry("gone");
+    deeper.writeEntry("key", u"changed"_s);
+    OrvoConfig other(u"lockchildotherrc"_s, OrvoConfig::SingleFile);
+    OrvoConfigGroup source = other.group(u"Source"_s);
+    source.writeEntry("moved", u"value"_s);
+    source.copyTo(&child);
+    source.moveValuesTo(child);
+    QCOMPARE(source.readEntry("moved", QString()), u"value"_s);
+
+    QVERIFY(!child.hasKey("key"));
+    QVERIFY(!child.exists());
+    QVERIFY(!config.isDirty());
+    config.sync();
+    QVERIFY(!QFile::exists(userFile(u"lockchildrc"_s)));
+    const OrvoConfig fresh(u"lockchildrc"_s);
+    QVERIFY(!fresh.group(u"Locked"_s).hasGroup(u"Child"_s));
 }
 
 void OrvoLockdownTest::localizedVariantsOfLockedKeys_data()

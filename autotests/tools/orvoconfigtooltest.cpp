@@ -96,6 +96,7 @@ private Q_SLOTS:
     void nestedGroups();
     void deleteEntries();
     void deleteGroup();
+    void deeplyNestedGroups();
     void revertToDefault();
     void globalWrites();
     void globalFileNamedByItsRealPath();
@@ -717,6 +718,33 @@ void OrvoConfigToolTest::deleteGroup()
     result = run({u"delete"_s, u"--file=apprc"_s, u"--group=Never"_s});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(snapshot(m_home->root()), before);
+}
+
+void OrvoConfigToolTest::deeplyNestedGroups()
+{
+    // One header of many nested levels: the walks over the groups must not run out of
+    // stack (they did at this depth).
+    constexpr int depth = 20000;
+    const QByteArray header = QByteArray("[a]").repeated(depth);
+    writeFile(userDir() + u"/apprc"_s, header + "\nkey=value\n");
+
+    Result result = run({u"dump"_s, u"--file=apprc"_s});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(result.out.endsWith(QString::fromLatin1("\n" + header + "\nkey=value\n")));
+
+    // A lock at the bottom keeps the whole group from being deleted ...
+    writeFile(systemDir() + u"/apprc"_s, header + "\nlocked[$i]=system\n");
+    const auto before = snapshot(m_home->root());
+    result = run({u"delete"_s, u"--file=apprc"_s, u"--group=a"_s});
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.contains(u"the entry \"locked\""_s), qPrintable(result.err.left(200)));
+    QCOMPARE(snapshot(m_home->root()), before);
+
+    // ... without it the group goes, down to the last level.
+    QVERIFY(QFile::remove(systemDir() + u"/apprc"_s));
+    result = run({u"delete"_s, u"--file=apprc"_s, u"--group=a"_s});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(readFile(userDir() + u"/apprc"_s), QByteArray());
 }
 
 void OrvoConfigToolTest::revertToDefault()

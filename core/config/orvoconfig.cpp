@@ -1,3 +1,6 @@
+// The config object: its file name and cascade of files, reading them into the entry map, the group-level operations, copying, saving, and the main
+// config name, update check and writability warning.
+
 #include "orvoconfig.h"
 #include "orvoconfig_p.h"
 
@@ -5,6 +8,7 @@
 #include "orvoconfigexpand_p.h"
 #include "orvoconfiggroup.h"
 #include "orvocontenturl_p.h"
+#include "orvostandardpaths_p.h"
 
 #include <QAtomicInt>
 #include <QCache>
@@ -18,6 +22,7 @@
 #include <QMutexLocker>
 #include <QProcess>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -53,7 +58,8 @@ GlobalFiles *globalFiles()
 
 QString computeUserGlobalFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1String("/orvoglobals");
+    const QString location = OrvoStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return location.isEmpty() ? QString() : location + QLatin1String("/orvoglobals");
 }
 
 // Makes sure the user's global file path matches the current test mode.
@@ -190,8 +196,8 @@ QStringList OrvoConfigPrivate::globalFileList() const
     GlobalFiles *g = globalFiles();
     QMutexLocker locker(&g->mutex);
     if (g->list.isEmpty()) {
-        const QStringList user = QStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("orvoglobals"));
-        const QStringList system = QStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("system.orvoglobals"));
+        const QStringList user = OrvoStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("orvoglobals"));
+        const QStringList system = OrvoStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("system.orvoglobals"));
         QStringList list;
         if (!etcConfigPath.isEmpty()) {
             list.append(etcConfigPath);
@@ -220,7 +226,7 @@ void OrvoConfigPrivate::setFileName(const QString &name)
 
     QString path;
     if (!name.isEmpty() && !isAbsoluteName(name)) {
-        path = QStandardPaths::writableLocation(resourceType) + QLatin1Char('/') + name;
+        path = userFilePath(name);
     } else if (!name.isEmpty()) {
         const QString canonical = OrvoContentUrl::isContentUrl(name) ? QString() : QFileInfo(name).canonicalFilePath();
         if (!canonical.isEmpty()) {
@@ -235,13 +241,22 @@ void OrvoConfigPrivate::setFileName(const QString &name)
             return;
         }
         fileName = mainName;
-        path = QStandardPaths::writableLocation(resourceType) + QLatin1Char('/') + fileName;
+        path = userFilePath(fileName);
     } else if ((openFlags & OrvoConfig::WithGlobals) && !isGlobalFile) {
         resourceType = QStandardPaths::GenericConfigLocation;
         fileName = QStringLiteral("orvoglobals");
         path = userGlobalFilePath();
     } else {
         openFlags = OrvoConfig::SingleFile;
+        return;
+    }
+    if (path.isEmpty()) {
+        // No user location to save in (no home): the config has no file of its own,
+        // rather than one below "/" or the current directory.
+        qCWarning(OFW_CONFIG_CORE) << "HOME is not set, so" << fileName << "has no file in the user's home: its changes are not saved";
+        backend = new OrvoConfigIniBackend;
+        isGlobalFile = false;
+        configState = backend->accessLevel();
         return;
     }
 
@@ -257,6 +272,12 @@ void OrvoConfigPrivate::setFileName(const QString &name)
     // The name as given still shows the links that led to the resolved path.
     backend->assignPath(path, isAbsoluteName(name) ? name : QString());
     configState = backend->accessLevel();
+}
+
+QString OrvoConfigPrivate::userFilePath(const QString &name) const
+{
+    const QString location = OrvoStandardPaths::writableLocation(resourceType);
+    return location.isEmpty() ? QString() : location + QLatin1Char('/') + name;
 }
 
 OrvoEntryMap::LookupFlags OrvoConfigPrivate::effectiveLookup(OrvoEntryMap::LookupFlags flags) const
@@ -293,7 +314,8 @@ OrvoEntryMap::SetOptions writeOptions(OrvoConfigBase::WriteConfigFlags flags)
 }
 }
 
-void OrvoConfigPrivate::storeValue(const QString &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags, bool expand)
+void OrvoConfigPrivate::storeValue(const QString &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags,
+                                   Expansion expansion)
 {
     if (!key || !*key) {
         // The empty key is the group's marker, which holds the group's lock: an entry
@@ -302,7 +324,7 @@ void OrvoConfigPrivate::storeValue(const QString &group, const char *key, const 
         return;
     }
     OrvoEntryMap::SetOptions options = writeOptions(flags);
-    if (expand) {
+    if (expansion == ExpandOnRead) {
         options |= OrvoEntryMap::SetExpand;
     }
     if (value.isNull()) {
@@ -358,6 +380,21 @@ QString OrvoConfigPrivate::stringValue(const QString &group, QAnyStringView key,
     return entryMap.stringOf(group, key, QString(), effectiveLookup(flags), expand);
 }
 
+const OrvoEntry *OrvoConfigPrivate::findEntry(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const
+{
+    const auto it = entryMap.lookup(group, key, flags);
+    return it == entryMap.cend() ? nullptr : &it->second;
+}
+
+bool OrvoConfigPrivate::putEntry(const QString &group, const QByteArray &key, const QByteArray &value, OrvoEntryMap::SetOptions options)
+{
+    const bool changed = entryMap.put(group, key, value, options);
+    if (changed) {
+        dirty = true;
+    }
+    return changed;
+}
+
 QStringList OrvoConfigPrivate::childGroupNames(const QString &group) const
 {
     return entryMap.childGroupNames(group);
@@ -395,59 +432,28 @@ void OrvoConfigPrivate::copyGroupEntries(const QString &source,
 
     // Collect first: source and destination may be the same map.
     std::vector<std::pair<OrvoEntryKey, OrvoEntry>> copies;
-    const QString prefix = source + orvoGroupSeparator;
-    auto collect = [&](OrvoEntryMap::const_iterator it, bool exact) {
-        for (; it != entryMap.cend(); ++it) {
-            const QString &g = it->first.group;
-            if (exact ? g != source : !g.startsWith(prefix)) {
-                break;
-            }
-            OrvoEntryKey key = it->first;
-            if (flags & OrvoConfigBase::WriteLocalized) {
-                key.localized = true;
-            }
-            if (source != destination) {
-                key.group = destination + QStringView(g).mid(source.size());
-            }
-            OrvoEntry entry = it->second;
-            entry.dirty = flags.testFlag(OrvoConfigBase::WriteToFile);
-            if (flags & OrvoConfigBase::WriteGlobal) {
-                entry.global = true;
-            }
-            if (flags & (OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteNotify)) {
-                entry.notify = true;
-            }
-            copies.emplace_back(std::move(key), std::move(entry));
+    entryMap.visitGroupAndSubgroups(source, [&](const OrvoEntryMap::value_type &e) {
+        OrvoEntryKey key = e.first;
+        if (flags & OrvoConfigBase::WriteLocalized) {
+            key.localized = true;
         }
-    };
-    collect(entryMap.groupBegin(source), true);
-    collect(entryMap.groupBegin(prefix), false);
+        if (source != destination) {
+            key.group = destination + QStringView(e.first.group).mid(source.size());
+        }
+        OrvoEntry entry = e.second;
+        entry.dirty = flags.testFlag(OrvoConfigBase::WriteToFile);
+        if (flags & OrvoConfigBase::WriteGlobal) {
+            entry.global = true;
+        }
+        if (flags & (OrvoConfigBase::WriteToFile | OrvoConfigBase::WriteNotify)) {
+            entry.notify = true;
+        }
+        copies.emplace_back(std::move(key), std::move(entry));
+        return true;
+    });
 
-    // A copy never replaces what is locked in the destination: neither a locked entry
-    // (nor, through a localized variant, the value a locked key reads as), nor the marker
-    // of a locked group, nor anything of a config whose file is locked.
-    auto lockedInTarget = [target](const OrvoEntryKey &key) {
-        if (target->fileImmutable) {
-            return true;
-        }
-        const OrvoEntryMap &map = target->entryMap;
-        const auto marker = map.findExact(OrvoEntryKeyView{QStringView(key.group), QByteArrayView(), false, false});
-        if (marker != map.cend() && marker->second.immutable) {
-            return true;
-        }
-        if (key.key.isNull()) {
-            return false;
-        }
-        const auto exact = map.findExact(key.view());
-        if (exact != map.cend() && exact->second.immutable) {
-            return true;
-        }
-        const OrvoEntryMap::LookupFlags flags = key.isDefault ? OrvoEntryMap::LookupDefault : OrvoEntryMap::LookupNone;
-        return map.hasOption(key.group, QByteArrayView(key.key), flags | OrvoEntryMap::LookupLocalized, OrvoEntryMap::SetImmutable)
-            || map.hasOption(key.group, QByteArrayView(key.key), flags, OrvoEntryMap::SetImmutable);
-    };
     for (const auto &copy : copies) {
-        if (lockedInTarget(copy.first)) {
+        if (target->isLockedAgainstCopy(copy.first)) {
             continue;
         }
         target->entryMap.assign(copy.first, copy.second);
@@ -455,6 +461,66 @@ void OrvoConfigPrivate::copyGroupEntries(const QString &source,
     if (flags & OrvoConfigBase::WriteToFile) {
         target->dirty = true;
     }
+}
+
+bool OrvoConfigPrivate::isLockedAgainstCopy(const OrvoEntryKey &key) const
+{
+    if (fileImmutable) {
+        return true;
+    }
+    const auto marker = entryMap.findExact(OrvoEntryKeyView::marker(QStringView(key.group)));
+    if (marker != entryMap.cend() && marker->second.immutable) {
+        return true;
+    }
+    if (key.key.isNull()) {
+        return false;
+    }
+    const auto exact = entryMap.findExact(key.view());
+    if (exact != entryMap.cend() && exact->second.immutable) {
+        return true;
+    }
+    const OrvoEntryMap::LookupFlags flags = key.isDefault ? OrvoEntryMap::LookupDefault : OrvoEntryMap::LookupNone;
+    return entryMap.hasOption(key.group, QByteArrayView(key.key), flags | OrvoEntryMap::LookupLocalized, OrvoEntryMap::SetImmutable)
+        || entryMap.hasOption(key.group, QByteArrayView(key.key), flags, OrvoEntryMap::SetImmutable);
+}
+
+bool OrvoConfigPrivate::hasLocks() const
+{
+    if (fileImmutable) {
+        return true;
+    }
+    return std::any_of(entryMap.cbegin(), entryMap.cend(), [](const OrvoEntryMap::value_type &e) {
+        return e.second.immutable;
+    });
+}
+
+void OrvoConfigPrivate::takeEntriesKeepingLocks(const OrvoEntryMap &source, bool keepGlobals)
+{
+    if (fileImmutable) {
+        // Nothing of a locked file changes.
+        return;
+    }
+    // What is locked here stays: locked entries and everything of a locked group.
+    OrvoEntryMap merged;
+    for (const auto &e : entryMap) {
+        if (e.second.immutable) {
+            merged.assign(e.first, e.second);
+            continue;
+        }
+        const auto marker = entryMap.findExact(OrvoEntryKeyView::marker(QStringView(e.first.group)));
+        if (marker != entryMap.cend() && marker->second.immutable) {
+            merged.assign(e.first, e.second);
+        }
+    }
+    for (const auto &e : source) {
+        if (isLockedAgainstCopy(e.first)) {
+            continue;
+        }
+        OrvoEntry entry = e.second;
+        entry.dirty = keepGlobals || !entry.global;
+        merged.assign(e.first, entry);
+    }
+    entryMap = std::move(merged);
 }
 
 QStringList OrvoConfigPrivate::cascadeFiles() const
@@ -465,7 +531,7 @@ QStringList OrvoConfigPrivate::cascadeFiles() const
     } else if (isGlobalFile) {
         files = globalFileList();
     } else if (!isAbsoluteName(fileName)) {
-        const QStringList found = QStandardPaths::locateAll(resourceType, fileName);
+        const QStringList found = OrvoStandardPaths::locateAll(resourceType, fileName);
         for (const QString &file : found) {
             const QString canonical = QFileInfo(file).canonicalFilePath();
             files.prepend(canonical.isEmpty() ? file : canonical);
@@ -516,7 +582,7 @@ void OrvoConfigPrivate::parseGlobalFiles()
         if (file != userFile) {
             readFlags |= OrvoConfigIniBackend::ReadAsDefaults;
         }
-        if (reader->parseFile(localeBytes, entryMap, readFlags, false) == OrvoConfigIniBackend::ReadImmutable) {
+        if (reader->parseFile(localeBytes, entryMap, readFlags, OrvoConfigIniBackend::ReadToLoad) == OrvoConfigIniBackend::ReadImmutable) {
             break;
         }
     }
@@ -551,12 +617,13 @@ void OrvoConfigPrivate::parseConfigFiles()
             own = reader->path() == ownPath;
         }
         if (!own) {
-            const auto result = reader->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion, false);
+            const auto result = reader->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion,
+                                                OrvoConfigIniBackend::ReadToLoad);
             if (result == OrvoConfigIniBackend::ReadImmutable) {
                 fileImmutable = true;
             }
         } else {
-            const auto result = backend->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::AllowExpansion, false);
+            const auto result = backend->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::AllowExpansion, OrvoConfigIniBackend::ReadToLoad);
             if (result == OrvoConfigIniBackend::ReadOpenError) {
                 configState = OrvoConfigBase::AccessNone;
             } else if (result == OrvoConfigIniBackend::ReadImmutable) {
@@ -597,12 +664,12 @@ DirtyScan scanDirty(OrvoEntryMap &map)
 }
 
 bool OrvoConfigPrivate::writeLayer(OrvoConfigIniBackend &target, const QByteArray &localeBytes, const std::vector<OrvoEntryMap::iterator> &pending,
-                                   bool global)
+                                   OrvoConfigIniBackend::Layer layer)
 {
-    if (!target.writeFile(localeBytes, entryMap, pending, global)) {
+    if (!target.writeFile(localeBytes, entryMap, pending, layer)) {
         return false;
     }
-    if (global || isGlobalFile) {
+    if (layer == OrvoConfigIniBackend::Layer::Global || isGlobalFile) {
         // Configs of this thread re-read the global files they cached.
         globalFiles()->generation.fetchAndAddRelease(1);
     }
@@ -644,13 +711,13 @@ bool OrvoConfigPrivate::writeDirtyEntries()
             return false;
         }
         globalBackend->createDirectory();
-        saved = writeLayer(*globalBackend, localeBytes, scan.globalPending, true);
+        saved = writeLayer(*globalBackend, localeBytes, scan.globalPending, OrvoConfigIniBackend::Layer::Global);
         globalBackend->releaseLock();
     }
 
     if (isGlobalFile && scan.writeGlobals) {
         // The own file is the user's global file: that is where global entries belong.
-        saved = writeLayer(*backend, localeBytes, scan.globalPending, true) && saved;
+        saved = writeLayer(*backend, localeBytes, scan.globalPending, OrvoConfigIniBackend::Layer::Global) && saved;
     } else if (!(openFlags & OrvoConfig::WithGlobals) && scan.writeGlobals) {
         // Nowhere to save them: say so instead of reporting success.
         qCWarning(OFW_CONFIG_CORE) << "Global entries of" << fileName << "are not saved: the config does not include the global files";
@@ -658,7 +725,7 @@ bool OrvoConfigPrivate::writeDirtyEntries()
     }
 
     if (scan.writeOwn) {
-        saved = writeLayer(*backend, localeBytes, scan.ownPending, false) && saved;
+        saved = writeLayer(*backend, localeBytes, scan.ownPending, OrvoConfigIniBackend::Layer::Own) && saved;
     }
 
     if (ownLocked) {
@@ -750,16 +817,20 @@ OrvoConfig *OrvoConfig::copyTo(const QString &file, OrvoConfig *config) const
     }
     OrvoConfigPrivate *target = config->d_ptr;
     target->setFileName(file);
-    if (config != this) {
-        target->entryMap = d_ptr->entryMap;
-    }
-    target->fileImmutable = false;
     // Entries of the global files go back there only from a config that reads them;
     // any other copy has nowhere to save them (and they are saved where they came
     // from), so they are no pending change that would make every sync() fail.
     const bool savesGlobals = (target->openFlags & WithGlobals) || target->isGlobalFile;
-    for (auto &e : target->entryMap) {
-        e.second.dirty = savesGlobals || !e.second.global;
+    if (config != this && target->hasLocks()) {
+        // The target's locks hold against the copy as against any write.
+        target->takeEntriesKeepingLocks(d_ptr->entryMap, savesGlobals);
+    } else {
+        if (config != this) {
+            target->entryMap = d_ptr->entryMap;
+        }
+        for (auto &e : target->entryMap) {
+            e.second.dirty = savesGlobals || !e.second.global;
+        }
     }
     target->dirty = true;
     return config;
@@ -838,7 +909,7 @@ QMap<QString, QString> OrvoConfig::entryMap(const QString &group) const
     QMap<QString, QString> result;
     const QString name = group.isEmpty() ? orvoDefaultGroupName() : group;
     const OrvoEntryMap &map = d_ptr->entryMap;
-    const auto marker = map.findExact(OrvoEntryKeyView{QStringView(name), QByteArrayView(), false, false});
+    const auto marker = map.findExact(OrvoEntryKeyView::marker(QStringView(name)));
     if (marker == map.cend()) {
         return result;
     }
@@ -887,7 +958,8 @@ void OrvoConfig::deleteGroupImpl(const QString &group, WriteConfigFlags flags)
             if (!d->mayWriteEntry(name, QAnyStringView(key), false)) {
                 continue;
             }
-            d->entryMap.put(name, key, QByteArray(), options);
+            // Every key deleted makes the config dirty, also one put() left as it was.
+            d->putEntry(name, key, QByteArray(), options);
             d->dirty = true;
         }
     }

@@ -100,7 +100,7 @@ protected:
 
     void virtual_hook(int id, void *data) override;
 
-    friend class OrvoConfigPrivate;
+    Q_DECLARE_PRIVATE(OrvoConfig)
     friend class OrvoConfigGroup;
 
     OrvoConfigPrivate *const d_ptr;

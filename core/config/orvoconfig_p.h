@@ -39,13 +39,25 @@ public:
         return config->d_ptr;
     }
 
+    // Whether a stored value is "$"-expanded when read as a string (paths are).
+    enum Expansion {
+        NoExpansion,
+        ExpandOnRead,
+    };
+
     // Entry access for the group layer.
     bool mayWriteEntry(const QString &group, QAnyStringView key, bool isDefault) const;
-    void storeValue(const QString &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags, bool expand = false);
+    void storeValue(const QString &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags,
+                    Expansion expansion = NoExpansion);
     void restoreDefault(const QString &group, const char *key, OrvoConfigBase::WriteConfigFlags flags);
     QByteArray rawValue(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const;
     OrvoEntry entryRecord(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const;
     QString stringValue(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags, bool *expand) const;
+    // The entry found with exactly flags (the config's readDefaults() is not added), or null.
+    const OrvoEntry *findEntry(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const;
+    // put() of a whole entry with the map's own options; the config becomes dirty when
+    // the map changed.
+    bool putEntry(const QString &group, const QByteArray &key, const QByteArray &value, OrvoEntryMap::SetOptions options);
 
     // Group-level queries on the entry map.
     QStringList childGroupNames(const QString &group) const;
@@ -58,8 +70,20 @@ public:
     // destinationGroup under the name destination.
     void copyGroupEntries(const QString &source, const QString &destination, OrvoConfigGroup *destinationGroup, OrvoConfigBase::WriteConfigFlags flags) const;
 
+    // Whether a copy may not replace key here: the file, the key's group, the key or,
+    // through a localized variant, the value the key reads as is locked.
+    bool isLockedAgainstCopy(const OrvoEntryKey &key) const;
+    // Whether anything of this config is locked.
+    bool hasLocks() const;
+    // Replaces the entries by those of source, except what is locked here; copied
+    // entries are dirty, global ones only with keepGlobals.
+    void takeEntriesKeepingLocks(const OrvoEntryMap &source, bool keepGlobals);
+
     // Sets the file name and resolves the path of the config's own file.
     void setFileName(const QString &name);
+    // The path of name in the writable location of the resource type; empty when there
+    // is no such location (no home).
+    QString userFilePath(const QString &name) const;
 
     // The user's global file: the writable generic config location + "/orvoglobals".
     static QString userGlobalFilePath();
@@ -98,7 +122,8 @@ private:
     // Writes the dirty entries to the user's global file and to the own file.
     bool writeDirtyEntries();
     // Writes the pending entries of one layer to target's file; true when it holds them.
-    bool writeLayer(OrvoConfigIniBackend &target, const QByteArray &localeBytes, const std::vector<OrvoEntryMap::iterator> &pending, bool global);
+    bool writeLayer(OrvoConfigIniBackend &target, const QByteArray &localeBytes, const std::vector<OrvoEntryMap::iterator> &pending,
+                    OrvoConfigIniBackend::Layer layer);
 };
 
 // Replaces the build-time directory in which the update program is looked up (tests

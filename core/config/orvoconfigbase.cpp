@@ -1,3 +1,5 @@
+// The interface shared by config objects and group handles: the public group operations reach the Impl ones.
+
 #include "orvoconfigbase.h"
 
 #include "orvoconfiggroup.h"

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 OrvoConfigGroupGuiHooks _orvo_internal_OrvoConfigGroupGui = {nullptr, nullptr};
 
@@ -139,14 +140,14 @@ void parseNumbers(QByteArrayView value, List &numbers, Convert convert)
     }
 }
 
-void parseInts(QByteArrayView value, IntList &numbers)
+void parseNumbers(QByteArrayView value, IntList &numbers)
 {
     parseNumbers(value, numbers, [](QByteArrayView piece, bool *ok) {
         return piece.toInt(ok, 10);
     });
 }
 
-void parseDoubles(QByteArrayView value, DoubleList &numbers)
+void parseNumbers(QByteArrayView value, DoubleList &numbers)
 {
     parseNumbers(value, numbers, [](QByteArrayView piece, bool *ok) {
         return piece.toDouble(ok);
@@ -208,22 +209,63 @@ bool fitsInt(int x, int extent)
     const qint64 last = qint64(x) + qint64(extent) - 1;
     return last <= std::numeric_limits<int>::max() && last >= std::numeric_limits<int>::min();
 }
+
+// The numbers of items a stored form takes.
+struct ItemCount {
+    // The number the format warning names.
+    qsizetype expected;
+    // One more number that is taken (a date also reads the six of a date and time).
+    qsizetype alternative = -1;
+    // Whether items past the expected ones are taken (and ignored).
+    bool orMore = false;
+
+    bool accepts(qsizetype n) const
+    {
+        return n == expected || n == alternative || (orMore && n > expected);
+    }
+};
+
+template<typename T>
+std::optional<T> ifValid(const T &value)
+{
+    return value.isValid() ? std::optional<T>(value) : std::nullopt;
 }
 
-QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &value, const QVariant &aDefault)
+// Every stored form made of numbers: parse them, check their count, make the value.
+// make gives no value for numbers that make none (a conversion error).
+template<typename List, typename Make>
+QVariant fromNumbers(const char *key, const QByteArray &value, const QVariant &aDefault, ItemCount count, Make make)
+{
+    List n;
+    parseNumbers(value, n);
+    if (!count.accepts(n.size())) {
+        warnFormat(key, aDefault, value, count.expected, n.size());
+        return aDefault;
+    }
+    const auto made = make(n);
+    if (!made) {
+        warnConversion(key, aDefault, value);
+        return aDefault;
+    }
+    return QVariant::fromValue(*made);
+}
+
+QVariant rectFrom(const char *key, const QByteArray &value, const QVariant &aDefault)
+{
+    return fromNumbers<IntList>(key, value, aDefault, {4}, [](const IntList &n) -> std::optional<QRect> {
+        if (!fitsInt(n[0], n[2]) || !fitsInt(n[1], n[3])) {
+            return std::nullopt;
+        }
+        // From the corners: QRect(x, y, width, height) adds x and width before it
+        // subtracts 1, which overflows for a rectangle that ends at the largest int.
+        return ifValid(QRect(QPoint(n[0], n[1]), QPoint(int(qint64(n[0]) + n[2] - 1), int(qint64(n[1]) + n[3] - 1))));
+    });
+}
+
+// The numbers of Qt's byte-array conversion; the default when the value is none.
+QVariant numberFrom(const QByteArray &value, const QVariant &aDefault)
 {
     switch (aDefault.userType()) {
-    case QMetaType::UnknownType:
-        return QVariant();
-
-    case QMetaType::Bool: {
-        const char *data = value.constData();
-        const qsizetype size = value.size();
-        const bool isFalse = qstrnicmp(data, size, "false", 5) == 0 || qstrnicmp(data, size, "no", 2) == 0
-            || qstrnicmp(data, size, "off", 3) == 0 || qstrnicmp(data, size, "0", 1) == 0;
-        return QVariant(!isFalse);
-    }
-
     case QMetaType::Int: {
         // Qt's conversion wraps numbers beyond the int range around; they are no ints.
         bool ok = false;
@@ -244,15 +286,38 @@ QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &v
         }
         return QVariant(float(number));
     }
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double: {
+    default: {
         QVariant number(value);
         if (!number.convert(aDefault.metaType())) {
             return aDefault;
         }
         return number;
     }
+    }
+}
+}
+
+QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &value, const QVariant &aDefault)
+{
+    switch (aDefault.userType()) {
+    case QMetaType::UnknownType:
+        return QVariant();
+
+    case QMetaType::Bool: {
+        const char *data = value.constData();
+        const qsizetype size = value.size();
+        const bool isFalse = qstrnicmp(data, size, "false", 5) == 0 || qstrnicmp(data, size, "no", 2) == 0 || qstrnicmp(data, size, "off", 3) == 0
+            || qstrnicmp(data, size, "0", 1) == 0;
+        return QVariant(!isFalse);
+    }
+
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Float:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return numberFrom(value, aDefault);
 
     case QMetaType::QString:
         return QVariant(orvoStringFromUtf8(value));
@@ -270,121 +335,36 @@ QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &v
     case QMetaType::QUuid:
         return QVariant(QUuid::fromString(QAnyStringView(QUtf8StringView(value))));
 
-    case QMetaType::QDate: {
-        IntList n;
-        parseInts(value, n);
-        if (n.size() != 3 && n.size() != 6) {
-            warnFormat(key, aDefault, value, 3, n.size());
-            return aDefault;
-        }
-        const QDate date(n[0], n[1], n[2]);
-        if (!date.isValid()) {
-            warnConversion(key, aDefault, value);
-            return aDefault;
-        }
-        return QVariant(date);
-    }
-
-    case QMetaType::QDateTime: {
-        DoubleList n;
-        parseDoubles(value, n);
-        if (n.size() < 6) {
-            warnFormat(key, aDefault, value, 6, n.size());
-            return aDefault;
-        }
-        const QDateTime dateTime = dateTimeFrom(n);
-        if (!dateTime.isValid()) {
-            warnConversion(key, aDefault, value);
-            return aDefault;
-        }
-        return QVariant(dateTime);
-    }
-
-    case QMetaType::QRect: {
-        IntList n;
-        parseInts(value, n);
-        if (n.size() != 4) {
-            warnFormat(key, aDefault, value, 4, n.size());
-            return aDefault;
-        }
-        if (!fitsInt(n[0], n[2]) || !fitsInt(n[1], n[3])) {
-            warnConversion(key, aDefault, value);
-            return aDefault;
-        }
-        // From the corners: QRect(x, y, width, height) adds x and width before it
-        // subtracts 1, which overflows for a rectangle that ends at the largest int.
-        const QRect rect(QPoint(n[0], n[1]), QPoint(int(qint64(n[0]) + n[2] - 1), int(qint64(n[1]) + n[3] - 1)));
-        if (!rect.isValid()) {
-            warnConversion(key, aDefault, value);
-            return aDefault;
-        }
-        return QVariant(rect);
-    }
-
-    case QMetaType::QRectF: {
-        DoubleList n;
-        parseDoubles(value, n);
-        if (n.size() != 4) {
-            warnFormat(key, aDefault, value, 4, n.size());
-            return aDefault;
-        }
-        const QRectF rect(n[0], n[1], n[2], n[3]);
-        if (!rect.isValid()) {
-            warnConversion(key, aDefault, value);
-            return aDefault;
-        }
-        return QVariant(rect);
-    }
-
-    case QMetaType::QSize: {
-        IntList n;
-        parseInts(value, n);
-        if (n.size() != 2) {
-            warnFormat(key, aDefault, value, 2, n.size());
-            return aDefault;
-        }
-        const QSize size(n[0], n[1]);
-        if (!size.isValid()) {
-            warnConversion(key, aDefault, value);
-            return aDefault;
-        }
-        return QVariant(size);
-    }
-
-    case QMetaType::QSizeF: {
-        DoubleList n;
-        parseDoubles(value, n);
-        if (n.size() != 2) {
-            warnFormat(key, aDefault, value, 2, n.size());
-            return aDefault;
-        }
-        const QSizeF size(n[0], n[1]);
-        if (!size.isValid()) {
-            warnConversion(key, aDefault, value);
-            return aDefault;
-        }
-        return QVariant(size);
-    }
-
-    case QMetaType::QPoint: {
-        IntList n;
-        parseInts(value, n);
-        if (n.size() != 2) {
-            warnFormat(key, aDefault, value, 2, n.size());
-            return aDefault;
-        }
-        return QVariant(QPoint(n[0], n[1]));
-    }
-
-    case QMetaType::QPointF: {
-        DoubleList n;
-        parseDoubles(value, n);
-        if (n.size() != 2) {
-            warnFormat(key, aDefault, value, 2, n.size());
-            return aDefault;
-        }
-        return QVariant(QPointF(n[0], n[1]));
-    }
+    case QMetaType::QDate:
+        return fromNumbers<IntList>(key, value, aDefault, {3, 6}, [](const IntList &n) {
+            return ifValid(QDate(n[0], n[1], n[2]));
+        });
+    case QMetaType::QDateTime:
+        return fromNumbers<DoubleList>(key, value, aDefault, {6, -1, true}, [](const DoubleList &n) {
+            return ifValid(dateTimeFrom(n));
+        });
+    case QMetaType::QRect:
+        return rectFrom(key, value, aDefault);
+    case QMetaType::QRectF:
+        return fromNumbers<DoubleList>(key, value, aDefault, {4}, [](const DoubleList &n) {
+            return ifValid(QRectF(n[0], n[1], n[2], n[3]));
+        });
+    case QMetaType::QSize:
+        return fromNumbers<IntList>(key, value, aDefault, {2}, [](const IntList &n) {
+            return ifValid(QSize(n[0], n[1]));
+        });
+    case QMetaType::QSizeF:
+        return fromNumbers<DoubleList>(key, value, aDefault, {2}, [](const DoubleList &n) {
+            return ifValid(QSizeF(n[0], n[1]));
+        });
+    case QMetaType::QPoint:
+        return fromNumbers<IntList>(key, value, aDefault, {2}, [](const IntList &n) {
+            return std::optional<QPoint>(QPoint(n[0], n[1]));
+        });
+    case QMetaType::QPointF:
+        return fromNumbers<DoubleList>(key, value, aDefault, {2}, [](const DoubleList &n) {
+            return std::optional<QPointF>(QPointF(n[0], n[1]));
+        });
 
     case QMetaType::QFont:
     case QMetaType::QColor:
@@ -398,14 +378,66 @@ QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &v
     }
 }
 
+namespace
+{
+// The numbers of the stored forms made of numbers, in their order (ints for the
+// integral types and for the date parts, hour and minute); none for other types.
+std::optional<QVariantList> numbersOf(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::QPoint: {
+        const QPoint p = value.toPoint();
+        return QVariantList{p.x(), p.y()};
+    }
+    case QMetaType::QPointF: {
+        const QPointF p = value.toPointF();
+        return QVariantList{p.x(), p.y()};
+    }
+    case QMetaType::QSize: {
+        const QSize s = value.toSize();
+        return QVariantList{s.width(), s.height()};
+    }
+    case QMetaType::QSizeF: {
+        const QSizeF s = value.toSizeF();
+        return QVariantList{s.width(), s.height()};
+    }
+    case QMetaType::QRect: {
+        const QRect r = value.toRect();
+        // QRect::width() and height() overflow for a rectangle wider than the int range;
+        // such an extent is written as it is (and reads back as the default).
+        const qint64 width = qint64(r.right()) - r.left() + 1;
+        const qint64 height = qint64(r.bottom()) - r.top() + 1;
+        const auto extent = [](qint64 v) {
+            return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? QVariant(int(v)) : QVariant(v);
+        };
+        return QVariantList{r.left(), r.top(), extent(width), extent(height)};
+    }
+    case QMetaType::QRectF: {
+        const QRectF r = value.toRectF();
+        return QVariantList{r.left(), r.top(), r.width(), r.height()};
+    }
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        return QVariantList{date.year(), date.month(), date.day()};
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        const QDate date = dateTime.date();
+        const QTime time = dateTime.time();
+        const double seconds = time.second() + time.msec() / 1000.0;
+        return QVariantList{date.year(), date.month(), date.day(), time.hour(), time.minute(), seconds};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+}
+
 QVariant OrvoConfigGroup::readEntry(const char *key, const QVariant &aDefault) const
 {
-    if (!d) {
-        qCWarning(OFW_CONFIG_CORE, "OrvoConfigGroup::readEntry called on an invalid group");
-        return aDefault;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("readEntry", aDefault);
     // The typed path reads the bytes as stored: no "$" expansion.
-    const QByteArray value = OrvoConfigPrivate::get(d->owner)->rawValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized);
+    const QByteArray value = OrvoConfigPrivate::get(d->owner())->rawValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized);
     if (value.isNull()) {
         return aDefault;
     }
@@ -427,11 +459,12 @@ QVariant OrvoConfigGroup::readEntry(const QString &key, const QVariant &aDefault
 
 void OrvoConfigGroup::writeEntry(const char *key, const QVariant &value, WriteConfigFlags flags)
 {
-    if (!d) {
-        qCWarning(OFW_CONFIG_CORE, "OrvoConfigGroup::writeEntry called on an invalid group");
+    ORVO_RETURN_IF_INVALID_GROUP("writeEntry");
+    if (_orvo_internal_OrvoConfigGroupGui.writeHook && _orvo_internal_OrvoConfigGroupGui.writeHook(this, key, value, flags)) {
         return;
     }
-    if (_orvo_internal_OrvoConfigGroupGui.writeHook && _orvo_internal_OrvoConfigGroupGui.writeHook(this, key, value, flags)) {
+    if (const std::optional<QVariantList> numbers = numbersOf(value)) {
+        writeEntry(key, *numbers, flags);
         return;
     }
 
@@ -469,57 +502,6 @@ void OrvoConfigGroup::writeEntry(const char *key, const QVariant &value, WriteCo
             }
         }
         writeEntry(key, list, flags);
-        return;
-    }
-
-    case QMetaType::QPoint: {
-        const QPoint p = value.toPoint();
-        writeEntry(key, QVariantList{p.x(), p.y()}, flags);
-        return;
-    }
-    case QMetaType::QPointF: {
-        const QPointF p = value.toPointF();
-        writeEntry(key, QVariantList{p.x(), p.y()}, flags);
-        return;
-    }
-    case QMetaType::QSize: {
-        const QSize s = value.toSize();
-        writeEntry(key, QVariantList{s.width(), s.height()}, flags);
-        return;
-    }
-    case QMetaType::QSizeF: {
-        const QSizeF s = value.toSizeF();
-        writeEntry(key, QVariantList{s.width(), s.height()}, flags);
-        return;
-    }
-    case QMetaType::QRect: {
-        const QRect r = value.toRect();
-        // QRect::width() and height() overflow for a rectangle wider than the int range;
-        // such an extent is written as it is (and reads back as the default).
-        const qint64 width = qint64(r.right()) - r.left() + 1;
-        const qint64 height = qint64(r.bottom()) - r.top() + 1;
-        const auto extent = [](qint64 v) {
-            return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? QVariant(int(v)) : QVariant(v);
-        };
-        writeEntry(key, QVariantList{r.left(), r.top(), extent(width), extent(height)}, flags);
-        return;
-    }
-    case QMetaType::QRectF: {
-        const QRectF r = value.toRectF();
-        writeEntry(key, QVariantList{r.left(), r.top(), r.width(), r.height()}, flags);
-        return;
-    }
-    case QMetaType::QDate: {
-        const QDate date = value.toDate();
-        writeEntry(key, QVariantList{date.year(), date.month(), date.day()}, flags);
-        return;
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime dateTime = value.toDateTime();
-        const QDate date = dateTime.date();
-        const QTime time = dateTime.time();
-        const double seconds = time.second() + time.msec() / 1000.0;
-        writeEntry(key, QVariantList{date.year(), date.month(), date.day(), time.hour(), time.minute(), seconds}, flags);
         return;
     }
 

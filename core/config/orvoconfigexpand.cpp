@@ -1,4 +1,8 @@
+// "$" expansion of stored values and the home-relative form of stored paths.
+
 #include "orvoconfigexpand_p.h"
+
+#include "orvostandardpaths_p.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -14,13 +18,13 @@ QString environmentValue(const QString &name)
     }
     // Qt's own locations can be named even when no such variable is set.
     if (name == QLatin1String("QT_CONFIG_HOME")) {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        return OrvoStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     }
     if (name == QLatin1String("QT_CACHE_HOME")) {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        return OrvoStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     }
     if (name == QLatin1String("QT_DATA_HOME")) {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        return OrvoStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     }
     return QString();
 }

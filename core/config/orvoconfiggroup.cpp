@@ -1,3 +1,6 @@
+// The group handle: its shared record, nesting and parents, copying and moving groups and values, and reading and writing text, list and path
+// entries.
+
 #include "orvoconfiggroup.h"
 
 #include "orvoconfig.h"
@@ -13,16 +16,10 @@ using namespace OrvoConfigLists;
 
 namespace
 {
-// Whether inner names a group nested (at any depth) inside outer.
-bool isNestedIn(const QString &inner, const QString &outer)
-{
-    return inner.size() > outer.size() && inner.startsWith(outer) && inner.at(outer.size()) == orvoGroupSeparator;
-}
-
 // Whether two full names are the same group or one lies inside the other.
 bool namesOverlap(const QString &a, const QString &b)
 {
-    return a == b || isNestedIn(a, b) || isNestedIn(b, a);
+    return a == b || OrvoEntryMap::isNestedGroup(a, b) || OrvoEntryMap::isNestedGroup(b, a);
 }
 
 // After a group was copied from the group from to its new place to: deletes from the
@@ -30,8 +27,8 @@ bool namesOverlap(const QString &a, const QString &b)
 // would; an entry that the new place refused (it is locked there) stays where it was.
 void deleteArrivedEntries(const OrvoConfigGroupPrivate *from, const OrvoConfigGroupPrivate *to)
 {
-    OrvoConfigPrivate *source = OrvoConfigPrivate::get(from->owner);
-    const OrvoEntryMap &target = OrvoConfigPrivate::get(to->owner)->entryMap;
+    OrvoConfigPrivate *source = OrvoConfigPrivate::get(from->owner());
+    const OrvoConfigPrivate *target = OrvoConfigPrivate::get(to->owner());
     const QString &oldName = from->fullName();
     const QStringList groups = source->groupAndSubgroupNames(oldName);
     for (const QString &group : groups) {
@@ -41,10 +38,9 @@ void deleteArrivedEntries(const OrvoConfigGroupPrivate *from, const OrvoConfigGr
             if (!source->mayWriteEntry(group, QAnyStringView(key), false)) {
                 continue;
             }
-            const auto here = source->entryMap.lookup(group, QAnyStringView(key), OrvoEntryMap::LookupLocalized);
-            const auto there = target.lookup(newGroup, QAnyStringView(key), OrvoEntryMap::LookupLocalized);
-            if (here == source->entryMap.end() || there == target.end() || there->second.value() != here->second.value()
-                || there->second.deleted != here->second.deleted) {
+            const OrvoEntry *here = source->findEntry(group, QAnyStringView(key), OrvoEntryMap::LookupLocalized);
+            const OrvoEntry *there = target->findEntry(newGroup, QAnyStringView(key), OrvoEntryMap::LookupLocalized);
+            if (!here || !there || there->value() != here->value() || there->deleted != here->deleted) {
                 continue;
             }
             source->storeValue(group, key.constData(), QByteArray(), OrvoConfigBase::WriteToFile);
@@ -52,9 +48,30 @@ void deleteArrivedEntries(const OrvoConfigGroupPrivate *from, const OrvoConfigGr
     }
 }
 
-void warnInvalid(const char *operation)
+// Whether a handle refuses a write of key. A locked group takes none, as its isImmutable()
+// says: put() alone would let a write create a subgroup of a locked group. (A write
+// without a key is refused further on, with a warning.)
+bool refusesWrite(const OrvoConfigGroupPrivate &group, const char *key)
 {
-    qCWarning(OFW_CONFIG_CORE, "OrvoConfigGroup::%s called on an invalid group", operation);
+    return group.isImmutable() && key && *key;
+}
+
+// Every write of a handle goes through these two.
+void storeValue(const OrvoConfigGroupPrivate &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags,
+                OrvoConfigPrivate::Expansion expansion)
+{
+    if (refusesWrite(group, key)) {
+        return;
+    }
+    OrvoConfigPrivate::get(group.owner())->storeValue(group.fullName(), key, value, flags, expansion);
+}
+
+void restoreDefault(const OrvoConfigGroupPrivate &group, const char *key, OrvoConfigBase::WriteConfigFlags flags)
+{
+    if (refusesWrite(group, key)) {
+        return;
+    }
+    OrvoConfigPrivate::get(group.owner())->restoreDefault(group.fullName(), key, flags);
 }
 
 QByteArray nonNull(const QByteArray &value)
@@ -63,48 +80,92 @@ QByteArray nonNull(const QByteArray &value)
 }
 }
 
+void orvoWarnInvalidGroup(const char *operation)
+{
+    qCWarning(OFW_CONFIG_CORE, "OrvoConfigGroup::%s called on an invalid group", operation);
+}
+
 // --- The shared record -----------------------------------------------------------
 
-OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(OrvoConfig *configOwner,
-                                               const QExplicitlySharedDataPointer<OrvoSharedConfig> &sharedConfigOwner,
-                                               bool isImmutable,
-                                               bool isReadOnly,
-                                               const QString &groupName)
-    : sharedOwner(sharedConfigOwner)
-    , owner(configOwner)
-    , name(groupName)
-    , immutable(isImmutable)
-    , readOnly(isReadOnly)
-    , m_fullName(groupName.isEmpty() ? orvoDefaultGroupName() : groupName)
+OrvoConfigGroupLevel::~OrvoConfigGroupLevel()
 {
-    if (!owner->name().isEmpty() && owner->accessMode() == OrvoConfigBase::AccessNone) {
-        qCWarning(OFW_CONFIG_CORE) << "Created a OrvoConfigGroup on an inaccessible config location" << owner->name() << groupName;
+    // Let go of the levels around this one in a loop: released one inside the other, a
+    // chain as deep as a file can nest its groups would overflow the stack.
+    Ptr next = std::move(m_outer);
+    while (next && next->ref.loadRelaxed() == 1) {
+        Ptr after = std::move(const_cast<OrvoConfigGroupLevel *>(next.data())->m_outer);
+        next = std::move(after);
     }
 }
 
-OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(const OrvoConfigGroupPrivate *parentRecord, bool isImmutable, bool isReadOnly, const QString &groupName)
-    : sharedOwner(parentRecord->sharedOwner)
-    , owner(parentRecord->owner)
-    , name(groupName)
-    , immutable(isImmutable)
-    , readOnly(isReadOnly)
-    , m_fullName(parentRecord->fullName(groupName))
+OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(OrvoConfig *configOwner, const QExplicitlySharedDataPointer<OrvoSharedConfig> &sharedConfigOwner,
+                                               bool isImmutable, Access access, const QString &groupName)
+    : m_sharedOwner(sharedConfigOwner)
+    , m_owner(configOwner)
+    , m_name(groupName)
+    , m_fullName(groupName.isEmpty() ? orvoDefaultGroupName() : groupName)
+    , m_immutable(isImmutable)
+    , m_readOnly(access == ReadOnly)
 {
-    if (!parentRecord->name.isEmpty()) {
-        parent = Ptr(const_cast<OrvoConfigGroupPrivate *>(parentRecord));
+    if (!m_owner->name().isEmpty() && m_owner->accessMode() == OrvoConfigBase::AccessNone) {
+        qCWarning(OFW_CONFIG_CORE) << "Created a OrvoConfigGroup on an inaccessible config location" << m_owner->name() << groupName;
     }
+}
+
+OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(const OrvoConfigGroupPrivate *parentRecord, bool isImmutable, Access access, const QString &groupName,
+                                               QString &&groupFullName)
+    : m_sharedOwner(parentRecord->m_sharedOwner)
+    , m_owner(parentRecord->m_owner)
+    , m_name(groupName)
+    , m_fullName(std::move(groupFullName))
+    , m_immutable(isImmutable)
+    , m_readOnly(access == ReadOnly)
+{
+    if (!parentRecord->m_name.isEmpty()) {
+        m_outer = new OrvoConfigGroupLevel(parentRecord->m_name.size(), parentRecord->m_immutable, parentRecord->m_readOnly, parentRecord->m_outer);
+    }
+}
+
+OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(const OrvoConfigGroupPrivate &inner, const QString &fullName, qsizetype nameSize,
+                                               const OrvoConfigGroupLevel &level)
+    : m_sharedOwner(inner.m_sharedOwner)
+    , m_owner(inner.m_owner)
+    , m_outer(level.m_outer)
+    , m_name(fullName.right(nameSize))
+    , m_fullName(fullName)
+    , m_immutable(level.m_immutable)
+    , m_readOnly(level.m_readOnly)
+{
+}
+
+OrvoConfigGroupPrivate::Ptr OrvoConfigGroupPrivate::parentRecord() const
+{
+    if (!m_outer) {
+        return Ptr();
+    }
+    // The parent's full name is this one's without the separator and the own name.
+    const QString parentName = m_fullName.left(m_fullName.size() - m_name.size() - 1);
+    return Ptr(new OrvoConfigGroupPrivate(*this, parentName, m_outer->m_nameSize, *m_outer));
 }
 
 QString OrvoConfigGroupPrivate::fullName(const QString &group) const
 {
-    if (name.isEmpty()) {
+    if (m_name.isEmpty()) {
         // Below the root group, as on the config object, no name is the root group again.
         return group.isEmpty() ? orvoDefaultGroupName() : group;
     }
     return m_fullName + orvoGroupSeparator + group;
 }
 
-OrvoConfigGroupPrivate::Ptr OrvoConfigGroupPrivate::create(const OrvoConfigBase *master, const QString &groupName, bool queryImmutable, bool isReadOnly)
+bool OrvoConfigGroupPrivate::isSubgroupLocked(const QString &subgroupFullName) const
+{
+    if (!m_owner->hasGroup(subgroupFullName)) {
+        return m_immutable;
+    }
+    return m_owner->isGroupImmutable(subgroupFullName);
+}
+
+OrvoConfigGroupPrivate::Ptr OrvoConfigGroupPrivate::create(const OrvoConfigBase *master, const QString &groupName, LockQuery lock, Access access)
 {
     if (!master) {
         return Ptr();
@@ -113,12 +174,15 @@ OrvoConfigGroupPrivate::Ptr OrvoConfigGroupPrivate::create(const OrvoConfigBase 
         if (!group->d) {
             return Ptr();
         }
-        const bool locked = queryImmutable && group->isGroupImmutable(groupName);
-        return Ptr(new OrvoConfigGroupPrivate(group->d.data(), locked, isReadOnly, groupName));
+        // The full name is built once for the lock query and the record: at a deep
+        // level it is long.
+        QString full = group->d->fullName(groupName);
+        const bool locked = lock == QueryLock && group->d->isSubgroupLocked(full);
+        return Ptr(new OrvoConfigGroupPrivate(group->d.data(), locked, access, groupName, std::move(full)));
     }
     if (const auto *config = dynamic_cast<const OrvoConfig *>(master)) {
-        const bool locked = queryImmutable && config->isGroupImmutable(groupName);
-        return Ptr(new OrvoConfigGroupPrivate(const_cast<OrvoConfig *>(config), {}, locked, isReadOnly, groupName));
+        const bool locked = lock == QueryLock && config->isGroupImmutable(groupName);
+        return Ptr(new OrvoConfigGroupPrivate(const_cast<OrvoConfig *>(config), {}, locked, access, groupName));
     }
     return Ptr();
 }
@@ -128,12 +192,12 @@ OrvoConfigGroupPrivate::Ptr OrvoConfigGroupPrivate::create(const OrvoConfigBase 
 OrvoConfigGroup::OrvoConfigGroup() = default;
 
 OrvoConfigGroup::OrvoConfigGroup(OrvoConfigBase *master, const QString &group)
-    : d(OrvoConfigGroupPrivate::create(master, group, true, false))
+    : d(OrvoConfigGroupPrivate::create(master, group, OrvoConfigGroupPrivate::QueryLock, OrvoConfigGroupPrivate::ReadWrite))
 {
 }
 
 OrvoConfigGroup::OrvoConfigGroup(const OrvoConfigBase *master, const QString &group)
-    : d(OrvoConfigGroupPrivate::create(master, group, true, true))
+    : d(OrvoConfigGroupPrivate::create(master, group, OrvoConfigGroupPrivate::QueryLock, OrvoConfigGroupPrivate::ReadOnly))
 {
 }
 
@@ -143,7 +207,7 @@ OrvoConfigGroup::OrvoConfigGroup(const QExplicitlySharedDataPointer<OrvoSharedCo
         return;
     }
     const bool locked = group.isEmpty() ? master->isImmutable() : master->isGroupImmutable(group);
-    d = new OrvoConfigGroupPrivate(master.data(), master, locked, false, group);
+    d = new OrvoConfigGroupPrivate(master.data(), master, locked, OrvoConfigGroupPrivate::ReadWrite, group);
 }
 
 OrvoConfigGroup::OrvoConfigGroup(const OrvoConfigGroup &other) = default;
@@ -161,137 +225,101 @@ bool OrvoConfigGroup::isValid() const
 
 QString OrvoConfigGroup::name() const
 {
-    if (!d) {
-        warnInvalid("name");
-        return QString();
-    }
-    return d->name.isEmpty() ? orvoDefaultGroupName() : d->name;
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("name", QString());
+    return d->name().isEmpty() ? orvoDefaultGroupName() : d->name();
 }
 
 bool OrvoConfigGroup::exists() const
 {
-    if (!d) {
-        warnInvalid("exists");
-        return false;
-    }
-    return d->owner->hasGroup(d->fullName());
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("exists", false);
+    return d->owner()->hasGroup(d->fullName());
 }
 
 bool OrvoConfigGroup::sync()
 {
-    if (!d) {
-        warnInvalid("sync");
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("sync", false);
+    if (d->isReadOnly()) {
         return false;
     }
-    if (d->readOnly) {
-        return false;
-    }
-    return d->owner->sync();
+    return d->owner()->sync();
 }
 
 void OrvoConfigGroup::markAsClean()
 {
-    if (!d) {
-        warnInvalid("markAsClean");
-        return;
-    }
-    d->owner->markAsClean();
+    ORVO_RETURN_IF_INVALID_GROUP("markAsClean");
+    d->owner()->markAsClean();
 }
 
 OrvoConfigBase::AccessLevel OrvoConfigGroup::accessMode() const
 {
-    if (!d) {
-        warnInvalid("accessMode");
-        return AccessNone;
-    }
-    return d->owner->accessMode();
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("accessMode", AccessNone);
+    return d->owner()->accessMode();
 }
 
 OrvoConfig *OrvoConfigGroup::config()
 {
-    return d ? d->owner : nullptr;
+    return d ? d->owner() : nullptr;
 }
 
 const OrvoConfig *OrvoConfigGroup::config() const
 {
-    return d ? d->owner : nullptr;
+    return d ? d->owner() : nullptr;
 }
 
 OrvoConfigGroup OrvoConfigGroup::parent() const
 {
-    if (!d) {
-        warnInvalid("parent");
-        return OrvoConfigGroup();
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("parent", OrvoConfigGroup());
     OrvoConfigGroup result;
-    if (d->parent) {
-        result.d = d->parent;
-    } else {
-        result.d = new OrvoConfigGroupPrivate(d->owner, d->sharedOwner, d->owner->isImmutable(), d->readOnly, QString());
+    result.d = d->parentRecord();
+    if (!result.d) {
+        const auto access = d->isReadOnly() ? OrvoConfigGroupPrivate::ReadOnly : OrvoConfigGroupPrivate::ReadWrite;
+        result.d = new OrvoConfigGroupPrivate(d->owner(), d->sharedOwner(), d->owner()->isImmutable(), access, QString());
     }
     return result;
 }
 
 QStringList OrvoConfigGroup::groupList() const
 {
-    if (!d) {
-        warnInvalid("groupList");
-        return QStringList();
-    }
-    if (d->name.isEmpty() && !d->parent) {
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("groupList", QStringList());
+    if (d->isRoot()) {
         // The subgroups of the root group are the top-level groups (group() of the root
         // group makes top-level groups), not groups nested inside "<default>".
-        return d->owner->groupList();
+        return d->owner()->groupList();
     }
-    return OrvoConfigPrivate::get(d->owner)->childGroupNames(d->fullName());
+    return OrvoConfigPrivate::get(d->owner())->childGroupNames(d->fullName());
 }
 
 QStringList OrvoConfigGroup::keyList() const
 {
-    if (!d) {
-        warnInvalid("keyList");
-        return QStringList();
-    }
-    return OrvoConfigPrivate::get(d->owner)->keyNames(d->fullName());
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("keyList", QStringList());
+    return OrvoConfigPrivate::get(d->owner())->keyNames(d->fullName());
 }
 
 QMap<QString, QString> OrvoConfigGroup::entryMap() const
 {
-    if (!d) {
-        warnInvalid("entryMap");
-        return QMap<QString, QString>();
-    }
-    return d->owner->entryMap(d->fullName());
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("entryMap", (QMap<QString, QString>()));
+    return d->owner()->entryMap(d->fullName());
 }
 
 void OrvoConfigGroup::deleteGroup(WriteConfigFlags flags)
 {
-    if (!d) {
-        warnInvalid("deleteGroup");
-        return;
-    }
-    d->owner->deleteGroup(d->fullName(), flags);
+    ORVO_RETURN_IF_INVALID_GROUP("deleteGroup");
+    d->owner()->deleteGroup(d->fullName(), flags);
 }
 
 bool OrvoConfigGroup::isImmutable() const
 {
-    if (!d) {
-        warnInvalid("isImmutable");
-        return true;
-    }
-    return d->immutable;
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("isImmutable", true);
+    return d->isImmutable();
 }
 
 bool OrvoConfigGroup::isEntryImmutable(const char *key) const
 {
-    if (!d) {
-        warnInvalid("isEntryImmutable");
-        return true;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("isEntryImmutable", true);
     if (isImmutable()) {
         return true;
     }
-    return !OrvoConfigPrivate::get(d->owner)->mayWriteEntry(d->fullName(), QAnyStringView(key), d->owner->readDefaults());
+    return !OrvoConfigPrivate::get(d->owner())->mayWriteEntry(d->fullName(), QAnyStringView(key), d->owner()->readDefaults());
 }
 
 bool OrvoConfigGroup::isEntryImmutable(const QString &key) const
@@ -301,91 +329,73 @@ bool OrvoConfigGroup::isEntryImmutable(const QString &key) const
 
 bool OrvoConfigGroup::hasGroupImpl(const QString &group) const
 {
-    if (!d) {
-        warnInvalid("hasGroup");
-        return false;
-    }
-    return d->owner->hasGroup(d->fullName(group));
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("hasGroup", false);
+    return d->owner()->hasGroup(d->fullName(group));
 }
 
 OrvoConfigGroup OrvoConfigGroup::groupImpl(const QString &group)
 {
     OrvoConfigGroup result;
-    if (!d) {
-        warnInvalid("group");
-        return result;
-    }
-    result.d = OrvoConfigGroupPrivate::create(this, group, true, d->readOnly);
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("group", result);
+    result.d = OrvoConfigGroupPrivate::create(this,
+                                              group,
+                                              OrvoConfigGroupPrivate::QueryLock,
+                                              d->isReadOnly() ? OrvoConfigGroupPrivate::ReadOnly : OrvoConfigGroupPrivate::ReadWrite);
     return result;
 }
 
 const OrvoConfigGroup OrvoConfigGroup::groupImpl(const QString &group) const
 {
     OrvoConfigGroup result;
-    if (!d) {
-        warnInvalid("group");
-        return result;
-    }
-    result.d = OrvoConfigGroupPrivate::create(this, group, true, true);
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("group", result);
+    result.d = OrvoConfigGroupPrivate::create(this, group, OrvoConfigGroupPrivate::QueryLock, OrvoConfigGroupPrivate::ReadOnly);
     return result;
 }
 
 void OrvoConfigGroup::deleteGroupImpl(const QString &group, WriteConfigFlags flags)
 {
-    if (!d) {
-        warnInvalid("deleteGroup");
-        return;
-    }
-    d->owner->deleteGroup(d->fullName(group), flags);
+    ORVO_RETURN_IF_INVALID_GROUP("deleteGroup");
+    d->owner()->deleteGroup(d->fullName(group), flags);
 }
 
 bool OrvoConfigGroup::isGroupImmutableImpl(const QString &group) const
 {
-    if (!d) {
-        warnInvalid("isGroupImmutable");
-        return true;
-    }
-    // A subgroup that does not exist yet is locked when this group is.
-    if (!hasGroupImpl(group)) {
-        return d->immutable;
-    }
-    return d->owner->isGroupImmutable(d->fullName(group));
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("isGroupImmutable", true);
+    return d->isSubgroupLocked(d->fullName(group));
 }
 
 // --- Copying and moving ----------------------------------------------------------
 
 void OrvoConfigGroup::copyTo(OrvoConfigBase *other, WriteConfigFlags flags) const
 {
-    if (!d) {
-        warnInvalid("copyTo");
-        return;
-    }
+    ORVO_RETURN_IF_INVALID_GROUP("copyTo");
     if (!other) {
         return;
     }
     if (auto *otherGroup = dynamic_cast<OrvoConfigGroup *>(other)) {
         if (!otherGroup->d) {
-            warnInvalid("copyTo (target)");
+            orvoWarnInvalidGroup("copyTo (target)");
             return;
         }
-        OrvoConfigPrivate::get(d->owner)->copyGroupEntries(d->fullName(), otherGroup->d->fullName(), otherGroup, flags);
+        if (otherGroup->d->isImmutable()) {
+            return;
+        }
+        OrvoConfigPrivate::get(d->owner())->copyGroupEntries(d->fullName(), otherGroup->d->fullName(), otherGroup, flags);
     } else if (auto *otherConfig = dynamic_cast<OrvoConfig *>(other)) {
         OrvoConfigGroup target = otherConfig->group(d->fullName());
-        if (!target.d) {
+        if (!target.d || target.d->isImmutable()) {
             return;
         }
-        OrvoConfigPrivate::get(d->owner)->copyGroupEntries(d->fullName(), d->fullName(), &target, flags);
+        OrvoConfigPrivate::get(d->owner())->copyGroupEntries(d->fullName(), d->fullName(), &target, flags);
     }
 }
 
 void OrvoConfigGroup::reparent(OrvoConfigBase *parent, WriteConfigFlags flags)
 {
-    if (!d) {
-        warnInvalid("reparent");
-        return;
-    }
+    ORVO_RETURN_IF_INVALID_GROUP("reparent");
     OrvoConfigGroup oldGroup(*this);
-    OrvoConfigGroupPrivate::Ptr record = OrvoConfigGroupPrivate::create(parent, d->name, false, false);
+    OrvoConfigGroupPrivate::Ptr record =
+        OrvoConfigGroupPrivate::create(parent, d->name(), OrvoConfigGroupPrivate::Unlocked, OrvoConfigGroupPrivate::ReadWrite);
     if (!record) {
         return;
     }
@@ -396,7 +406,7 @@ void OrvoConfigGroup::reparent(OrvoConfigBase *parent, WriteConfigFlags flags)
     const WriteConfigFlags copyFlags = flags | WriteToFile;
 
     const OrvoConfigGroupPrivate *old = oldGroup.d.data();
-    if (old->owner != d->owner || !namesOverlap(old->fullName(), d->fullName())) {
+    if (old->owner() != d->owner() || !namesOverlap(old->fullName(), d->fullName())) {
         oldGroup.copyTo(this, copyFlags);
         deleteArrivedEntries(old, d.data());
         return;
@@ -411,23 +421,28 @@ void OrvoConfigGroup::reparent(OrvoConfigBase *parent, WriteConfigFlags flags)
     // delete the old group, then put them in their new place.
     OrvoConfig aside(QString(), OrvoConfig::SingleFile);
     OrvoConfigGroup asideGroup(&aside, old->fullName());
-    OrvoConfigPrivate::get(old->owner)->copyGroupEntries(old->fullName(), old->fullName(), &asideGroup, WriteConfigFlags());
+    OrvoConfigPrivate::get(old->owner())->copyGroupEntries(old->fullName(), old->fullName(), &asideGroup, WriteConfigFlags());
     oldGroup.deleteGroup(WriteToFile);
     OrvoConfigPrivate::get(&aside)->copyGroupEntries(old->fullName(), d->fullName(), this, copyFlags);
 }
 
 void OrvoConfigGroup::moveValuesTo(const QList<const char *> &keys, OrvoConfigGroup &other, WriteConfigFlags flags)
 {
-    if (!d || !other.d) {
-        warnInvalid("moveValuesTo");
+    ORVO_RETURN_IF_INVALID_GROUP("moveValuesTo");
+    if (!other.d) {
+        orvoWarnInvalidGroup("moveValuesTo");
         return;
     }
-    if (other.d->owner == d->owner && other.d->fullName() == d->fullName()) {
+    if (other.d->isImmutable()) {
+        // A locked target takes nothing; the values stay where they are.
+        return;
+    }
+    if (other.d->owner() == d->owner() && other.d->fullName() == d->fullName()) {
         // Moving onto itself: every entry is already where it is to go.
         return;
     }
-    const OrvoConfigPrivate *source = OrvoConfigPrivate::get(d->owner);
-    OrvoConfigPrivate *target = OrvoConfigPrivate::get(other.d->owner);
+    const OrvoConfigPrivate *source = OrvoConfigPrivate::get(d->owner());
+    OrvoConfigPrivate *target = OrvoConfigPrivate::get(other.d->owner());
     const QString &targetGroup = other.d->fullName();
 
     for (const char *key : keys) {
@@ -447,11 +462,9 @@ void OrvoConfigGroup::moveValuesTo(const QList<const char *> &keys, OrvoConfigGr
         if (entry.expand) {
             options |= OrvoEntryMap::SetExpand;
         }
-        if (target->entryMap.put(targetGroup, QByteArray(key), entry.value(), options)) {
-            target->dirty = true;
-        }
-        const auto stored = target->entryMap.lookup(targetGroup, QAnyStringView(key), OrvoEntryMap::LookupNone);
-        if (stored == target->entryMap.end() || stored->second.deleted || stored->second.value() != entry.value()) {
+        target->putEntry(targetGroup, QByteArray(key), entry.value(), options);
+        const OrvoEntry *stored = target->findEntry(targetGroup, QAnyStringView(key), OrvoEntryMap::LookupNone);
+        if (!stored || stored->deleted || stored->value() != entry.value()) {
             continue;
         }
         deleteEntry(key, flags);
@@ -460,10 +473,7 @@ void OrvoConfigGroup::moveValuesTo(const QList<const char *> &keys, OrvoConfigGr
 
 void OrvoConfigGroup::moveValuesTo(OrvoConfigGroup &other, WriteConfigFlags flags)
 {
-    if (!d) {
-        warnInvalid("moveValuesTo");
-        return;
-    }
+    ORVO_RETURN_IF_INVALID_GROUP("moveValuesTo");
     const QStringList names = keyList();
     QByteArrayList keys;
     keys.reserve(names.size());
@@ -482,12 +492,9 @@ void OrvoConfigGroup::moveValuesTo(OrvoConfigGroup &other, WriteConfigFlags flag
 
 QString OrvoConfigGroup::readEntry(const char *key, const QString &aDefault) const
 {
-    if (!d) {
-        warnInvalid("readEntry");
-        return aDefault;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("readEntry", aDefault);
     bool expand = false;
-    QString value = OrvoConfigPrivate::get(d->owner)->stringValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized, &expand);
+    QString value = OrvoConfigPrivate::get(d->owner())->stringValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized, &expand);
     if (value.isNull()) {
         return aDefault;
     }
@@ -548,11 +555,8 @@ QVariantList OrvoConfigGroup::readEntry(const QString &key, const QVariantList &
 
 QString OrvoConfigGroup::readEntryUntranslated(const char *key, const QString &aDefault) const
 {
-    if (!d) {
-        warnInvalid("readEntryUntranslated");
-        return aDefault;
-    }
-    const QString value = OrvoConfigPrivate::get(d->owner)->stringValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupNone, nullptr);
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("readEntryUntranslated", aDefault);
+    const QString value = OrvoConfigPrivate::get(d->owner())->stringValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupNone, nullptr);
     return value.isNull() ? aDefault : value;
 }
 
@@ -577,11 +581,8 @@ QStringList OrvoConfigGroup::readXdgListEntry(const QString &key, const QStringL
 
 QString OrvoConfigGroup::readPathEntry(const char *key, const QString &aDefault) const
 {
-    if (!d) {
-        warnInvalid("readPathEntry");
-        return aDefault;
-    }
-    QString value = OrvoConfigPrivate::get(d->owner)->stringValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized, nullptr);
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("readPathEntry", aDefault);
+    QString value = OrvoConfigPrivate::get(d->owner())->stringValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized, nullptr);
     if (value.isNull()) {
         value = aDefault;
     }
@@ -609,12 +610,9 @@ QStringList OrvoConfigGroup::readPathEntry(const QString &key, const QStringList
 
 bool OrvoConfigGroup::hasKey(const char *key) const
 {
-    if (!d) {
-        warnInvalid("hasKey");
-        return false;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("hasKey", false);
     // rawValue adds the default layer itself when the config reads defaults.
-    return !OrvoConfigPrivate::get(d->owner)->rawValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized).isNull();
+    return !OrvoConfigPrivate::get(d->owner())->rawValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized).isNull();
 }
 
 bool OrvoConfigGroup::hasKey(const QString &key) const
@@ -624,12 +622,9 @@ bool OrvoConfigGroup::hasKey(const QString &key) const
 
 bool OrvoConfigGroup::hasDefault(const char *key) const
 {
-    if (!d) {
-        warnInvalid("hasDefault");
-        return false;
-    }
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("hasDefault", false);
     const OrvoEntryMap::LookupFlags flags = OrvoEntryMap::LookupDefault | OrvoEntryMap::LookupLocalized;
-    return !OrvoConfigPrivate::get(d->owner)->rawValue(d->fullName(), QAnyStringView(key), flags).isNull();
+    return !OrvoConfigPrivate::get(d->owner())->rawValue(d->fullName(), QAnyStringView(key), flags).isNull();
 }
 
 bool OrvoConfigGroup::hasDefault(const QString &key) const
@@ -641,12 +636,9 @@ bool OrvoConfigGroup::hasDefault(const QString &key) const
 
 void OrvoConfigGroup::writeEntry(const char *key, const QByteArray &value, WriteConfigFlags flags)
 {
-    if (!d) {
-        warnInvalid("writeEntry");
-        return;
-    }
+    ORVO_RETURN_IF_INVALID_GROUP("writeEntry");
     // Writing never deletes: a null value is stored as an empty one.
-    OrvoConfigPrivate::get(d->owner)->storeValue(d->fullName(), key, nonNull(value), flags, false);
+    storeValue(*d, key, nonNull(value), flags, OrvoConfigPrivate::NoExpansion);
 }
 
 void OrvoConfigGroup::writeEntry(const QString &key, const QByteArray &value, WriteConfigFlags flags)
@@ -720,14 +712,11 @@ void OrvoConfigGroup::writeXdgListEntry(const QString &key, const QStringList &l
 
 void OrvoConfigGroup::writePathEntry(const char *key, const QString &path, WriteConfigFlags flags)
 {
-    if (!d) {
-        warnInvalid("writePathEntry");
-        return;
-    }
+    ORVO_RETURN_IF_INVALID_GROUP("writePathEntry");
     // A null path gives a null value: the entry is deleted. Any other path is stored, also
     // one that comes out empty (a "file:" URL without a local file).
     const QByteArray value = OrvoConfigExpand::homeRelativePath(path).toUtf8();
-    OrvoConfigPrivate::get(d->owner)->storeValue(d->fullName(), key, path.isNull() ? value : nonNull(value), flags, true);
+    storeValue(*d, key, path.isNull() ? value : nonNull(value), flags, OrvoConfigPrivate::ExpandOnRead);
 }
 
 void OrvoConfigGroup::writePathEntry(const QString &key, const QString &path, WriteConfigFlags flags)
@@ -737,17 +726,14 @@ void OrvoConfigGroup::writePathEntry(const QString &key, const QString &path, Wr
 
 void OrvoConfigGroup::writePathEntry(const char *key, const QStringList &paths, WriteConfigFlags flags)
 {
-    if (!d) {
-        warnInvalid("writePathEntry");
-        return;
-    }
+    ORVO_RETURN_IF_INVALID_GROUP("writePathEntry");
     QList<QByteArray> elements;
     elements.reserve(paths.size());
     for (const QString &path : paths) {
         elements.append(OrvoConfigExpand::homeRelativePath(path).toUtf8());
     }
     // An empty list gives a null value: the entry is deleted.
-    OrvoConfigPrivate::get(d->owner)->storeValue(d->fullName(), key, joinListValue(elements), flags, true);
+    storeValue(*d, key, joinListValue(elements), flags, OrvoConfigPrivate::ExpandOnRead);
 }
 
 void OrvoConfigGroup::writePathEntry(const QString &key, const QStringList &paths, WriteConfigFlags flags)
@@ -757,11 +743,8 @@ void OrvoConfigGroup::writePathEntry(const QString &key, const QStringList &path
 
 void OrvoConfigGroup::deleteEntry(const char *key, WriteConfigFlags flags)
 {
-    if (!d) {
-        warnInvalid("deleteEntry");
-        return;
-    }
-    OrvoConfigPrivate::get(d->owner)->storeValue(d->fullName(), key, QByteArray(), flags, false);
+    ORVO_RETURN_IF_INVALID_GROUP("deleteEntry");
+    storeValue(*d, key, QByteArray(), flags, OrvoConfigPrivate::NoExpansion);
 }
 
 void OrvoConfigGroup::deleteEntry(const QString &key, WriteConfigFlags flags)
@@ -771,11 +754,8 @@ void OrvoConfigGroup::deleteEntry(const QString &key, WriteConfigFlags flags)
 
 void OrvoConfigGroup::revertToDefault(const char *key, WriteConfigFlags flags)
 {
-    if (!d) {
-        warnInvalid("revertToDefault");
-        return;
-    }
-    OrvoConfigPrivate::get(d->owner)->restoreDefault(d->fullName(), key, flags);
+    ORVO_RETURN_IF_INVALID_GROUP("revertToDefault");
+    restoreDefault(*d, key, flags);
 }
 
 void OrvoConfigGroup::revertToDefault(const QString &key, WriteConfigFlags flags)

@@ -128,8 +128,9 @@ QString OrvoConfigIniBackend::unwritableMessage() const
     return QCoreApplication::translate("OrvoConfigIniBackend", "Configuration file \"%1\" not writable.\n").arg(m_path);
 }
 
-std::vector<OrvoEntryMap::iterator> OrvoConfigIniBackend::pendingEntries(OrvoEntryMap &map, bool global)
+std::vector<OrvoEntryMap::iterator> OrvoConfigIniBackend::pendingEntries(OrvoEntryMap &map, Layer layer)
 {
+    const bool global = layer == Layer::Global;
     std::vector<OrvoEntryMap::iterator> pending;
     for (auto it = map.begin(); it != map.end(); ++it) {
         if (isPending(*it) && it->second.global == global) {
@@ -139,16 +140,16 @@ std::vector<OrvoEntryMap::iterator> OrvoConfigIniBackend::pendingEntries(OrvoEnt
     return pending;
 }
 
-bool OrvoConfigIniBackend::writeFile(const QByteArray &locale, OrvoEntryMap &map, bool global)
+bool OrvoConfigIniBackend::writeFile(const QByteArray &locale, OrvoEntryMap &map, Layer layer)
 {
-    return writeFile(locale, map, pendingEntries(map, global), global);
+    return writeFile(locale, map, pendingEntries(map, layer), layer);
 }
 
-bool OrvoConfigIniBackend::writeFile(const QByteArray &locale, OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, bool global)
+bool OrvoConfigIniBackend::writeFile(const QByteArray &locale, OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, Layer layer)
 {
     // Entries count as saved only once the file holds them: after a failure they stay
     // as they were, dirty, so the next save tries again.
-    if (!writeMerged(locale, map, pending, global)) {
+    if (!writeMerged(locale, map, pending, layer)) {
         return false;
     }
     settleSaved(pending);
@@ -167,7 +168,7 @@ void OrvoConfigIniBackend::settleSaved(const std::vector<OrvoEntryMap::iterator>
     }
 }
 
-bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, bool global)
+bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, Layer layer)
 {
     const QString diskPath = fileSystemPath(m_path);
     if (diskPath.isEmpty()) {
@@ -176,7 +177,7 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
 
     // Read what is on disk now: entries other writers saved since we read survive.
     OrvoEntryMap writeMap;
-    const ReadResult result = parseFile(locale, writeMap, AllowExpansion | (global ? ReadAsGlobal : ReadNone), true);
+    const ReadResult result = parseFile(locale, writeMap, AllowExpansion | (layer == Layer::Global ? ReadAsGlobal : ReadNone), ReadForMerge);
     if (result != ReadOk) {
         return false;
     }

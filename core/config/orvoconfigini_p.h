@@ -36,7 +36,21 @@ public:
         ReadAsDefaults = 0x2,
         AllowExpansion = 0x4,
     };
-    using ReadFlags = unsigned;
+    Q_DECLARE_FLAGS(ReadFlags, ReadFlag)
+
+    // Why a file is read: to load it into a config, or under the lock of a save, to
+    // merge the dirty entries into what is on disk (then every locale is kept).
+    enum ReadPurpose {
+        ReadToLoad,
+        ReadForMerge,
+    };
+
+    // Which layer of a config a write saves: its own file's entries, or those of the
+    // user's global file.
+    enum class Layer {
+        Own,
+        Global,
+    };
 
     enum ReadResult {
         ReadOk = 0,
@@ -72,13 +86,13 @@ public:
     void releaseLock();
     bool holdsLock() const;
 
-    ReadResult parseFile(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, bool merging);
-    bool writeFile(const QByteArray &locale, OrvoEntryMap &map, bool global);
+    ReadResult parseFile(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose);
+    bool writeFile(const QByteArray &locale, OrvoEntryMap &map, Layer layer);
     // The same with the entries to save gathered beforehand by pendingEntries().
-    bool writeFile(const QByteArray &locale, OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, bool global);
+    bool writeFile(const QByteArray &locale, OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, Layer layer);
     // What a write of a file saves: the dirty entries of its layer (the global files' or
     // the own file's), never those of the default layer; in map order.
-    static std::vector<OrvoEntryMap::iterator> pendingEntries(OrvoEntryMap &map, bool global);
+    static std::vector<OrvoEntryMap::iterator> pendingEntries(OrvoEntryMap &map, Layer layer);
     // Whether a write of the file of the entry's layer saves the entry.
     static bool isPending(const OrvoEntryMap::value_type &entry)
     {
@@ -146,12 +160,13 @@ public:
 
 private:
     // Writes the file with the pending entries merged in; changes no entry of map.
-    bool writeMerged(const QByteArray &locale, const OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, bool global);
+    bool writeMerged(const QByteArray &locale, const OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, Layer layer);
     // The one place that decides what a successful write leaves of its entries.
     static void settleSaved(const std::vector<OrvoEntryMap::iterator> &pending);
     // Replaces the file with content (atomically where a temporary file can be made).
     bool saveContent(const QString &diskPath, const QByteArray &content);
-    ReadResult parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, bool merging);
+    ReadResult parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags,
+                           ReadPurpose purpose);
 
     std::unique_ptr<QLockFile> m_lockFile;
     QMutex m_mutex;
@@ -162,5 +177,7 @@ private:
     QString m_path;
     QString m_requestedPath;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(OrvoConfigIniBackend::ReadFlags)
 
 #endif

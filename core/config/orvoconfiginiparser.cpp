@@ -269,7 +269,7 @@ void OrvoConfigIniBackend::unescapeText(char *buffer, qsizetype &start, qsizetyp
     end = out - buffer;
 }
 
-OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, bool merging)
+OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose)
 {
     if (m_path.isEmpty()) {
         return ReadOk;
@@ -293,7 +293,7 @@ OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArra
         break;
     }
     recoverJournal(buffer);
-    return parseBuffer(buffer, diskPath, locale, map, flags, merging);
+    return parseBuffer(buffer, diskPath, locale, map, flags, purpose);
 }
 
 namespace
@@ -307,14 +307,14 @@ class IniParser
 {
 public:
     IniParser(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, OrvoConfigIniBackend::ReadFlags flags,
-              bool merging)
+              OrvoConfigIniBackend::ReadPurpose purpose)
         : m_buf(buffer.data()) // detaches once; all unescaping happens in here
         , m_size(buffer.size())
         , m_fileName(fileName)
         , m_locale(locale)
         , m_map(map)
         , m_flags(flags)
-        , m_merging(merging)
+        , m_merging(purpose == OrvoConfigIniBackend::ReadForMerge)
         , m_cache(buffer)
     {
         const qsizetype underscore = locale.indexOf('_');
@@ -698,7 +698,7 @@ private:
 }
 
 OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale,
-                                                                   OrvoEntryMap &map, ReadFlags flags, bool merging)
+                                                                   OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose)
 {
     // The file is read as text: carriage returns are dropped, as a text-mode read does.
     if (std::memchr(buffer.constData(), '\r', size_t(buffer.size()))) {
@@ -706,6 +706,6 @@ OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseBuffer(QByteArray &b
             return c == '\r';
         });
     }
-    IniParser parser(buffer, fileName, locale, map, flags, merging);
+    IniParser parser(buffer, fileName, locale, map, flags, purpose);
     return parser.run();
 }

@@ -1,7 +1,8 @@
+// The entry map: lookups, put() and its rules, the hash index beside the tree, and the group-level queries.
+
 #include "orvoentrymap_p.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QStringDecoder>
 #include <QSet>
 #include <QVarLengthArray>
@@ -45,83 +46,6 @@ auto withUtf8Key(QAnyStringView key, F &&f)
 
 constexpr OrvoEntryMap::LookupFlags lookupDefault = OrvoEntryMap::LookupDefault;
 constexpr OrvoEntryMap::LookupFlags lookupLocalized = OrvoEntryMap::LookupLocalized;
-}
-
-// --- Node memory -----------------------------------------------------------------------
-
-namespace
-{
-// Blocks grow to this many slots (a few hundred KiB).
-constexpr size_t MaxBlockSlots = 4096;
-
-// Full-size blocks of maps that went, kept for the next maps of the process. Memory
-// that a map of many entries gives back would otherwise mostly go back to the system,
-// and the next large map (a save re-reads the whole file) would fault every page in
-// again. Up to this much stays.
-constexpr size_t StashLimitBytes = size_t(16) * 1024 * 1024;
-
-struct BlockStash {
-    QBasicMutex mutex;
-    std::vector<std::pair<void *, size_t>> blocks;
-    size_t bytes = 0;
-};
-
-// Never destroyed: maps that go during the process's or a thread's exit still hand their
-// blocks back. Taken once per block of thousands of nodes, the mutex costs nothing.
-BlockStash &blockStash()
-{
-    static BlockStash *const stash = new BlockStash;
-    return *stash;
-}
-}
-
-OrvoEntryNodePool::OrvoEntryNodePool(size_t slotSize)
-    : m_slotSize(slotSize)
-{
-}
-
-OrvoEntryNodePool::~OrvoEntryNodePool()
-{
-    const size_t fullBlock = MaxBlockSlots * m_slotSize;
-    for (const auto &[block, bytes] : m_blocks) {
-        unpoison(block, bytes);
-        if (bytes == fullBlock) {
-            BlockStash &stash = blockStash();
-            const QMutexLocker locker(&stash.mutex);
-            if (stash.bytes + bytes <= StashLimitBytes) {
-                stash.blocks.emplace_back(block, bytes);
-                stash.bytes += bytes;
-                continue;
-            }
-        }
-        ::operator delete(block);
-    }
-}
-
-void OrvoEntryNodePool::addBlock()
-{
-    m_blocks.reserve(m_blocks.size() + 1);
-    const size_t bytes = m_blockSlots * m_slotSize;
-    m_next = nullptr;
-    if (m_blockSlots == MaxBlockSlots) {
-        BlockStash &stash = blockStash();
-        const QMutexLocker locker(&stash.mutex);
-        if (!stash.blocks.empty() && stash.blocks.back().second == bytes) {
-            m_next = static_cast<char *>(stash.blocks.back().first);
-            stash.blocks.pop_back();
-            stash.bytes -= bytes;
-        }
-    }
-    if (!m_next) {
-        m_next = static_cast<char *>(::operator new(bytes));
-    }
-    m_blocks.emplace_back(m_next, bytes);
-    m_end = m_next + bytes;
-    // Slots not handed out yet are off limits too.
-    poison(m_next, bytes);
-    if (m_blockSlots < MaxBlockSlots) {
-        m_blockSlots *= 2;
-    }
 }
 
 // --- Index ---------------------------------------------------------------------------
@@ -344,6 +268,31 @@ namespace
 {
 // Maps smaller than this are served by the tree alone.
 constexpr OrvoEntryMap::size_type MinIndexedSize = 64;
+}
+
+int OrvoEntryKeyLess::compareLongGroups(QStringView a, QStringView b) noexcept
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const char16_t *ga = a.utf16();
+    const char16_t *gb = b.utf16();
+    // Long names share long leading parts, often all of the shorter name: those pass at
+    // the pace of memcmp, and only the run with the first difference is looked at closely.
+    qsizetype i = 0;
+    if (std::memcmp(ga, gb, size_t(n) * sizeof(char16_t)) == 0) {
+        i = n;
+    }
+    while (n - i >= LongNameRun && std::memcmp(ga + i, gb + i, LongNameRun * sizeof(char16_t)) == 0) {
+        i += LongNameRun;
+    }
+    for (; i < n; ++i) {
+        if (ga[i] != gb[i]) {
+            return ga[i] < gb[i] ? -1 : 1;
+        }
+    }
+    if (a.size() != b.size()) {
+        return a.size() < b.size() ? -1 : 1;
+    }
+    return 0;
 }
 
 OrvoEntryMap::~OrvoEntryMap()
@@ -628,183 +577,188 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
     }
 }
 
-bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options, PutHint *hint)
+// put() of the group marker: records the group and whether it is locked.
+bool OrvoEntryMap::putMarker(const QString &group, SetOptions options, PutHint *hint)
 {
-    const bool optDefault = options & SetDefault;
-    const bool optLocalized = options & SetLocalized;
-
-    if (key.isEmpty()) {
-        // The group marker: records the group and whether it is locked.
-        if (hint) {
-            hint->valid = false;
-        }
-        OrvoEntryKeyView v{QStringView(group), QByteArrayView(), optLocalized, optDefault};
-        OrvoEntry newEntry;
-        newEntry.immutable = (options & SetImmutable) != 0;
-        if (options & SetDeleted) {
-            qWarning("Internal OrvoConfig error: cannot mark groups as deleted");
-        }
-        auto it = find(v);
-        if (it == end()) {
-            emplace(OrvoEntryKey(group, QByteArray()), newEntry);
-            return true;
-        }
-        if (entriesDiffer(it->second, newEntry)) {
-            it->second = newEntry;
-            return true;
-        }
-        return false;
+    if (hint) {
+        hint->valid = false;
     }
+    const OrvoEntryKeyView v{QStringView(group), QByteArrayView(), (options & SetLocalized) != 0, (options & SetDefault) != 0};
+    OrvoEntry newEntry;
+    newEntry.immutable = (options & SetImmutable) != 0;
+    if (options & SetDeleted) {
+        qWarning("Internal OrvoConfig error: cannot mark groups as deleted");
+    }
+    auto it = find(v);
+    if (it == end()) {
+        emplace(OrvoEntryKey(group, QByteArray()), newEntry);
+        return true;
+    }
+    if (entriesDiffer(it->second, newEntry)) {
+        it->second = newEntry;
+        return true;
+    }
+    return false;
+}
 
-    const OrvoEntryKeyView v{QStringView(group), QByteArrayView(key), optLocalized, optDefault};
+OrvoEntryMap::PutPlace OrvoEntryMap::findPutPlace(const OrvoEntryKeyView &v, const PutHint *hint)
+{
     const auto less = key_comp();
-
-    iterator it = end();       // the stored entry, when there is one
-    iterator position = end(); // where a new entry goes
-    iterator marker = end();
-    bool markerKnown = false;
-    if (hint && hint->valid && OrvoEntryKeyLess::compareGroups(QStringView(hint->marker->first.group), QStringView(group)) == 0) {
+    PutPlace place{end(), end(), end(), false};
+    if (hint && hint->valid && OrvoEntryKeyLess::compareGroups(QStringView(hint->marker->first.group), v.group) == 0) {
         const OrvoEntryKey &lastKey = hint->last->first;
         if (less(lastKey, v)) {
             const auto next = std::next(hint->last);
             if (next == end() || less(v, next->first)) {
                 // The key is new and goes right after the previous one.
-                position = next;
-                marker = hint->marker;
-                markerKnown = true;
+                place.position = next;
+                place.marker = hint->marker;
+                place.markerKnown = true;
             }
         } else if (hint->last != hint->marker && less(v, lastKey) && less(std::prev(hint->last)->first, v)) {
             // New and right before the previous one (a localized key after its plain one).
-            position = hint->last;
-            marker = hint->marker;
-            markerKnown = true;
+            place.position = hint->last;
+            place.marker = hint->marker;
+            place.markerKnown = true;
         }
     }
-    if (!markerKnown) {
-        position = lower_bound(v);
-        if (position != end() && !less(v, position->first)) {
-            it = position;
+    if (!place.markerKnown) {
+        place.position = lower_bound(v);
+        if (place.position != end() && !less(v, place.position->first)) {
+            place.stored = place.position;
         }
     }
+    return place;
+}
 
-    OrvoEntry start;
-    bool shadows = false;
-    if (it != end()) {
-        if (it->second.immutable) {
+bool OrvoEntryMap::makeRoomForNewKey(const QString &group, const QByteArray &key, SetOptions options, PutPlace &place)
+{
+    if (!place.markerKnown) {
+        place.marker = find(OrvoEntryKeyView::marker(QStringView(group)));
+    }
+    if (place.marker != end()) {
+        if (place.marker->second.immutable) {
             return false;
         }
-        start = it->second;
-        if (!(options & SetGlobal) && start.global && !it->first.isDefault) {
-            shadows = true;
-        }
     } else {
-        if (!markerKnown) {
-            marker = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(), false, false});
+        place.marker = emplace_hint(place.position, OrvoEntryKey(group, QByteArray()), OrvoEntry());
+    }
+    if (!(options & SetLocalized) || (options & SetImmutable)) {
+        return true;
+    }
+    // A locked key gets no unlocked localized variant: reads take the localized value
+    // first, so it would stand in for the locked one. The plain entry sorts after the
+    // localized ones of its key: it is at most two entries after where this one goes.
+    const bool optDefault = options & SetDefault;
+    for (auto p = place.position; p != end(); ++p) {
+        const OrvoEntryKey &k = p->first;
+        if (OrvoEntryKeyLess::compareGroups(QStringView(k.group), QStringView(group)) != 0
+            || OrvoEntryKeyLess::compareKeys(QByteArrayView(k.key), QByteArrayView(key)) != 0) {
+            break;
         }
-        if (marker != end()) {
-            if (marker->second.immutable) {
-                return false;
-            }
-        } else {
-            marker = emplace_hint(position, OrvoEntryKey(group, QByteArray()), OrvoEntry());
+        if (!k.localized && k.isDefault == optDefault) {
+            return !p->second.immutable;
         }
-        if (optLocalized && !(options & SetImmutable)) {
-            // A locked key gets no unlocked localized variant: reads take the localized
-            // value first, so it would stand in for the locked one.
-            // The plain entry sorts after the localized ones of its key: it is at most two
-            // entries after where this one goes.
-            for (auto p = position; p != end(); ++p) {
-                const OrvoEntryKey &k = p->first;
-                if (OrvoEntryKeyLess::compareGroups(QStringView(k.group), QStringView(group)) != 0
-                    || OrvoEntryKeyLess::compareKeys(QByteArrayView(k.key), QByteArrayView(key)) != 0) {
-                    break;
-                }
-                if (!k.localized && k.isDefault == optDefault) {
-                    if (p->second.immutable) {
-                        return false;
-                    }
-                    break;
-                }
-            }
+    }
+    return true;
+}
+
+bool OrvoEntryMap::eraseLocalizedVariants(const QString &group, const QByteArray &key, bool withDefault)
+{
+    bool erased = false;
+    // A locked localized value stays: it is what reads of the key return.
+    auto loc = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(key), true, false});
+    if (loc != end() && !loc->second.immutable) {
+        erase(loc);
+        erased = true;
+    }
+    if (withDefault) {
+        auto locDef = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(key), true, true});
+        if (locDef != end() && !locDef->second.immutable) {
+            erase(locDef);
+            erased = true;
         }
+    }
+    return erased;
+}
+
+void OrvoEntryMap::assignNormalOfDefault(iterator defaultEntry, const OrvoEntryKey &defaultKey, const OrvoEntry &entry)
+{
+    OrvoEntryKey normalKey = defaultKey;
+    normalKey.isDefault = false;
+    const iterator normal = insert_or_assign(defaultEntry, normalKey, entry);
+    const_cast<OrvoEntryKey &>(normal->first).rawKey = normalKey.rawKey;
+}
+
+bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options, PutHint *hint)
+{
+    if (key.isEmpty()) {
+        return putMarker(group, options, hint);
+    }
+    const bool optDefault = options & SetDefault;
+    const bool optLocalized = options & SetLocalized;
+    const OrvoEntryKeyView v{QStringView(group), QByteArrayView(key), optLocalized, optDefault};
+
+    PutPlace place = findPutPlace(v, hint);
+    const bool isNew = place.stored == end();
+    OrvoEntry start;
+    bool shadows = false;
+    if (!isNew) {
+        if (place.stored->second.immutable) {
+            return false;
+        }
+        start = place.stored->second;
+        shadows = !(options & SetGlobal) && start.global && !place.stored->first.isDefault;
+    } else if (!makeRoomForNewKey(group, key, options, place)) {
+        return false;
     }
 
     OrvoEntryKey newKey(group, key, optLocalized, optDefault);
     newKey.rawKey = (options & SetRawKey) != 0;
-
     OrvoEntry e = entryAfterPut(start, value, options, shadows);
-
-    if (it != end() && optLocalized && start.countryLocale && !e.countryLocale) {
+    if (!isNew && optLocalized && start.countryLocale && !e.countryLocale) {
         // A language-and-country value is never replaced by a bare-language one.
         return false;
     }
+    return isNew ? putNewEntry(std::move(newKey), std::move(e), place, hint) : putOverStored(newKey, e, place.stored, hint);
+}
 
-    auto eraseLocalized = [&]() {
-        bool erased = false;
-        // A locked localized value stays: it is what reads of the key return.
-        auto loc = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(key), true, false});
-        if (loc != end() && !loc->second.immutable) {
-            erase(loc);
-            erased = true;
-        }
-        if (optDefault) {
-            auto locDef = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(key), true, true});
-            if (locDef != end() && !locDef->second.immutable) {
-                erase(locDef);
-                erased = true;
-            }
-        }
-        return erased;
-    };
-
-    auto remember = [&](iterator written) {
-        if (hint) {
-            hint->last = written;
-            hint->marker = marker;
-            hint->valid = marker != end();
-        }
-    };
-    // A default-layer write sets the normal entry too; it sorts right before.
-    auto assignNormal = [&](iterator defaultEntry) {
-        OrvoEntryKey normalKey = newKey;
-        normalKey.isDefault = false;
-        const iterator normal = insert_or_assign(defaultEntry, normalKey, e);
-        const_cast<OrvoEntryKey &>(normal->first).rawKey = normalKey.rawKey;
-    };
-
-    if (it == end()) {
-        if (optDefault) {
-            const iterator inserted = emplace_hint(position, newKey, e);
-            assignNormal(inserted);
-            remember(inserted);
-        } else {
-            remember(emplace_hint(position, std::move(newKey), std::move(e)));
-        }
-        return true;
+bool OrvoEntryMap::putNewEntry(OrvoEntryKey &&newKey, OrvoEntry &&e, const PutPlace &place, PutHint *hint)
+{
+    iterator written;
+    if (newKey.isDefault) {
+        written = emplace_hint(place.position, newKey, e);
+        // A default-layer write sets the normal entry too; it sorts right before.
+        assignNormalOfDefault(written, newKey, e);
+    } else {
+        written = emplace_hint(place.position, std::move(newKey), std::move(e));
     }
-
-    if (entriesDiffer(it->second, e)) {
-        const_cast<OrvoEntryKey &>(it->first).rawKey = newKey.rawKey;
-        it->second = e;
-        if (optDefault) {
-            assignNormal(it);
-        }
-        if (!optLocalized) {
-            eraseLocalized();
-        }
-        if (hint) {
-            hint->valid = false;
-        }
-        return true;
+    if (hint) {
+        hint->last = written;
+        hint->marker = place.marker;
+        hint->valid = place.marker != end();
     }
+    return true;
+}
 
+bool OrvoEntryMap::putOverStored(const OrvoEntryKey &newKey, const OrvoEntry &e, iterator stored, PutHint *hint)
+{
     if (hint) {
         hint->valid = false;
     }
-    if (optLocalized) {
-        return false;
+    if (entriesDiffer(stored->second, e)) {
+        const_cast<OrvoEntryKey &>(stored->first).rawKey = newKey.rawKey;
+        stored->second = e;
+        if (newKey.isDefault) {
+            assignNormalOfDefault(stored, newKey, e);
+        }
+        if (!newKey.localized) {
+            eraseLocalizedVariants(newKey.group, newKey.key, newKey.isDefault);
+        }
+        return true;
     }
-    return eraseLocalized();
+    // An unlocalized write removes the localized value of the key all the same.
+    return !newKey.localized && eraseLocalizedVariants(newKey.group, newKey.key, newKey.isDefault);
 }
 
 bool OrvoEntryMap::restore(QStringView group, QAnyStringView key, SetOptions options, LookupFlags flags)
@@ -850,9 +804,11 @@ inline bool isLive(const OrvoEntryMap::value_type &e)
     return !e.first.key.isNull() && !e.second.deleted;
 }
 
+// Whether name begins with prefix, compared at memcmp's pace (prefixes of deeply nested
+// groups are long).
 inline bool startsWithGroupPrefix(const QString &name, const QString &prefix)
 {
-    return name.startsWith(prefix, Qt::CaseSensitive);
+    return name.size() >= prefix.size() && OrvoEntryKeyLess::sameGroup(QStringView(name).first(prefix.size()), prefix);
 }
 
 void appendUnique(QStringList &list, QSet<QString> &seen, QStringView name)
@@ -914,44 +870,27 @@ QStringList OrvoEntryMap::childGroupNames(const QString &group) const
 
 bool OrvoEntryMap::groupHasLiveEntries(const QString &group) const
 {
-    for (auto it = groupBegin(group); it != end() && it->first.group == group; ++it) {
-        if (isLive(*it)) {
-            return true;
-        }
-    }
-    const QString prefix = group + orvoGroupSeparator;
-    for (auto it = groupBegin(prefix); it != end() && startsWithGroupPrefix(it->first.group, prefix); ++it) {
-        if (isLive(*it)) {
-            return true;
-        }
-    }
-    return false;
+    return !visitGroupAndSubgroups(group, [](const value_type &e) {
+        return !isLive(e);
+    });
 }
 
 QStringList OrvoEntryMap::groupAndSubgroupNames(const QString &group) const
 {
     QStringList result;
-    const QString prefix = group + orvoGroupSeparator;
-    auto visit = [&](const_iterator it, bool exact) {
-        for (; it != end(); ++it) {
-            const QString &g = it->first.group;
-            if (exact ? g != group : !startsWithGroupPrefix(g, prefix)) {
-                break;
-            }
-            if (it->first.key.isNull() && !it->first.localized && !it->first.isDefault) {
-                result.append(g);
-            }
+    visitGroupAndSubgroups(group, [&result](const value_type &e) {
+        if (e.first.key.isNull() && !e.first.localized && !e.first.isDefault) {
+            result.append(e.first.group);
         }
-    };
-    visit(groupBegin(group), true);
-    visit(groupBegin(prefix), false);
+        return true;
+    });
     return result;
 }
 
 QList<QByteArray> OrvoEntryMap::liveKeysOf(const QString &group) const
 {
     QList<QByteArray> result;
-    const auto marker = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(), false, false});
+    const auto marker = find(OrvoEntryKeyView::marker(QStringView(group)));
     if (marker == end()) {
         return result;
     }
@@ -970,7 +909,7 @@ QList<QByteArray> OrvoEntryMap::liveKeysOf(const QString &group) const
 QStringList OrvoEntryMap::keyNames(const QString &group) const
 {
     QStringList result;
-    const auto marker = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(), false, false});
+    const auto marker = find(OrvoEntryKeyView::marker(QStringView(group)));
     if (marker == end()) {
         return result;
     }

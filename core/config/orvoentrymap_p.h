@@ -12,14 +12,12 @@
 #include <QStringView>
 
 #include <map>
-#include <memory>
-#include <type_traits>
 #include <utility>
-#include <vector>
 
 #include <cstring>
 
 #include "orvoconfigcore_autotest_p.h"
+#include "orvoentrynodepool_p.h"
 
 /*
  * The in-memory store of one config object.
@@ -98,6 +96,12 @@ struct OrvoEntryKeyView {
     QByteArrayView key;
     bool localized = false;
     bool isDefault = false;
+
+    // The key of group's marker.
+    static OrvoEntryKeyView marker(QStringView group)
+    {
+        return OrvoEntryKeyView{group, QByteArrayView(), false, false};
+    }
 };
 
 struct OrvoEntryKey {
@@ -126,6 +130,12 @@ struct OrvoEntryKey {
 struct OrvoEntryKeyLess {
     using is_transparent = void;
 
+    // Names at least this long are compared by compareLongGroups().
+    static constexpr qsizetype LongNameRun = 64;
+    // compareGroups() of long names (deeply nested groups), out of line so that the
+    // comparison of ordinary names stays small enough to be inlined.
+    Q_DECL_COLD_FUNCTION OFW_AUTOTEST_EXPORT static int compareLongGroups(QStringView a, QStringView b) noexcept;
+
     // Ordinal, case-sensitive order of UTF-16 code units. Keys of one group usually
     // share the group's string data, which settles most comparisons at once.
     static int compareGroups(QStringView a, QStringView b) noexcept
@@ -139,8 +149,12 @@ struct OrvoEntryKeyLess {
         }
         const qsizetype n = na < nb ? na : nb;
         qsizetype i = 0;
-        // Four code units at a time up to the first difference.
+        // Four code units at a time up to the first difference; names that share more
+        // than a short leading part go to compareLongGroups().
         for (; i + 4 <= n; i += 4) {
+            if (Q_UNLIKELY(i == LongNameRun)) {
+                return compareLongGroups(a, b);
+            }
             quint64 x;
             quint64 y;
             std::memcpy(&x, ga + i, sizeof x);
@@ -247,168 +261,14 @@ struct OrvoEntryKeyLess {
 
 struct OrvoEntryIndex;
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OFW_HAS_ASAN_FEATURE 1
-#endif
-#endif
-#ifndef OFW_HAS_ASAN_FEATURE
-#define OFW_HAS_ASAN_FEATURE 0
-#endif
-#if defined(__SANITIZE_ADDRESS__) || OFW_HAS_ASAN_FEATURE
-#include <sanitizer/asan_interface.h>
-#endif
-
-// The memory of one map's nodes: blocks of growing size, cut into slots of one size,
-// with freed slots kept for reuse until the map goes. One allocation serves many
-// nodes, and the nodes of a map lie close together.
-class OFW_AUTOTEST_EXPORT OrvoEntryNodePool
+// The name of the group that holds entries standing before any group header.
+inline QString orvoDefaultGroupName()
 {
-public:
-    explicit OrvoEntryNodePool(size_t slotSize);
-    ~OrvoEntryNodePool();
-    OrvoEntryNodePool(const OrvoEntryNodePool &) = delete;
-    OrvoEntryNodePool &operator=(const OrvoEntryNodePool &) = delete;
+    return QStringLiteral("<default>");
+}
 
-    size_t slotSize() const
-    {
-        return m_slotSize;
-    }
-    void *allocate()
-    {
-        if (m_free) {
-            FreeSlot *slot = m_free;
-            unpoison(slot);
-            m_free = slot->next;
-            return slot;
-        }
-        if (m_next == m_end) {
-            addBlock();
-        }
-        void *slot = m_next;
-        m_next += m_slotSize;
-        unpoison(slot);
-        return slot;
-    }
-    void deallocate(void *slot) noexcept
-    {
-        auto *freed = static_cast<FreeSlot *>(slot);
-        freed->next = m_free;
-        m_free = freed;
-        poison(slot);
-    }
-
-private:
-    struct FreeSlot {
-        FreeSlot *next;
-    };
-    void addBlock();
-
-    // Under AddressSanitizer a slot that is not in use may not be touched, as if it had
-    // been freed; the pool itself reads a free slot's link only while it is unpoisoned.
-    void poison(void *slot) const noexcept
-    {
-        poison(slot, m_slotSize);
-    }
-    void unpoison(void *slot) const noexcept
-    {
-        unpoison(slot, m_slotSize);
-    }
-    static void poison(void *start, size_t bytes) noexcept
-    {
-#if defined(__SANITIZE_ADDRESS__) || OFW_HAS_ASAN_FEATURE
-        __asan_poison_memory_region(start, bytes);
-#else
-        Q_UNUSED(start)
-        Q_UNUSED(bytes)
-#endif
-    }
-    static void unpoison(void *start, size_t bytes) noexcept
-    {
-#if defined(__SANITIZE_ADDRESS__) || OFW_HAS_ASAN_FEATURE
-        __asan_unpoison_memory_region(start, bytes);
-#else
-        Q_UNUSED(start)
-        Q_UNUSED(bytes)
-#endif
-    }
-
-    size_t m_slotSize;
-    size_t m_blockSlots = 16;
-    FreeSlot *m_free = nullptr;
-    char *m_next = nullptr;
-    char *m_end = nullptr;
-    std::vector<std::pair<void *, size_t>> m_blocks; // start and size in bytes
-};
-
-// Gives the nodes of a map slots of its own pool. The pool is made by the first
-// allocation; copies of an allocator share it (as rebinding needs), a copied map gets
-// a fresh one, and moving and swapping maps takes the pools along.
-template<typename T>
-class OrvoEntryNodeAllocator
-{
-public:
-    using value_type = T;
-    using propagate_on_container_copy_assignment = std::false_type;
-    using propagate_on_container_move_assignment = std::true_type;
-    using propagate_on_container_swap = std::true_type;
-    using is_always_equal = std::false_type;
-
-    OrvoEntryNodeAllocator() noexcept = default;
-    template<typename U>
-    OrvoEntryNodeAllocator(const OrvoEntryNodeAllocator<U> &other) noexcept
-        : m_pool(other.m_pool)
-    {
-    }
-
-    OrvoEntryNodeAllocator select_on_container_copy_construction() const
-    {
-        return OrvoEntryNodeAllocator();
-    }
-
-    T *allocate(size_t n)
-    {
-        if (n != 1) {
-            return static_cast<T *>(::operator new(n * sizeof(T)));
-        }
-        if (!m_pool) {
-            m_pool = std::make_shared<OrvoEntryNodePool>(slotSize());
-        }
-        return static_cast<T *>(m_pool->allocate());
-    }
-    void deallocate(T *p, size_t n) noexcept
-    {
-        if (n != 1) {
-            ::operator delete(p);
-            return;
-        }
-        m_pool->deallocate(p);
-    }
-
-    template<typename U>
-    bool operator==(const OrvoEntryNodeAllocator<U> &other) const noexcept
-    {
-        return m_pool == other.m_pool;
-    }
-    template<typename U>
-    bool operator!=(const OrvoEntryNodeAllocator<U> &other) const noexcept
-    {
-        return m_pool != other.m_pool;
-    }
-
-private:
-    template<typename U>
-    friend class OrvoEntryNodeAllocator;
-
-    static constexpr size_t slotSize()
-    {
-        constexpr size_t align = alignof(T) > alignof(void *) ? alignof(T) : alignof(void *);
-        constexpr size_t size = sizeof(T) > sizeof(void *) ? sizeof(T) : sizeof(void *);
-        return (size + align - 1) / align * align;
-    }
-
-    std::shared_ptr<OrvoEntryNodePool> m_pool;
-};
+// Separator between the levels of a nested group name.
+constexpr QChar orvoGroupSeparator = QChar(0x1D);
 
 // The entries in the store's order, with a hash index beside the tree for the lookups
 // of single keys once a map is large and read often enough to make it pay. Every change
@@ -590,7 +450,60 @@ public:
         return lower_bound(OrvoEntryKeyView{group, QByteArrayView(), true, false});
     }
 
+    // Whether name is a group nested (at any depth) inside group.
+    static bool isNestedGroup(const QString &name, const QString &group)
+    {
+        return name.size() > group.size() && name.at(group.size()) == orvoGroupSeparator
+            && OrvoEntryKeyLess::sameGroup(QStringView(name).first(group.size()), group);
+    }
+
+    // Calls f with every entry of group and of the groups nested in it, in map order,
+    // until f returns false; returns false when f stopped the walk.
+    template<typename F>
+    bool visitGroupAndSubgroups(const QString &group, F &&f) const
+    {
+        auto it = groupBegin(group);
+        for (; it != end() && it->first.group == group; ++it) {
+            if (!f(*it)) {
+                return false;
+            }
+        }
+        // The subgroups usually follow right away; only groups whose names go on with a
+        // character below the separator can stand in between.
+        if (it != end() && !isNestedGroup(it->first.group, group)) {
+            it = groupBegin(QString(group + orvoGroupSeparator));
+        }
+        for (; it != end() && isNestedGroup(it->first.group, group); ++it) {
+            if (!f(*it)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
 private:
+    // The steps of put().
+    struct PutPlace {
+        // The stored entry of the key; end() for a new key.
+        iterator stored;
+        // Where a new entry goes.
+        iterator position;
+        // The group's marker, when known.
+        iterator marker;
+        bool markerKnown;
+    };
+    bool putMarker(const QString &group, SetOptions options, PutHint *hint);
+    PutPlace findPutPlace(const OrvoEntryKeyView &key, const PutHint *hint);
+    // For a new key: makes sure the group has a marker; false when the group, or for a
+    // localized write the plain key, is locked.
+    bool makeRoomForNewKey(const QString &group, const QByteArray &key, SetOptions options, PutPlace &place);
+    bool putNewEntry(OrvoEntryKey &&newKey, OrvoEntry &&entry, const PutPlace &place, PutHint *hint);
+    bool putOverStored(const OrvoEntryKey &newKey, const OrvoEntry &entry, iterator stored, PutHint *hint);
+    // Removes the unlocked localized variant of key (and its default-layer one).
+    bool eraseLocalizedVariants(const QString &group, const QByteArray &key, bool withDefault);
+    // A default-layer write sets the normal entry too; it sorts right before.
+    void assignNormalOfDefault(iterator defaultEntry, const OrvoEntryKey &defaultKey, const OrvoEntry &entry);
+
     void indexInserted(iterator it)
     {
         if (m_index) {
@@ -608,14 +521,5 @@ private:
     // Lookups the tree answered since the map last had an index.
     mutable size_type m_treeLookups = 0;
 };
-
-// The name of the group that holds entries standing before any group header.
-inline QString orvoDefaultGroupName()
-{
-    return QStringLiteral("<default>");
-}
-
-// Separator between the levels of a nested group name.
-constexpr QChar orvoGroupSeparator = QChar(0x1D);
 
 #endif

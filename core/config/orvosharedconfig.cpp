@@ -1,3 +1,5 @@
+// The shared config: one object per file, open flags and location within a thread, the per-thread cache and the shutdown save.
+
 #include "orvosharedconfig.h"
 
 #include "orvoconfig_p.h"
@@ -150,6 +152,6 @@ const OrvoConfigGroup OrvoSharedConfig::groupImpl(const QString &group) const
     auto *self = const_cast<OrvoSharedConfig *>(this);
     const bool locked = group.isEmpty() ? isImmutable() : isGroupImmutable(group);
     OrvoConfigGroup result;
-    result.d = new OrvoConfigGroupPrivate(self, Ptr(self), locked, true, group);
+    result.d = new OrvoConfigGroupPrivate(self, Ptr(self), locked, OrvoConfigGroupPrivate::ReadOnly, group);
     return result;
 }

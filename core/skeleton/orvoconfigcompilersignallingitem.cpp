@@ -1,142 +1,142 @@
+// A skeleton item that wraps another one and calls a member function of an object whenever a read, reset, swap or set changes the wrapped value.
+
 #include "orvoconfigcompilersignallingitem.h"
 
 #include "orvoconfig_core_log_p.h"
 
-OrvoConfigCompilerSignallingItem::OrvoConfigCompilerSignallingItem(OrvoConfigSkeletonItem *item,
-                                                                   QObject *object,
-                                                                   NotifyFunction targetFunction,
+OrvoConfigCompilerSignallingItem::OrvoConfigCompilerSignallingItem(OrvoConfigSkeletonItem *item, QObject *object, NotifyFunction targetFunction,
                                                                    unsigned long long userData)
     : OrvoConfigSkeletonItem(item ? item->group() : QString(), item ? item->key() : QString())
-    , mItem(item)
-    , mTargetFunction(targetFunction)
-    , mObject(object)
-    , mUserData(userData)
+    , m_item(item)
+    , m_targetFunction(targetFunction)
+    , m_object(object)
+    , m_userData(userData)
 {
     // Without an item to wrap there is nothing to read, write or announce: the wrapper
     // then acts as a locked item that always holds its default.
-    if (!mItem) {
+    if (!m_item) {
         qCWarning(OFW_CONFIG_CORE) << "OrvoConfigCompilerSignallingItem created without an item to wrap";
     }
     setIsDefaultImpl([this] {
-        return !mItem || mItem->isDefault();
+        return !m_item || m_item->isDefault();
     });
     setIsSaveNeededImpl([this] {
-        return mItem && mItem->isSaveNeeded();
+        return m_item && m_item->isSaveNeeded();
     });
     setGetDefaultImpl([this] {
-        return mItem ? mItem->getDefault() : QVariant();
+        return m_item ? m_item->getDefault() : QVariant();
     });
 }
 
 OrvoConfigCompilerSignallingItem::~OrvoConfigCompilerSignallingItem()
 {
-    delete mItem;
+    delete m_item;
 }
 
 void OrvoConfigCompilerSignallingItem::readConfig(OrvoConfig *config)
 {
-    if (!mItem) {
+    if (!m_item) {
         return;
     }
-    const QVariant oldValue = mItem->property();
-    mItem->readConfig(config);
+    const QVariant oldValue = m_item->property();
+    m_item->readConfig(config);
     // Our own lock state, which the skeleton asks for.
-    readImmutability(mItem->configGroup(config));
-    if (!mItem->isEqual(oldValue)) {
+    readImmutability(m_item->configGroup(config));
+    if (!m_item->isEqual(oldValue)) {
         invokeNotifyFunction();
     }
 }
 
 void OrvoConfigCompilerSignallingItem::writeConfig(OrvoConfig *config)
 {
-    if (!mItem) {
+    if (!m_item) {
         return;
     }
-    mItem->writeConfig(config);
+    m_item->writeConfig(config);
 }
 
 void OrvoConfigCompilerSignallingItem::readDefault(OrvoConfig *config)
 {
-    if (!mItem) {
+    if (!m_item) {
         return;
     }
-    mItem->readDefault(config);
-    readImmutability(mItem->configGroup(config));
+    m_item->readDefault(config);
+    readImmutability(m_item->configGroup(config));
 }
 
 void OrvoConfigCompilerSignallingItem::setProperty(const QVariant &p)
 {
-    if (!mItem || mItem->isEqual(p)) {
+    if (!m_item || m_item->isEqual(p)) {
         return;
     }
-    mItem->setProperty(p);
+    m_item->setProperty(p);
     invokeNotifyFunction();
 }
 
 bool OrvoConfigCompilerSignallingItem::isEqual(const QVariant &p) const
 {
-    return mItem && mItem->isEqual(p);
+    return m_item && m_item->isEqual(p);
 }
 
 QVariant OrvoConfigCompilerSignallingItem::property() const
 {
-    return mItem ? mItem->property() : QVariant();
+    return m_item ? m_item->property() : QVariant();
 }
 
 QVariant OrvoConfigCompilerSignallingItem::minValue() const
 {
-    return mItem ? mItem->minValue() : QVariant();
+    return m_item ? m_item->minValue() : QVariant();
 }
 
 QVariant OrvoConfigCompilerSignallingItem::maxValue() const
 {
-    return mItem ? mItem->maxValue() : QVariant();
+    return m_item ? m_item->maxValue() : QVariant();
 }
 
 void OrvoConfigCompilerSignallingItem::setDefault()
 {
-    if (!mItem) {
+    if (!m_item) {
         return;
     }
-    const QVariant oldValue = mItem->property();
-    mItem->setDefault();
-    if (!mItem->isEqual(oldValue)) {
+    const QVariant oldValue = m_item->property();
+    m_item->setDefault();
+    if (!m_item->isEqual(oldValue)) {
         invokeNotifyFunction();
     }
 }
 
 void OrvoConfigCompilerSignallingItem::swapDefault()
 {
-    if (!mItem) {
+    if (!m_item) {
         return;
     }
-    const QVariant oldValue = mItem->property();
-    mItem->swapDefault();
-    if (!mItem->isEqual(oldValue)) {
+    const QVariant oldValue = m_item->property();
+    m_item->swapDefault();
+    if (!m_item->isEqual(oldValue)) {
         invokeNotifyFunction();
     }
 }
 
 OrvoConfigGroup OrvoConfigCompilerSignallingItem::configGroup(OrvoConfig *config) const
 {
-    return mItem ? mItem->configGroup(config) : OrvoConfigSkeletonItem::configGroup(config);
+    return m_item ? m_item->configGroup(config) : OrvoConfigSkeletonItem::configGroup(config);
 }
 
 void OrvoConfigCompilerSignallingItem::setWriteFlags(OrvoConfigBase::WriteConfigFlags flags)
 {
-    if (mItem) {
-        mItem->setWriteFlags(flags);
+    if (m_item) {
+        m_item->setWriteFlags(flags);
     }
 }
 
 OrvoConfigBase::WriteConfigFlags OrvoConfigCompilerSignallingItem::writeFlags() const
 {
-    return mItem ? mItem->writeFlags() : OrvoConfigSkeletonItem::writeFlags();
+    return m_item ? m_item->writeFlags() : OrvoConfigSkeletonItem::writeFlags();
 }
 
 void OrvoConfigCompilerSignallingItem::setGroup(const OrvoConfigGroup &cg)
 {
-    if (mItem) {
-        mItem->setGroup(cg);
+    if (m_item) {
+        m_item->setGroup(cg);
     }
 }

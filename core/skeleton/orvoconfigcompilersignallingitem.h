@@ -44,15 +44,15 @@ public:
 private:
     inline void invokeNotifyFunction()
     {
-        if (mObject && mTargetFunction) {
-            (mObject->*mTargetFunction)(mUserData);
+        if (m_object && m_targetFunction) {
+            (m_object->*m_targetFunction)(m_userData);
         }
     }
 
-    OrvoConfigSkeletonItem *const mItem;
-    const NotifyFunction mTargetFunction;
-    QObject *const mObject;
-    const unsigned long long mUserData;
+    OrvoConfigSkeletonItem *const m_item;
+    const NotifyFunction m_targetFunction;
+    QObject *const m_object;
+    const unsigned long long m_userData;
 };
 
 #endif

@@ -1,3 +1,5 @@
+// The skeleton item base: group, key, labels, immutability and the read and write of one entry.
+
 #include "orvoconfigskeletonitem.h"
 #include "orvoconfigskeletonitem_p.h"
 
@@ -13,8 +15,8 @@ OrvoConfigSkeletonItem::OrvoConfigSkeletonItem(const QString &group, const QStri
 }
 
 OrvoConfigSkeletonItem::OrvoConfigSkeletonItem(OrvoConfigSkeletonItemPrivate &dd, const QString &group, const QString &key)
-    : mGroup(group)
-    , mKey(key)
+    : m_group(group)
+    , m_key(key)
     , d_ptr(&dd)
 {
 }
@@ -26,95 +28,95 @@ OrvoConfigSkeletonItem::~OrvoConfigSkeletonItem()
 
 void OrvoConfigSkeletonItem::setGroup(const QString &group)
 {
-    mGroup = group;
+    m_group = group;
 }
 
 QString OrvoConfigSkeletonItem::group() const
 {
-    return mGroup;
+    return m_group;
 }
 
 void OrvoConfigSkeletonItem::setGroup(const OrvoConfigGroup &cg)
 {
     Q_D(OrvoConfigSkeletonItem);
-    d->mConfigGroup = cg;
+    d->m_configGroup = cg;
 }
 
 OrvoConfigGroup OrvoConfigSkeletonItem::configGroup(OrvoConfig *config) const
 {
     Q_D(const OrvoConfigSkeletonItem);
-    if (d->mConfigGroup.isValid()) {
-        return d->mConfigGroup;
+    if (d->m_configGroup.isValid()) {
+        return d->m_configGroup;
     }
-    return OrvoConfigGroup(config, mGroup);
+    return OrvoConfigGroup(config, m_group);
 }
 
 void OrvoConfigSkeletonItem::setKey(const QString &key)
 {
-    mKey = key;
+    m_key = key;
 }
 
 QString OrvoConfigSkeletonItem::key() const
 {
-    return mKey;
+    return m_key;
 }
 
 void OrvoConfigSkeletonItem::setName(const QString &name)
 {
-    mName = name;
+    m_name = name;
 }
 
 QString OrvoConfigSkeletonItem::name() const
 {
-    return mName;
+    return m_name;
 }
 
 void OrvoConfigSkeletonItem::setLabel(const QString &label)
 {
     Q_D(OrvoConfigSkeletonItem);
-    d->mLabel = label;
+    d->m_label = label;
 }
 
 QString OrvoConfigSkeletonItem::label() const
 {
     Q_D(const OrvoConfigSkeletonItem);
-    return d->mLabel;
+    return d->m_label;
 }
 
 void OrvoConfigSkeletonItem::setToolTip(const QString &toolTip)
 {
     Q_D(OrvoConfigSkeletonItem);
-    d->mToolTip = toolTip;
+    d->m_toolTip = toolTip;
 }
 
 QString OrvoConfigSkeletonItem::toolTip() const
 {
     Q_D(const OrvoConfigSkeletonItem);
-    return d->mToolTip;
+    return d->m_toolTip;
 }
 
 void OrvoConfigSkeletonItem::setWhatsThis(const QString &whatsThis)
 {
     Q_D(OrvoConfigSkeletonItem);
-    d->mWhatsThis = whatsThis;
+    d->m_whatsThis = whatsThis;
 }
 
 QString OrvoConfigSkeletonItem::whatsThis() const
 {
     Q_D(const OrvoConfigSkeletonItem);
-    return d->mWhatsThis;
+    return d->m_whatsThis;
 }
 
 void OrvoConfigSkeletonItem::setWriteFlags(OrvoConfigBase::WriteConfigFlags flags)
 {
     Q_D(OrvoConfigSkeletonItem);
-    d->mWriteFlags = flags;
+    d->m_writeFlags = flags;
 }
 
 OrvoConfigBase::WriteConfigFlags OrvoConfigSkeletonItem::writeFlags() const
 {
     Q_D(const OrvoConfigSkeletonItem);
-    return d->mWriteFlags;
+    return d->m_writeFlags;
 }
 
 QVariant OrvoConfigSkeletonItem::minValue() const
@@ -130,61 +132,61 @@ QVariant OrvoConfigSkeletonItem::maxValue() const
 bool OrvoConfigSkeletonItem::isImmutable() const
 {
     Q_D(const OrvoConfigSkeletonItem);
-    return d->mIsImmutable;
+    return d->m_isImmutable;
 }
 
 bool OrvoConfigSkeletonItem::isDefault() const
 {
     Q_D(const OrvoConfigSkeletonItem);
-    if (!d->mIsDefaultImpl) {
-        qCWarning(OFW_CONFIG_CORE) << "Skeleton item" << mName << "has no is-default function";
+    if (!d->m_isDefaultImpl) {
+        qCWarning(OFW_CONFIG_CORE) << "Skeleton item" << m_name << "has no is-default function";
         return false;
     }
-    return d->mIsDefaultImpl();
+    return d->m_isDefaultImpl();
 }
 
 bool OrvoConfigSkeletonItem::isSaveNeeded() const
 {
     Q_D(const OrvoConfigSkeletonItem);
-    if (!d->mIsSaveNeededImpl) {
-        qCWarning(OFW_CONFIG_CORE) << "Skeleton item" << mName << "has no save-needed function";
+    if (!d->m_isSaveNeededImpl) {
+        qCWarning(OFW_CONFIG_CORE) << "Skeleton item" << m_name << "has no save-needed function";
         return false;
     }
-    return d->mIsSaveNeededImpl();
+    return d->m_isSaveNeededImpl();
 }
 
 QVariant OrvoConfigSkeletonItem::getDefault() const
 {
     Q_D(const OrvoConfigSkeletonItem);
-    if (!d->mGetDefaultImpl) {
-        qCWarning(OFW_CONFIG_CORE) << "Skeleton item" << mName << "has no get-default function";
+    if (!d->m_getDefaultImpl) {
+        qCWarning(OFW_CONFIG_CORE) << "Skeleton item" << m_name << "has no get-default function";
         return QVariant();
     }
-    return d->mGetDefaultImpl();
+    return d->m_getDefaultImpl();
 }
 
 void OrvoConfigSkeletonItem::readImmutability(const OrvoConfigGroup &group)
 {
     Q_D(OrvoConfigSkeletonItem);
-    d->mIsImmutable = group.isEntryImmutable(mKey);
+    d->m_isImmutable = group.isEntryImmutable(m_key);
 }
 
 void OrvoConfigSkeletonItem::setIsDefaultImpl(const std::function<bool()> &impl)
 {
     Q_D(OrvoConfigSkeletonItem);
-    d->mIsDefaultImpl = impl;
+    d->m_isDefaultImpl = impl;
 }
 
 void OrvoConfigSkeletonItem::setIsSaveNeededImpl(const std::function<bool()> &impl)
 {
     Q_D(OrvoConfigSkeletonItem);
-    d->mIsSaveNeededImpl = impl;
+    d->m_isSaveNeededImpl = impl;
 }
 
 void OrvoConfigSkeletonItem::setGetDefaultImpl(const std::function<QVariant()> &impl)
 {
     Q_D(OrvoConfigSkeletonItem);
-    d->mGetDefaultImpl = impl;
+    d->m_getDefaultImpl = impl;
 }
 
 template class OrvoConfigSkeletonGenericItem<QString>;

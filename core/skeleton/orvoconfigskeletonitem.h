@@ -113,9 +113,9 @@ protected:
     void setIsSaveNeededImpl(const std::function<bool()> &impl);
     void setGetDefaultImpl(const std::function<QVariant()> &impl);
 
-    QString mGroup;
-    QString mKey;
-    QString mName;
+    QString m_group;
+    QString m_key;
+    QString m_name;
 
     OrvoConfigSkeletonItemPrivate *const d_ptr;
 };
@@ -146,9 +146,9 @@ public:
     void swapDefault() override;
 
 protected:
-    T &mReference;
-    T mDefault;
-    T mLoadedValue;
+    T &m_reference;
+    T m_default;
+    T m_loadedValue;
 };
 
 // Member definitions stay out of the class body so that the instances compiled into
@@ -157,58 +157,58 @@ protected:
 template<typename T>
 OrvoConfigSkeletonGenericItem<T>::OrvoConfigSkeletonGenericItem(const QString &group, const QString &key, T &reference, T defaultValue)
     : OrvoConfigSkeletonItem(group, key)
-    , mReference(reference)
-    , mDefault(defaultValue)
-    , mLoadedValue(defaultValue)
+    , m_reference(reference)
+    , m_default(defaultValue)
+    , m_loadedValue(defaultValue)
 {
     setIsDefaultImpl([this] {
-        return mReference == mDefault;
+        return m_reference == m_default;
     });
     setIsSaveNeededImpl([this] {
-        return mReference != mLoadedValue;
+        return m_reference != m_loadedValue;
     });
     setGetDefaultImpl([this] {
-        return QVariant::fromValue(mDefault);
+        return QVariant::fromValue(m_default);
     });
 }
 
 template<typename T>
 void OrvoConfigSkeletonGenericItem<T>::setValue(const T &v)
 {
-    mReference = v;
+    m_reference = v;
 }
 
 template<typename T>
 T &OrvoConfigSkeletonGenericItem<T>::value()
 {
-    return mReference;
+    return m_reference;
 }
 
 template<typename T>
 const T &OrvoConfigSkeletonGenericItem<T>::value() const
 {
-    return mReference;
+    return m_reference;
 }
 
 template<typename T>
 void OrvoConfigSkeletonGenericItem<T>::assignDefault(const T &v)
 {
-    mDefault = v;
+    m_default = v;
 }
 
 template<typename T>
 void OrvoConfigSkeletonGenericItem<T>::writeConfig(OrvoConfig *config)
 {
-    if (mReference == mLoadedValue) {
+    if (m_reference == m_loadedValue) {
         return;
     }
     OrvoConfigGroup cg = configGroup(config);
-    if (mReference != mDefault || cg.hasDefault(mKey)) {
-        cg.writeEntry(mKey, mReference, writeFlags());
+    if (m_reference != m_default || cg.hasDefault(m_key)) {
+        cg.writeEntry(m_key, m_reference, writeFlags());
     } else {
-        cg.revertToDefault(mKey, writeFlags());
+        cg.revertToDefault(m_key, writeFlags());
     }
-    mLoadedValue = mReference;
+    m_loadedValue = m_reference;
 }
 
 template<typename T>
@@ -217,19 +217,19 @@ void OrvoConfigSkeletonGenericItem<T>::readDefault(OrvoConfig *config)
     config->setReadDefaults(true);
     readConfig(config);
     config->setReadDefaults(false);
-    mDefault = mReference;
+    m_default = m_reference;
 }
 
 template<typename T>
 void OrvoConfigSkeletonGenericItem<T>::setDefault()
 {
-    mReference = mDefault;
+    m_reference = m_default;
 }
 
 template<typename T>
 void OrvoConfigSkeletonGenericItem<T>::swapDefault()
 {
-    std::swap(mReference, mDefault);
+    std::swap(m_reference, m_default);
 }
 
 // The instances compiled into the library.

@@ -24,19 +24,19 @@ public:
     OrvoConfigSkeletonItemPrivate &operator=(const OrvoConfigSkeletonItemPrivate &) = delete;
 
     // Locked until the first read tells otherwise.
-    bool mIsImmutable = true;
-    OrvoConfigBase::WriteConfigFlags mWriteFlags = OrvoConfigBase::WriteToFile;
+    bool m_isImmutable = true;
+    OrvoConfigBase::WriteConfigFlags m_writeFlags = OrvoConfigBase::WriteToFile;
 
-    QString mLabel;
-    QString mToolTip;
-    QString mWhatsThis;
+    QString m_label;
+    QString m_toolTip;
+    QString m_whatsThis;
 
     // When valid, used instead of the item's group name.
-    OrvoConfigGroup mConfigGroup;
+    OrvoConfigGroup m_configGroup;
 
-    std::function<bool()> mIsDefaultImpl;
-    std::function<bool()> mIsSaveNeededImpl;
-    std::function<QVariant()> mGetDefaultImpl;
+    std::function<bool()> m_isDefaultImpl;
+    std::function<bool()> m_isSaveNeededImpl;
+    std::function<QVariant()> m_getDefaultImpl;
 };
 
 #endif

@@ -1,3 +1,5 @@
+// The core skeleton and its item types: typed items bound to program variables, and reading, saving and resetting them all.
+
 #include "orvocoreconfigskeleton.h"
 
 #include "orvoconfig_core_log_p.h"
@@ -114,66 +116,66 @@ QStringList urlsToStrings(const QList<QUrl> &urls)
 
 OrvoCoreConfigSkeleton::ItemString::ItemString(const QString &group, const QString &key, QString &reference, const QString &defaultValue, Type type)
     : OrvoConfigSkeletonGenericItem<QString>(group, key, reference, defaultValue)
-    , mType(type)
+    , m_type(type)
 {
 }
 
 void OrvoCoreConfigSkeleton::ItemString::writeConfig(OrvoConfig *config)
 {
-    if (mReference == mLoadedValue) {
+    if (m_reference == m_loadedValue) {
         return;
     }
     OrvoConfigGroup cg = configGroup(config);
-    if (mReference == mDefault && !cg.hasDefault(mKey)) {
-        cg.revertToDefault(mKey, writeFlags());
-    } else if (mType == Password) {
-        cg.writeEntry(mKey, obscuredString(mReference), writeFlags());
-    } else if (mType == Path) {
-        if (mReference.isEmpty()) {
+    if (m_reference == m_default && !cg.hasDefault(m_key)) {
+        cg.revertToDefault(m_key, writeFlags());
+    } else if (m_type == Password) {
+        cg.writeEntry(m_key, obscuredString(m_reference), writeFlags());
+    } else if (m_type == Path) {
+        if (m_reference.isEmpty()) {
             // An empty path written as a path would delete the entry and bring the
             // default back on the next read; an empty value reads back as empty.
-            cg.writeEntry(mKey, QString(), writeFlags());
+            cg.writeEntry(m_key, QString(), writeFlags());
         } else {
-            cg.writePathEntry(mKey, mReference, writeFlags());
+            cg.writePathEntry(m_key, m_reference, writeFlags());
         }
     } else {
-        cg.writeEntry(mKey, mReference, writeFlags());
+        cg.writeEntry(m_key, m_reference, writeFlags());
     }
-    mLoadedValue = mReference;
+    m_loadedValue = m_reference;
 }
 
 void OrvoCoreConfigSkeleton::ItemString::readConfig(OrvoConfig *config)
 {
     OrvoConfigGroup cg = configGroup(config);
-    switch (mType) {
+    switch (m_type) {
     case Password:
-        mReference = obscuredString(cg.readEntry(mKey, obscuredString(mDefault)));
+        m_reference = obscuredString(cg.readEntry(m_key, obscuredString(m_default)));
         break;
     case Path:
-        mReference = cg.readPathEntry(mKey, mDefault);
+        m_reference = cg.readPathEntry(m_key, m_default);
         break;
     case Plain:
     default:
-        mReference = cg.readEntry(mKey, mDefault);
+        m_reference = cg.readEntry(m_key, m_default);
         break;
     }
-    mLoadedValue = mReference;
+    m_loadedValue = m_reference;
     readImmutability(cg);
 }
 
 void OrvoCoreConfigSkeleton::ItemString::setProperty(const QVariant &p)
 {
-    mReference = p.toString();
+    m_reference = p.toString();
 }
 
 bool OrvoCoreConfigSkeleton::ItemString::isEqual(const QVariant &p) const
 {
-    return mReference == p.toString();
+    return m_reference == p.toString();
 }
 
 QVariant OrvoCoreConfigSkeleton::ItemString::property() const
 {
-    return QVariant(mReference);
+    return QVariant(m_reference);
 }
 
 OrvoCoreConfigSkeleton::ItemPassword::ItemPassword(const QString &group, const QString &key, QString &reference, const QString &defaultValue)
@@ -195,39 +197,39 @@ OrvoCoreConfigSkeleton::ItemUrl::ItemUrl(const QString &group, const QString &ke
 
 void OrvoCoreConfigSkeleton::ItemUrl::writeConfig(OrvoConfig *config)
 {
-    if (mReference == mLoadedValue) {
+    if (m_reference == m_loadedValue) {
         return;
     }
     OrvoConfigGroup cg = configGroup(config);
-    if (mReference != mDefault || cg.hasDefault(mKey)) {
-        cg.writeEntry(mKey, mReference.toString(), writeFlags());
+    if (m_reference != m_default || cg.hasDefault(m_key)) {
+        cg.writeEntry(m_key, m_reference.toString(), writeFlags());
     } else {
-        cg.revertToDefault(mKey, writeFlags());
+        cg.revertToDefault(m_key, writeFlags());
     }
-    mLoadedValue = mReference;
+    m_loadedValue = m_reference;
 }
 
 void OrvoCoreConfigSkeleton::ItemUrl::readConfig(OrvoConfig *config)
 {
     OrvoConfigGroup cg = configGroup(config);
-    mReference = QUrl(cg.readEntry(mKey, mDefault.toString()));
-    mLoadedValue = mReference;
+    m_reference = QUrl(cg.readEntry(m_key, m_default.toString()));
+    m_loadedValue = m_reference;
     readImmutability(cg);
 }
 
 void OrvoCoreConfigSkeleton::ItemUrl::setProperty(const QVariant &p)
 {
-    mReference = p.toUrl();
+    m_reference = p.toUrl();
 }
 
 bool OrvoCoreConfigSkeleton::ItemUrl::isEqual(const QVariant &p) const
 {
-    return mReference == p.toUrl();
+    return m_reference == p.toUrl();
 }
 
 QVariant OrvoCoreConfigSkeleton::ItemUrl::property() const
 {
-    return QVariant::fromValue(mReference);
+    return QVariant::fromValue(m_reference);
 }
 
 // ItemProperty
@@ -240,24 +242,24 @@ OrvoCoreConfigSkeleton::ItemProperty::ItemProperty(const QString &group, const Q
 void OrvoCoreConfigSkeleton::ItemProperty::readConfig(OrvoConfig *config)
 {
     OrvoConfigGroup cg = configGroup(config);
-    mReference = cg.readEntry(mKey, mDefault);
-    mLoadedValue = mReference;
+    m_reference = cg.readEntry(m_key, m_default);
+    m_loadedValue = m_reference;
     readImmutability(cg);
 }
 
 void OrvoCoreConfigSkeleton::ItemProperty::setProperty(const QVariant &p)
 {
-    mReference = p;
+    m_reference = p;
 }
 
 bool OrvoCoreConfigSkeleton::ItemProperty::isEqual(const QVariant &p) const
 {
-    return mReference == p;
+    return m_reference == p;
 }
 
 QVariant OrvoCoreConfigSkeleton::ItemProperty::property() const
 {
-    return mReference;
+    return m_reference;
 }
 
 // ItemBool
@@ -270,81 +272,81 @@ OrvoCoreConfigSkeleton::ItemBool::ItemBool(const QString &group, const QString &
 void OrvoCoreConfigSkeleton::ItemBool::readConfig(OrvoConfig *config)
 {
     OrvoConfigGroup cg = configGroup(config);
-    mReference = cg.readEntry(mKey, mDefault);
-    mLoadedValue = mReference;
+    m_reference = cg.readEntry(m_key, m_default);
+    m_loadedValue = m_reference;
     readImmutability(cg);
 }
 
 void OrvoCoreConfigSkeleton::ItemBool::setProperty(const QVariant &p)
 {
-    mReference = p.toBool();
+    m_reference = p.toBool();
 }
 
 bool OrvoCoreConfigSkeleton::ItemBool::isEqual(const QVariant &p) const
 {
-    return mReference == p.toBool();
+    return m_reference == p.toBool();
 }
 
 QVariant OrvoCoreConfigSkeleton::ItemBool::property() const
 {
-    return QVariant(mReference);
+    return QVariant(m_reference);
 }
 
 // The bounded numeric items share everything but the type and the conversion.
 #define ORVO_BOUNDED_ITEM(Class, Type, toType)                                                                                                       \
-    OrvoCoreConfigSkeleton::Class::Class(const QString &group, const QString &key, Type &reference, Type defaultValue)                              \
+    OrvoCoreConfigSkeleton::Class::Class(const QString &group, const QString &key, Type &reference, Type defaultValue)                               \
         : OrvoConfigSkeletonGenericItem<Type>(group, key, reference, defaultValue)                                                                   \
-        , mHasMin(false)                                                                                                                             \
-        , mHasMax(false)                                                                                                                             \
-        , mMin(0)                                                                                                                                    \
-        , mMax(0)                                                                                                                                    \
+        , m_hasMin(false)                                                                                                                            \
+        , m_hasMax(false)                                                                                                                            \
+        , m_min(0)                                                                                                                                   \
+        , m_max(0)                                                                                                                                   \
     {                                                                                                                                                \
     }                                                                                                                                                \
                                                                                                                                                      \
     void OrvoCoreConfigSkeleton::Class::readConfig(OrvoConfig *config)                                                                               \
     {                                                                                                                                                \
         OrvoConfigGroup cg = configGroup(config);                                                                                                    \
-        mReference = cg.readEntry(mKey, mDefault);                                                                                                   \
-        applyBounds(mReference, mHasMin, mMin, mHasMax, mMax);                                                                                       \
-        mLoadedValue = mReference;                                                                                                                   \
+        m_reference = cg.readEntry(m_key, m_default);                                                                                                \
+        applyBounds(m_reference, m_hasMin, m_min, m_hasMax, m_max);                                                                                  \
+        m_loadedValue = m_reference;                                                                                                                 \
         readImmutability(cg);                                                                                                                        \
     }                                                                                                                                                \
                                                                                                                                                      \
     void OrvoCoreConfigSkeleton::Class::setProperty(const QVariant &p)                                                                               \
     {                                                                                                                                                \
-        mReference = p.toType();                                                                                                                     \
+        m_reference = p.toType();                                                                                                                    \
     }                                                                                                                                                \
                                                                                                                                                      \
     bool OrvoCoreConfigSkeleton::Class::isEqual(const QVariant &p) const                                                                             \
     {                                                                                                                                                \
-        return mReference == p.toType();                                                                                                             \
+        return m_reference == p.toType();                                                                                                            \
     }                                                                                                                                                \
                                                                                                                                                      \
     QVariant OrvoCoreConfigSkeleton::Class::property() const                                                                                         \
     {                                                                                                                                                \
-        return QVariant::fromValue<Type>(mReference);                                                                                                \
+        return QVariant::fromValue<Type>(m_reference);                                                                                               \
     }                                                                                                                                                \
                                                                                                                                                      \
     QVariant OrvoCoreConfigSkeleton::Class::minValue() const                                                                                         \
     {                                                                                                                                                \
-        return mHasMin ? QVariant::fromValue<Type>(mMin) : QVariant();                                                                               \
+        return m_hasMin ? QVariant::fromValue<Type>(m_min) : QVariant();                                                                             \
     }                                                                                                                                                \
                                                                                                                                                      \
     QVariant OrvoCoreConfigSkeleton::Class::maxValue() const                                                                                         \
     {                                                                                                                                                \
-        return mHasMax ? QVariant::fromValue<Type>(mMax) : QVariant();                                                                               \
+        return m_hasMax ? QVariant::fromValue<Type>(m_max) : QVariant();                                                                             \
     }                                                                                                                                                \
                                                                                                                                                      \
     void OrvoCoreConfigSkeleton::Class::setMinValue(Type v)                                                                                          \
     {                                                                                                                                                \
-        mMin = v;                                                                                                                                    \
-        mHasMin = true;                                                                                                                              \
+        m_min = v;                                                                                                                                   \
+        m_hasMin = true;                                                                                                                             \
     }                                                                                                                                                \
                                                                                                                                                      \
     void OrvoCoreConfigSkeleton::Class::setMaxValue(Type v)                                                                                          \
     {                                                                                                                                                \
-        mMax = v;                                                                                                                                    \
-        mHasMax = true;                                                                                                                              \
+        m_max = v;                                                                                                                                   \
+        m_hasMax = true;                                                                                                                             \
     }
 
 ORVO_BOUNDED_ITEM(ItemInt, int, toInt)
@@ -359,18 +361,18 @@ ORVO_BOUNDED_ITEM(ItemDouble, double, toDouble)
 
 OrvoCoreConfigSkeleton::ItemEnum::ItemEnum(const QString &group, const QString &key, int &reference, const QList<Choice> &choices, int defaultValue)
     : ItemInt(group, key, reference, defaultValue)
-    , mChoices(choices)
+    , m_choices(choices)
 {
 }
 
 QList<OrvoCoreConfigSkeleton::ItemEnum::Choice> OrvoCoreConfigSkeleton::ItemEnum::choices() const
 {
-    return mChoices;
+    return m_choices;
 }
 
 QString OrvoCoreConfigSkeleton::ItemEnum::valueForChoice(const QString &name) const
 {
-    for (const Choice &choice : mChoices) {
+    for (const Choice &choice : m_choices) {
         if (choice.name == name) {
             return choice.value.isEmpty() ? choice.name : choice.value;
         }
@@ -380,7 +382,7 @@ QString OrvoCoreConfigSkeleton::ItemEnum::valueForChoice(const QString &name) co
 
 void OrvoCoreConfigSkeleton::ItemEnum::setValueForChoice(const QString &name, const QString &valueForChoice)
 {
-    for (Choice &choice : mChoices) {
+    for (Choice &choice : m_choices) {
         if (choice.name == name) {
             choice.value = valueForChoice;
             return;
@@ -391,46 +393,46 @@ void OrvoCoreConfigSkeleton::ItemEnum::setValueForChoice(const QString &name, co
 void OrvoCoreConfigSkeleton::ItemEnum::readConfig(OrvoConfig *config)
 {
     OrvoConfigGroup cg = configGroup(config);
-    if (!cg.hasKey(mKey)) {
-        mReference = mDefault;
+    if (!cg.hasKey(m_key)) {
+        m_reference = m_default;
     } else {
-        mReference = -1;
-        const QString stored = cg.readEntry(mKey, QString());
-        for (int i = 0; i < mChoices.size(); ++i) {
-            if (valueForChoice(mChoices.at(i).name).compare(stored, Qt::CaseInsensitive) == 0) {
-                mReference = i;
+        m_reference = -1;
+        const QString stored = cg.readEntry(m_key, QString());
+        for (int i = 0; i < m_choices.size(); ++i) {
+            if (valueForChoice(m_choices.at(i).name).compare(stored, Qt::CaseInsensitive) == 0) {
+                m_reference = i;
                 break;
             }
         }
-        if (mReference == -1) {
+        if (m_reference == -1) {
             // Not a choice's text: an index stored as a number, kept even when it lies
             // outside the list of choices.
-            mReference = cg.readEntry(mKey, mDefault);
+            m_reference = cg.readEntry(m_key, m_default);
         }
     }
-    mLoadedValue = mReference;
+    m_loadedValue = m_reference;
     readImmutability(cg);
 }
 
 void OrvoCoreConfigSkeleton::ItemEnum::writeConfig(OrvoConfig *config)
 {
-    if (mReference == mLoadedValue) {
+    if (m_reference == m_loadedValue) {
         return;
     }
     OrvoConfigGroup cg = configGroup(config);
-    if (mReference == mDefault && !cg.hasDefault(mKey)) {
-        cg.revertToDefault(mKey, writeFlags());
-    } else if (mReference >= 0 && mReference < mChoices.size()) {
-        cg.writeEntry(mKey, valueForChoice(mChoices.at(mReference).name), writeFlags());
+    if (m_reference == m_default && !cg.hasDefault(m_key)) {
+        cg.revertToDefault(m_key, writeFlags());
+    } else if (m_reference >= 0 && m_reference < m_choices.size()) {
+        cg.writeEntry(m_key, valueForChoice(m_choices.at(m_reference).name), writeFlags());
     } else {
-        cg.writeEntry(mKey, mReference, writeFlags());
+        cg.writeEntry(m_key, m_reference, writeFlags());
     }
-    mLoadedValue = mReference;
+    m_loadedValue = m_reference;
 }
 
 // The geometric and date-time items: typed reading, generic writing.
 #define ORVO_TYPED_ITEM(Class, Type, toType)                                                                                                         \
-    OrvoCoreConfigSkeleton::Class::Class(const QString &group, const QString &key, Type &reference, const Type &defaultValue)                       \
+    OrvoCoreConfigSkeleton::Class::Class(const QString &group, const QString &key, Type &reference, const Type &defaultValue)                        \
         : OrvoConfigSkeletonGenericItem<Type>(group, key, reference, defaultValue)                                                                   \
     {                                                                                                                                                \
     }                                                                                                                                                \
@@ -438,24 +440,24 @@ void OrvoCoreConfigSkeleton::ItemEnum::writeConfig(OrvoConfig *config)
     void OrvoCoreConfigSkeleton::Class::readConfig(OrvoConfig *config)                                                                               \
     {                                                                                                                                                \
         OrvoConfigGroup cg = configGroup(config);                                                                                                    \
-        mReference = cg.readEntry(mKey, mDefault);                                                                                                   \
-        mLoadedValue = mReference;                                                                                                                   \
+        m_reference = cg.readEntry(m_key, m_default);                                                                                                \
+        m_loadedValue = m_reference;                                                                                                                 \
         readImmutability(cg);                                                                                                                        \
     }                                                                                                                                                \
                                                                                                                                                      \
     void OrvoCoreConfigSkeleton::Class::setProperty(const QVariant &p)                                                                               \
     {                                                                                                                                                \
-        mReference = p.toType();                                                                                                                     \
+        m_reference = p.toType();                                                                                                                    \
     }                                                                                                                                                \
                                                                                                                                                      \
     bool OrvoCoreConfigSkeleton::Class::isEqual(const QVariant &p) const                                                                             \
     {                                                                                                                                                \
-        return mReference == p.toType();                                                                                                             \
+        return m_reference == p.toType();                                                                                                            \
     }                                                                                                                                                \
                                                                                                                                                      \
     QVariant OrvoCoreConfigSkeleton::Class::property() const                                                                                         \
     {                                                                                                                                                \
-        return QVariant::fromValue<Type>(mReference);                                                                                                \
+        return QVariant::fromValue<Type>(m_reference);                                                                                               \
     }
 
 ORVO_TYPED_ITEM(ItemRect, QRect, toRect)
@@ -478,28 +480,28 @@ OrvoCoreConfigSkeleton::ItemStringList::ItemStringList(const QString &group, con
 void OrvoCoreConfigSkeleton::ItemStringList::readConfig(OrvoConfig *config)
 {
     OrvoConfigGroup cg = configGroup(config);
-    if (!cg.hasKey(mKey)) {
-        mReference = mDefault;
+    if (!cg.hasKey(m_key)) {
+        m_reference = m_default;
     } else {
-        mReference = cg.readEntry(mKey, mDefault);
+        m_reference = cg.readEntry(m_key, m_default);
     }
-    mLoadedValue = mReference;
+    m_loadedValue = m_reference;
     readImmutability(cg);
 }
 
 void OrvoCoreConfigSkeleton::ItemStringList::setProperty(const QVariant &p)
 {
-    mReference = p.toStringList();
+    m_reference = p.toStringList();
 }
 
 bool OrvoCoreConfigSkeleton::ItemStringList::isEqual(const QVariant &p) const
 {
-    return mReference == p.toStringList();
+    return m_reference == p.toStringList();
 }
 
 QVariant OrvoCoreConfigSkeleton::ItemStringList::property() const
 {
-    return QVariant(mReference);
+    return QVariant(m_reference);
 }
 
 // ItemPathList
@@ -512,33 +514,33 @@ OrvoCoreConfigSkeleton::ItemPathList::ItemPathList(const QString &group, const Q
 void OrvoCoreConfigSkeleton::ItemPathList::readConfig(OrvoConfig *config)
 {
     OrvoConfigGroup cg = configGroup(config);
-    if (!cg.hasKey(mKey)) {
-        mReference = mDefault;
+    if (!cg.hasKey(m_key)) {
+        m_reference = m_default;
     } else {
-        mReference = cg.readPathEntry(mKey, QStringList());
+        m_reference = cg.readPathEntry(m_key, QStringList());
     }
-    mLoadedValue = mReference;
+    m_loadedValue = m_reference;
     readImmutability(cg);
 }
 
 void OrvoCoreConfigSkeleton::ItemPathList::writeConfig(OrvoConfig *config)
 {
-    if (mReference == mLoadedValue) {
+    if (m_reference == m_loadedValue) {
         return;
     }
     OrvoConfigGroup cg = configGroup(config);
-    if (mReference != mDefault || cg.hasDefault(mKey)) {
-        if (mReference.isEmpty()) {
+    if (m_reference != m_default || cg.hasDefault(m_key)) {
+        if (m_reference.isEmpty()) {
             // An empty list written as paths would delete the entry and bring the
             // default back on the next read; an empty value reads back as empty.
-            cg.writeEntry(mKey, QStringList(), writeFlags());
+            cg.writeEntry(m_key, QStringList(), writeFlags());
         } else {
-            cg.writePathEntry(mKey, mReference, writeFlags());
+            cg.writePathEntry(m_key, m_reference, writeFlags());
         }
     } else {
-        cg.revertToDefault(mKey, writeFlags());
+        cg.revertToDefault(m_key, writeFlags());
     }
-    mLoadedValue = mReference;
+    m_loadedValue = m_reference;
 }
 
 // ItemUrlList
@@ -551,47 +553,47 @@ OrvoCoreConfigSkeleton::ItemUrlList::ItemUrlList(const QString &group, const QSt
 void OrvoCoreConfigSkeleton::ItemUrlList::readConfig(OrvoConfig *config)
 {
     OrvoConfigGroup cg = configGroup(config);
-    if (!cg.hasKey(mKey)) {
-        mReference = mDefault;
+    if (!cg.hasKey(m_key)) {
+        m_reference = m_default;
     } else {
-        const QStringList defaults = urlsToStrings(mDefault);
-        mReference.clear();
-        const QStringList strings = cg.readEntry(mKey, defaults);
+        const QStringList defaults = urlsToStrings(m_default);
+        m_reference.clear();
+        const QStringList strings = cg.readEntry(m_key, defaults);
         for (const QString &s : strings) {
-            mReference.append(QUrl(s));
+            m_reference.append(QUrl(s));
         }
     }
-    mLoadedValue = mReference;
+    m_loadedValue = m_reference;
     readImmutability(cg);
 }
 
 void OrvoCoreConfigSkeleton::ItemUrlList::writeConfig(OrvoConfig *config)
 {
-    if (mReference == mLoadedValue) {
+    if (m_reference == m_loadedValue) {
         return;
     }
     OrvoConfigGroup cg = configGroup(config);
-    if (mReference != mDefault || cg.hasDefault(mKey)) {
-        cg.writeEntry(mKey, urlsToStrings(mReference), writeFlags());
+    if (m_reference != m_default || cg.hasDefault(m_key)) {
+        cg.writeEntry(m_key, urlsToStrings(m_reference), writeFlags());
     } else {
-        cg.revertToDefault(mKey, writeFlags());
+        cg.revertToDefault(m_key, writeFlags());
     }
-    mLoadedValue = mReference;
+    m_loadedValue = m_reference;
 }
 
 void OrvoCoreConfigSkeleton::ItemUrlList::setProperty(const QVariant &p)
 {
-    mReference = urlListFromVariant(p);
+    m_reference = urlListFromVariant(p);
 }
 
 bool OrvoCoreConfigSkeleton::ItemUrlList::isEqual(const QVariant &p) const
 {
-    return mReference == urlListFromVariant(p);
+    return m_reference == urlListFromVariant(p);
 }
 
 QVariant OrvoCoreConfigSkeleton::ItemUrlList::property() const
 {
-    return QVariant::fromValue<QList<QUrl>>(mReference);
+    return QVariant::fromValue<QList<QUrl>>(m_reference);
 }
 
 // ItemIntList
@@ -604,28 +606,28 @@ OrvoCoreConfigSkeleton::ItemIntList::ItemIntList(const QString &group, const QSt
 void OrvoCoreConfigSkeleton::ItemIntList::readConfig(OrvoConfig *config)
 {
     OrvoConfigGroup cg = configGroup(config);
-    if (!cg.hasKey(mKey)) {
-        mReference = mDefault;
+    if (!cg.hasKey(m_key)) {
+        m_reference = m_default;
     } else {
-        mReference = cg.readEntry(mKey, mDefault);
+        m_reference = cg.readEntry(m_key, m_default);
     }
-    mLoadedValue = mReference;
+    m_loadedValue = m_reference;
     readImmutability(cg);
 }
 
 void OrvoCoreConfigSkeleton::ItemIntList::setProperty(const QVariant &p)
 {
-    mReference = intListFromVariant(p);
+    m_reference = intListFromVariant(p);
 }
 
 bool OrvoCoreConfigSkeleton::ItemIntList::isEqual(const QVariant &p) const
 {
-    return mReference == intListFromVariant(p);
+    return m_reference == intListFromVariant(p);
 }
 
 QVariant OrvoCoreConfigSkeleton::ItemIntList::property() const
 {
-    return QVariant::fromValue<QList<int>>(mReference);
+    return QVariant::fromValue<QList<int>>(m_reference);
 }
 
 // The skeleton
@@ -637,91 +639,91 @@ public:
     // of failing somewhere inside an item.
     bool hasConfig(const char *operation) const
     {
-        if (!mConfig) {
+        if (!m_config) {
             qCWarning(OFW_CONFIG_CORE) << "OrvoCoreConfigSkeleton:" << operation << "called without a configuration; nothing done";
             return false;
         }
         return true;
     }
 
-    QString mCurrentGroup = QStringLiteral("No Group");
-    QExplicitlySharedDataPointer<OrvoSharedConfig> mConfig;
-    OrvoConfigSkeletonItem::List mItems;
-    QHash<QString, OrvoConfigSkeletonItem *> mItemDict;
-    bool mUseDefaults = false;
+    QString m_currentGroup = QStringLiteral("No Group");
+    QExplicitlySharedDataPointer<OrvoSharedConfig> m_config;
+    OrvoConfigSkeletonItem::List m_items;
+    QHash<QString, OrvoConfigSkeletonItem *> m_itemDict;
+    bool m_useDefaults = false;
 };
 
 OrvoCoreConfigSkeleton::OrvoCoreConfigSkeleton(const QString &configname, QObject *parent)
     : QObject(parent)
-    , d(new OrvoCoreConfigSkeletonPrivate)
+    , d_ptr(new OrvoCoreConfigSkeletonPrivate)
 {
-    d->mConfig = OrvoSharedConfig::openConfig(configname, OrvoConfig::WithAll, QStandardPaths::GenericConfigLocation);
+    d_ptr->m_config = OrvoSharedConfig::openConfig(configname, OrvoConfig::WithAll, QStandardPaths::GenericConfigLocation);
 }
 
 OrvoCoreConfigSkeleton::OrvoCoreConfigSkeleton(QExplicitlySharedDataPointer<OrvoSharedConfig> config, QObject *parent)
     : QObject(parent)
-    , d(new OrvoCoreConfigSkeletonPrivate)
+    , d_ptr(new OrvoCoreConfigSkeletonPrivate)
 {
-    d->mConfig = std::move(config);
+    d_ptr->m_config = std::move(config);
 }
 
 OrvoCoreConfigSkeleton::~OrvoCoreConfigSkeleton()
 {
-    qDeleteAll(d->mItems);
-    delete d;
+    qDeleteAll(d_ptr->m_items);
+    delete d_ptr;
 }
 
 void OrvoCoreConfigSkeleton::setCurrentGroup(const QString &group)
 {
-    d->mCurrentGroup = group;
+    d_ptr->m_currentGroup = group;
 }
 
 QString OrvoCoreConfigSkeleton::currentGroup() const
 {
-    return d->mCurrentGroup;
+    return d_ptr->m_currentGroup;
 }
 
 OrvoConfig *OrvoCoreConfigSkeleton::config()
 {
-    return d->mConfig.data();
+    return d_ptr->m_config.data();
 }
 
 const OrvoConfig *OrvoCoreConfigSkeleton::config() const
 {
-    return d->mConfig.data();
+    return d_ptr->m_config.data();
 }
 
 QExplicitlySharedDataPointer<OrvoSharedConfig> OrvoCoreConfigSkeleton::sharedConfig() const
 {
-    return d->mConfig;
+    return d_ptr->m_config;
 }
 
 void OrvoCoreConfigSkeleton::setSharedConfig(QExplicitlySharedDataPointer<OrvoSharedConfig> pConfig)
 {
-    d->mConfig = std::move(pConfig);
+    d_ptr->m_config = std::move(pConfig);
 }
 
 OrvoConfigSkeletonItem::List OrvoCoreConfigSkeleton::items() const
 {
-    return d->mItems;
+    return d_ptr->m_items;
 }
 
 bool OrvoCoreConfigSkeleton::useDefaults(bool b)
 {
-    if (b == d->mUseDefaults) {
-        return d->mUseDefaults;
+    if (b == d_ptr->m_useDefaults) {
+        return d_ptr->m_useDefaults;
     }
-    d->mUseDefaults = b;
-    for (OrvoConfigSkeletonItem *item : std::as_const(d->mItems)) {
+    d_ptr->m_useDefaults = b;
+    for (OrvoConfigSkeletonItem *item : std::as_const(d_ptr->m_items)) {
         item->swapDefault();
     }
     usrUseDefaults(b);
-    return !d->mUseDefaults;
+    return !d_ptr->m_useDefaults;
 }
 
 void OrvoCoreConfigSkeleton::setDefaults()
 {
-    for (OrvoConfigSkeletonItem *item : std::as_const(d->mItems)) {
+    for (OrvoConfigSkeletonItem *item : std::as_const(d_ptr->m_items)) {
         item->setDefault();
     }
     usrSetDefaults();
@@ -729,27 +731,27 @@ void OrvoCoreConfigSkeleton::setDefaults()
 
 void OrvoCoreConfigSkeleton::load()
 {
-    if (!d->hasConfig("load")) {
+    if (!d_ptr->hasConfig("load")) {
         return;
     }
-    d->mConfig->reparseConfiguration();
+    d_ptr->m_config->reparseConfiguration();
     read();
 }
 
 void OrvoCoreConfigSkeleton::read()
 {
-    if (!d->hasConfig("read")) {
+    if (!d_ptr->hasConfig("read")) {
         return;
     }
-    for (OrvoConfigSkeletonItem *item : std::as_const(d->mItems)) {
-        item->readConfig(d->mConfig.data());
+    for (OrvoConfigSkeletonItem *item : std::as_const(d_ptr->m_items)) {
+        item->readConfig(d_ptr->m_config.data());
     }
     usrRead();
 }
 
 bool OrvoCoreConfigSkeleton::isDefaults() const
 {
-    for (const OrvoConfigSkeletonItem *item : std::as_const(d->mItems)) {
+    for (const OrvoConfigSkeletonItem *item : std::as_const(d_ptr->m_items)) {
         if (!item->isDefault()) {
             return false;
         }
@@ -759,7 +761,7 @@ bool OrvoCoreConfigSkeleton::isDefaults() const
 
 bool OrvoCoreConfigSkeleton::isSaveNeeded() const
 {
-    for (const OrvoConfigSkeletonItem *item : std::as_const(d->mItems)) {
+    for (const OrvoConfigSkeletonItem *item : std::as_const(d_ptr->m_items)) {
         if (item->isSaveNeeded()) {
             return true;
         }
@@ -769,20 +771,20 @@ bool OrvoCoreConfigSkeleton::isSaveNeeded() const
 
 bool OrvoCoreConfigSkeleton::save()
 {
-    if (!d->hasConfig("save")) {
+    if (!d_ptr->hasConfig("save")) {
         return false;
     }
-    for (OrvoConfigSkeletonItem *item : std::as_const(d->mItems)) {
-        item->writeConfig(d->mConfig.data());
+    for (OrvoConfigSkeletonItem *item : std::as_const(d_ptr->m_items)) {
+        item->writeConfig(d_ptr->m_config.data());
     }
 
     if (!usrSave()) {
         return false;
     }
 
-    if (d->mConfig->isDirty()) {
-        if (!d->mConfig->sync()) {
-            qCWarning(OFW_CONFIG_CORE) << "Saving the settings to" << d->mConfig->name() << "failed";
+    if (d_ptr->m_config->isDirty()) {
+        if (!d_ptr->m_config->sync()) {
+            qCWarning(OFW_CONFIG_CORE) << "Saving the settings to" << d_ptr->m_config->name() << "failed";
             return false;
         }
         Q_EMIT configChanged();
@@ -814,49 +816,49 @@ void OrvoCoreConfigSkeleton::addItem(OrvoConfigSkeletonItem *item, const QString
         qCWarning(OFW_CONFIG_CORE) << "OrvoCoreConfigSkeleton::addItem called with a null item for" << name;
         return;
     }
-    if (d->mItems.contains(item)) {
+    if (d_ptr->m_items.contains(item)) {
         if (item->name() == name || (name.isEmpty() && item->name() == item->key())) {
             return;
         }
         // The item gets a new name. Its old name leaves the dictionary only when it
         // still finds this item: a later item of the same name keeps its entry.
-        const auto it = d->mItemDict.constFind(item->name());
-        if (it != d->mItemDict.cend() && it.value() == item) {
-            d->mItemDict.erase(it);
+        const auto it = d_ptr->m_itemDict.constFind(item->name());
+        if (it != d_ptr->m_itemDict.cend() && it.value() == item) {
+            d_ptr->m_itemDict.erase(it);
         }
     } else {
-        d->mItems.append(item);
+        d_ptr->m_items.append(item);
     }
 
     item->setName(name.isEmpty() ? item->key() : name);
-    d->mItemDict.insert(item->name(), item);
-    if (d->hasConfig("addItem")) {
-        item->readDefault(d->mConfig.data());
-        item->readConfig(d->mConfig.data());
+    d_ptr->m_itemDict.insert(item->name(), item);
+    if (d_ptr->hasConfig("addItem")) {
+        item->readDefault(d_ptr->m_config.data());
+        item->readConfig(d_ptr->m_config.data());
     }
 }
 
 void OrvoCoreConfigSkeleton::removeItem(const QString &name)
 {
-    OrvoConfigSkeletonItem *item = d->mItemDict.value(name);
+    OrvoConfigSkeletonItem *item = d_ptr->m_itemDict.value(name);
     if (item) {
-        d->mItems.removeAll(item);
-        d->mItemDict.remove(item->name());
+        d_ptr->m_items.removeAll(item);
+        d_ptr->m_itemDict.remove(item->name());
         delete item;
     }
 }
 
 void OrvoCoreConfigSkeleton::clearItems()
 {
-    const OrvoConfigSkeletonItem::List items = d->mItems;
-    d->mItemDict.clear();
-    d->mItems.clear();
+    const OrvoConfigSkeletonItem::List items = d_ptr->m_items;
+    d_ptr->m_itemDict.clear();
+    d_ptr->m_items.clear();
     qDeleteAll(items);
 }
 
 OrvoConfigSkeletonItem *OrvoCoreConfigSkeleton::findItem(const QString &name) const
 {
-    return d->mItemDict.value(name);
+    return d_ptr->m_itemDict.value(name);
 }
 
 bool OrvoCoreConfigSkeleton::isImmutable(const QString &name) const
@@ -878,7 +880,7 @@ QString keyOrName(const QString &key, const QString &name)
 OrvoCoreConfigSkeleton::ItemString *
 OrvoCoreConfigSkeleton::addItemString(const QString &name, QString &reference, const QString &defaultValue, const QString &key)
 {
-    auto *item = new ItemString(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue, ItemString::Plain);
+    auto *item = new ItemString(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue, ItemString::Plain);
     addItem(item, name);
     return item;
 }
@@ -886,14 +888,14 @@ OrvoCoreConfigSkeleton::addItemString(const QString &name, QString &reference, c
 OrvoCoreConfigSkeleton::ItemPassword *
 OrvoCoreConfigSkeleton::addItemPassword(const QString &name, QString &reference, const QString &defaultValue, const QString &key)
 {
-    auto *item = new ItemPassword(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue);
+    auto *item = new ItemPassword(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue);
     addItem(item, name);
     return item;
 }
 
 OrvoCoreConfigSkeleton::ItemPath *OrvoCoreConfigSkeleton::addItemPath(const QString &name, QString &reference, const QString &defaultValue, const QString &key)
 {
-    auto *item = new ItemPath(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue);
+    auto *item = new ItemPath(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue);
     addItem(item, name);
     return item;
 }
@@ -901,21 +903,21 @@ OrvoCoreConfigSkeleton::ItemPath *OrvoCoreConfigSkeleton::addItemPath(const QStr
 OrvoCoreConfigSkeleton::ItemProperty *
 OrvoCoreConfigSkeleton::addItemProperty(const QString &name, QVariant &reference, const QVariant &defaultValue, const QString &key)
 {
-    auto *item = new ItemProperty(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue);
+    auto *item = new ItemProperty(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue);
     addItem(item, name);
     return item;
 }
 
 OrvoCoreConfigSkeleton::ItemBool *OrvoCoreConfigSkeleton::addItemBool(const QString &name, bool &reference, bool defaultValue, const QString &key)
 {
-    auto *item = new ItemBool(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue);
+    auto *item = new ItemBool(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue);
     addItem(item, name);
     return item;
 }
 
 OrvoCoreConfigSkeleton::ItemInt *OrvoCoreConfigSkeleton::addItemInt(const QString &name, int &reference, int defaultValue, const QString &key)
 {
-    auto *item = new ItemInt(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue);
+    auto *item = new ItemInt(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue);
     addItem(item, name);
     return item;
 }
@@ -923,7 +925,7 @@ OrvoCoreConfigSkeleton::ItemInt *OrvoCoreConfigSkeleton::addItemInt(const QStrin
 OrvoCoreConfigSkeleton::ItemUInt *
 OrvoCoreConfigSkeleton::addItemUInt(const QString &name, unsigned int &reference, unsigned int defaultValue, const QString &key)
 {
-    auto *item = new ItemUInt(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue);
+    auto *item = new ItemUInt(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue);
     addItem(item, name);
     return item;
 }
@@ -931,7 +933,7 @@ OrvoCoreConfigSkeleton::addItemUInt(const QString &name, unsigned int &reference
 OrvoCoreConfigSkeleton::ItemLongLong *
 OrvoCoreConfigSkeleton::addItemLongLong(const QString &name, long long &reference, long long defaultValue, const QString &key)
 {
-    auto *item = new ItemLongLong(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue);
+    auto *item = new ItemLongLong(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue);
     addItem(item, name);
     return item;
 }
@@ -939,35 +941,35 @@ OrvoCoreConfigSkeleton::addItemLongLong(const QString &name, long long &referenc
 OrvoCoreConfigSkeleton::ItemULongLong *
 OrvoCoreConfigSkeleton::addItemULongLong(const QString &name, unsigned long long &reference, unsigned long long defaultValue, const QString &key)
 {
-    auto *item = new ItemULongLong(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue);
+    auto *item = new ItemULongLong(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue);
     addItem(item, name);
     return item;
 }
 
 OrvoCoreConfigSkeleton::ItemDouble *OrvoCoreConfigSkeleton::addItemDouble(const QString &name, double &reference, double defaultValue, const QString &key)
 {
-    auto *item = new ItemDouble(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue);
+    auto *item = new ItemDouble(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue);
     addItem(item, name);
     return item;
 }
 
 OrvoCoreConfigSkeleton::ItemRect *OrvoCoreConfigSkeleton::addItemRect(const QString &name, QRect &reference, const QRect &defaultValue, const QString &key)
 {
-    auto *item = new ItemRect(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue);
+    auto *item = new ItemRect(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue);
     addItem(item, name);
     return item;
 }
 
 OrvoCoreConfigSkeleton::ItemRectF *OrvoCoreConfigSkeleton::addItemRectF(const QString &name, QRectF &reference, const QRectF &defaultValue, const QString &key)
 {
-    auto *item = new ItemRectF(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue);
+    auto *item = new ItemRectF(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue);
     addItem(item, name);
     return item;
 }
 
 OrvoCoreConfigSkeleton::ItemPoint *OrvoCoreConfigSkeleton::addItemPoint(const QString &name, QPoint &reference, const QPoint &defaultValue, const QString &key)
 {
-    auto *item = new ItemPoint(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue);
+    auto *item = new ItemPoint(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue);
     addItem(item, name);
     return item;
 }
@@ -975,21 +977,21 @@ OrvoCoreConfigSkeleton::ItemPoint *OrvoCoreConfigSkeleton::addItemPoint(const QS
 OrvoCoreConfigSkeleton::ItemPointF *
 OrvoCoreConfigSkeleton::addItemPointF(const QString &name, QPointF &reference, const QPointF &defaultValue, const QString &key)
 {
-    auto *item = new ItemPointF(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue);
+    auto *item = new ItemPointF(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue);
     addItem(item, name);
     return item;
 }
 
 OrvoCoreConfigSkeleton::ItemSize *OrvoCoreConfigSkeleton::addItemSize(const QString &name, QSize &reference, const QSize &defaultValue, const QString &key)
 {
-    auto *item = new ItemSize(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue);
+    auto *item = new ItemSize(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue);
     addItem(item, name);
     return item;
 }
 
 OrvoCoreConfigSkeleton::ItemSizeF *OrvoCoreConfigSkeleton::addItemSizeF(const QString &name, QSizeF &reference, const QSizeF &defaultValue, const QString &key)
 {
-    auto *item = new ItemSizeF(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue);
+    auto *item = new ItemSizeF(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue);
     addItem(item, name);
     return item;
 }
@@ -997,7 +999,7 @@ OrvoCoreConfigSkeleton::ItemSizeF *OrvoCoreConfigSkeleton::addItemSizeF(const QS
 OrvoCoreConfigSkeleton::ItemDateTime *
 OrvoCoreConfigSkeleton::addItemDateTime(const QString &name, QDateTime &reference, const QDateTime &defaultValue, const QString &key)
 {
-    auto *item = new ItemDateTime(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue);
+    auto *item = new ItemDateTime(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue);
     addItem(item, name);
     return item;
 }
@@ -1005,7 +1007,7 @@ OrvoCoreConfigSkeleton::addItemDateTime(const QString &name, QDateTime &referenc
 OrvoCoreConfigSkeleton::ItemStringList *
 OrvoCoreConfigSkeleton::addItemStringList(const QString &name, QStringList &reference, const QStringList &defaultValue, const QString &key)
 {
-    auto *item = new ItemStringList(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue);
+    auto *item = new ItemStringList(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue);
     addItem(item, name);
     return item;
 }
@@ -1013,7 +1015,7 @@ OrvoCoreConfigSkeleton::addItemStringList(const QString &name, QStringList &refe
 OrvoCoreConfigSkeleton::ItemIntList *
 OrvoCoreConfigSkeleton::addItemIntList(const QString &name, QList<int> &reference, const QList<int> &defaultValue, const QString &key)
 {
-    auto *item = new ItemIntList(d->mCurrentGroup, keyOrName(key, name), reference, defaultValue);
+    auto *item = new ItemIntList(d_ptr->m_currentGroup, keyOrName(key, name), reference, defaultValue);
     addItem(item, name);
     return item;
 }

@@ -58,7 +58,7 @@ public:
         QVariant property() const override;
 
     private:
-        Type mType;
+        Type m_type;
     };
 
     class OFW6CONFIGCORE_EXPORT ItemPassword : public ItemString
@@ -125,10 +125,10 @@ public:
         void setMaxValue(int);
 
     protected:
-        bool mHasMin : 1;
-        bool mHasMax : 1;
-        int mMin;
-        int mMax;
+        bool m_hasMin : 1;
+        bool m_hasMax : 1;
+        int m_min;
+        int m_max;
     };
 
     // A choice among named values; the variable holds the index of the choice.
@@ -158,7 +158,7 @@ public:
         void setValueForChoice(const QString &name, const QString &valueForChoice);
 
     private:
-        QList<Choice> mChoices;
+        QList<Choice> m_choices;
     };
 
     class OFW6CONFIGCORE_EXPORT ItemUInt : public OrvoConfigSkeletonGenericItem<unsigned int>
@@ -177,10 +177,10 @@ public:
         void setMaxValue(unsigned int);
 
     private:
-        bool mHasMin : 1;
-        bool mHasMax : 1;
-        unsigned int mMin;
-        unsigned int mMax;
+        bool m_hasMin : 1;
+        bool m_hasMax : 1;
+        unsigned int m_min;
+        unsigned int m_max;
     };
 
     class OFW6CONFIGCORE_EXPORT ItemLongLong : public OrvoConfigSkeletonGenericItem<long long>
@@ -199,10 +199,10 @@ public:
         void setMaxValue(long long);
 
     private:
-        bool mHasMin : 1;
-        bool mHasMax : 1;
-        long long mMin;
-        long long mMax;
+        bool m_hasMin : 1;
+        bool m_hasMax : 1;
+        long long m_min;
+        long long m_max;
     };
 
     class OFW6CONFIGCORE_EXPORT ItemULongLong : public OrvoConfigSkeletonGenericItem<unsigned long long>
@@ -221,10 +221,10 @@ public:
         void setMaxValue(unsigned long long);
 
     private:
-        bool mHasMin : 1;
-        bool mHasMax : 1;
-        unsigned long long mMin;
-        unsigned long long mMax;
+        bool m_hasMin : 1;
+        bool m_hasMax : 1;
+        unsigned long long m_min;
+        unsigned long long m_max;
     };
 
     class OFW6CONFIGCORE_EXPORT ItemDouble : public OrvoConfigSkeletonGenericItem<double>
@@ -243,10 +243,10 @@ public:
         void setMaxValue(double);
 
     private:
-        bool mHasMin : 1;
-        bool mHasMax : 1;
-        double mMin;
-        double mMax;
+        bool m_hasMin : 1;
+        bool m_hasMax : 1;
+        double m_min;
+        double m_max;
     };
 
     class OFW6CONFIGCORE_EXPORT ItemRect : public OrvoConfigSkeletonGenericItem<QRect>
@@ -459,7 +459,8 @@ protected:
     virtual bool usrSave();
 
 private:
-    OrvoCoreConfigSkeletonPrivate *const d;
+    Q_DECLARE_PRIVATE(OrvoCoreConfigSkeleton)
+    OrvoCoreConfigSkeletonPrivate *const d_ptr;
 };
 
 #endif

@@ -18,15 +18,15 @@ public:
     ~OrvoPropertySkeletonItemPrivate() override;
 
     // Not owned; tracked so that an object deleted too early is noticed instead of used.
-    QPointer<QObject> mObject;
-    const QByteArray mPropertyName;
+    QPointer<QObject> m_object;
+    const QByteArray m_propertyName;
     // Exchanged with the value by swapDefault().
-    QVariant mDefaultValue;
+    QVariant m_defaultValue;
     // The default given to the constructor, never changed.
-    const QVariant mConstDefaultValue;
-    QVariant mReference;
-    QVariant mLoadedValue;
-    std::function<void()> mNotifyFunction;
+    const QVariant m_constDefaultValue;
+    QVariant m_reference;
+    QVariant m_loadedValue;
+    std::function<void()> m_notifyFunction;
 };
 
 #endif

@@ -31,7 +31,7 @@ OrvoConfigSkeleton::OrvoConfigSkeleton(QExplicitlySharedDataPointer<OrvoSharedCo
 // Both items read through the typed group reads of this library and convert variants
 // with qvariant_cast, which takes a held value as it is and converts anything else.
 #define ORVO_GUI_ITEM(Class, Type)                                                                                                                   \
-    OrvoConfigSkeleton::Class::Class(const QString &group, const QString &key, Type &reference, const Type &defaultValue)                           \
+    OrvoConfigSkeleton::Class::Class(const QString &group, const QString &key, Type &reference, const Type &defaultValue)                            \
         : OrvoConfigSkeletonGenericItem<Type>(group, key, reference, defaultValue)                                                                   \
     {                                                                                                                                                \
     }                                                                                                                                                \
@@ -39,24 +39,24 @@ OrvoConfigSkeleton::OrvoConfigSkeleton(QExplicitlySharedDataPointer<OrvoSharedCo
     void OrvoConfigSkeleton::Class::readConfig(OrvoConfig *config)                                                                                   \
     {                                                                                                                                                \
         OrvoConfigGroup cg = configGroup(config);                                                                                                    \
-        mReference = cg.readEntry(mKey, mDefault);                                                                                                   \
-        mLoadedValue = mReference;                                                                                                                   \
+        m_reference = cg.readEntry(m_key, m_default);                                                                                                \
+        m_loadedValue = m_reference;                                                                                                                 \
         readImmutability(cg);                                                                                                                        \
     }                                                                                                                                                \
                                                                                                                                                      \
     void OrvoConfigSkeleton::Class::setProperty(const QVariant &p)                                                                                   \
     {                                                                                                                                                \
-        mReference = qvariant_cast<Type>(p);                                                                                                         \
+        m_reference = qvariant_cast<Type>(p);                                                                                                        \
     }                                                                                                                                                \
                                                                                                                                                      \
     bool OrvoConfigSkeleton::Class::isEqual(const QVariant &p) const                                                                                 \
     {                                                                                                                                                \
-        return mReference == qvariant_cast<Type>(p);                                                                                                 \
+        return m_reference == qvariant_cast<Type>(p);                                                                                                \
     }                                                                                                                                                \
                                                                                                                                                      \
     QVariant OrvoConfigSkeleton::Class::property() const                                                                                             \
     {                                                                                                                                                \
-        return QVariant::fromValue<Type>(mReference);                                                                                                \
+        return QVariant::fromValue<Type>(m_reference);                                                                                               \
     }
 
 ORVO_GUI_ITEM(ItemColor, QColor)

@@ -143,7 +143,7 @@ int main(int argc, char **argv)
     OrvoConfigIniBackend backend;
     backend.assignPath(info.absoluteFilePath());
     OrvoEntryMap map;
-    const auto result = backend.parseFile(locale, map, OrvoConfigIniBackend::AllowExpansion, false);
+    const auto result = backend.parseFile(locale, map, OrvoConfigIniBackend::AllowExpansion, OrvoConfigIniBackend::ReadToLoad);
     out << "File:   " << backend.path() << '\n' << "Locale: " << QString::fromUtf8(locale) << '\n' << "Result: " << resultName(result) << '\n';
     if (result == OrvoConfigIniBackend::ReadOpenError) {
         out.flush();

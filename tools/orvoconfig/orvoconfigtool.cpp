@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <optional>
+#include <vector>
 
 #include "orvoconfigcoreversion.h"
 #include "orvoconfiggroup.h"
@@ -443,23 +444,72 @@ struct LockedEntry {
     QString key;
 };
 
-// The first locked entry of group or of one of its subgroups.
-std::optional<LockedEntry> findLockedEntry(OrvoConfigGroup group, const QStringList &path)
+// Visits group (at path) and every group below it, each before its subgroups and these
+// in name order, until visit returns false. childrenOf(group, path) names the subgroups,
+// childOf(group, path, name) makes one. A loop, not recursion: files can nest groups
+// deeper than the stack reaches. Only the handle of the group being visited is held,
+// going back up takes its parent(), so the walk costs memory linear in the depth.
+template<typename ChildrenOf, typename ChildOf, typename Visit>
+void walkGroups(OrvoConfigGroup group, QStringList path, ChildrenOf childrenOf, ChildOf childOf, Visit visit)
 {
-    const QStringList keys = group.keyList();
-    for (const QString &key : keys) {
-        if (group.isEntryImmutable(key)) {
-            return LockedEntry{path, key};
-        }
+    struct Level {
+        QStringList children;
+        qsizetype next = 0;
+    };
+    const auto sortedChildren = [&]() {
+        QStringList children = childrenOf(group, path);
+        children.sort();
+        return Level{children};
+    };
+    if (!visit(group, path)) {
+        return;
     }
-    QStringList children = group.groupList();
-    children.sort();
-    for (const QString &child : std::as_const(children)) {
-        if (auto locked = findLockedEntry(group.group(child), path + QStringList{child})) {
-            return locked;
+    std::vector<Level> levels;
+    levels.push_back(sortedChildren());
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        if (level.next == level.children.size()) {
+            levels.pop_back();
+            if (!levels.empty()) {
+                group = group.parent();
+                path.removeLast();
+            }
+            continue;
         }
+        const QString child = level.children.at(level.next++);
+        group = childOf(group, path, child);
+        path.append(child);
+        if (!visit(group, path)) {
+            return;
+        }
+        levels.push_back(sortedChildren());
     }
-    return std::nullopt;
+}
+
+// The first locked entry of group or of one of its subgroups.
+std::optional<LockedEntry> findLockedEntry(const OrvoConfigGroup &group, const QStringList &path)
+{
+    std::optional<LockedEntry> locked;
+    walkGroups(
+        group,
+        path,
+        [](const OrvoConfigGroup &g, const QStringList &) {
+            return g.groupList();
+        },
+        [](OrvoConfigGroup &g, const QStringList &, const QString &child) {
+            return g.group(child);
+        },
+        [&](const OrvoConfigGroup &g, const QStringList &at) {
+            const QStringList keys = g.keyList();
+            for (const QString &key : keys) {
+                if (g.isEntryImmutable(key)) {
+                    locked = LockedEntry{at, key};
+                    return false;
+                }
+            }
+            return true;
+        });
+    return locked;
 }
 
 } // namespace
@@ -877,15 +927,22 @@ DumpGroup collectGroup(OrvoConfig &config, const OrvoConfigGroup &group, const Q
 // group and its subgroups (sorted by name, depth first), those without entries left out.
 void collectTree(const OrvoSharedConfig::Ptr &config, const OrvoConfigGroup &group, const QStringList &path, QList<DumpGroup> *groups)
 {
-    DumpGroup collected = collectGroup(*config, group, path);
-    if (!collected.entries.isEmpty()) {
-        groups->append(collected);
-    }
-    QStringList children = path.isEmpty() ? config->groupList() : group.groupList();
-    children.sort();
-    for (const QString &child : std::as_const(children)) {
-        collectTree(config, path.isEmpty() ? OrvoConfigGroup(config, child) : group.group(child), path + QStringList{child}, groups);
-    }
+    walkGroups(
+        group,
+        path,
+        [&](const OrvoConfigGroup &g, const QStringList &at) {
+            return at.isEmpty() ? config->groupList() : g.groupList();
+        },
+        [&](OrvoConfigGroup &g, const QStringList &at, const QString &child) {
+            return at.isEmpty() ? OrvoConfigGroup(config, child) : g.group(child);
+        },
+        [&](const OrvoConfigGroup &g, const QStringList &at) {
+            DumpGroup collected = collectGroup(*config, g, at);
+            if (!collected.entries.isEmpty()) {
+                groups->append(collected);
+            }
+            return true;
+        });
 }
 
 QJsonObject dumpJson(const QString &file, bool immutable, const QList<DumpGroup> &groups)
