@@ -59,7 +59,8 @@ int main(int argc, char *argv[])
     settings.zoom += 10;
     settings.save();
 
-    QTextStream(stdout) << "run " << runs + 1 << ", window " << size.width() << 'x' << size.height() << ", zoom "
-                        << settings.zoom << ", recent: " << recent.join(u", "_s) << '\n';
+    QTextStream out(stdout);
+    out << "run " << runs + 1 << ", window " << size.width() << 'x' << size.height() << '\n';
+    out << "zoom " << settings.zoom << ", recent: " << recent.join(u", "_s) << '\n';
     return 0;
 }
