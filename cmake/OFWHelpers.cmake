@@ -71,13 +71,15 @@ function(ofw_forwarding_headers out_var dir)
     set(${out_var} ${${out_var}} ${created} PARENT_SCOPE)
 endfunction()
 
-# ofw_add_test(<name> SOURCES ... [LIBS ...] [ENV ...] [LABELS ...])
+# ofw_add_test(<name> [SESSION_BUS] SOURCES ... [LIBS ...] [ENV ...] [LABELS ...])
 # One QtTest executable, registered with ctest. Tests run on the offscreen platform
 # with their own temporary home (set up inside each test through OrvoTestHome).
+# SESSION_BUS: the test runs on a private session D-Bus of its own (dbus-run-session,
+# when installed; ORVO_TEST_PRIVATE_BUS tells the test that it has one).
 # LABELS name the parts of the suite the test belongs to, for `ctest -L <label>`;
 # without it the test takes the label of its folder (ofw_default_test_label).
 function(ofw_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "SESSION_BUS" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
     if(NOT ARG_LABELS)
         ofw_default_test_label(ARG_LABELS)
     endif()
@@ -91,7 +93,12 @@ function(ofw_add_test name)
     target_compile_definitions(${name} PRIVATE
         OFW_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/autotests/data"
         OFW_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    add_test(NAME ${name} COMMAND ${name})
+    if(ARG_SESSION_BUS AND OFW_DBUS_RUN_SESSION)
+        add_test(NAME ${name} COMMAND "${OFW_DBUS_RUN_SESSION}" -- "$<TARGET_FILE:${name}>")
+        list(APPEND ARG_ENV ORVO_TEST_PRIVATE_BUS=1)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=ofw.config.*.debug=false;${ARG_ENV}"
         LABELS "${ARG_LABELS}"

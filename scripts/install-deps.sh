@@ -18,6 +18,7 @@ BUILD_PACKAGES=(
     ninja-build
     g++
     qt6-base-dev
+    libqt6dbus6
     qt6-declarative-dev
     qt6-tools-dev
     qt6-tools-dev-tools
@@ -27,10 +28,15 @@ BUILD_PACKAGES=(
 
 # Everything: the build, then the tests (the format check, the sanitizer runtimes, the
 # second compiler, the benchmarks' peers and valgrind, the pkg-config check of the
-# installed package, an X server for GUI tests).
+# installed package, a private session bus for the watcher tests, an X server for GUI
+# tests).
 PACKAGES=(
     "${BUILD_PACKAGES[@]}"
     pkg-config
+    dbus
+    dbus-daemon
+    dbus-bin
+    dbus-session-bus-common
     clang
     clang-format
     libclang-rt-14-dev

@@ -6,6 +6,8 @@
 #include <OrvoConfigCoreVersion>
 #include <OrvoDesktopFile>
 #include <OrvoDesktopFileAction>
+#include <OrvoConfigWatcher>
+#include <OrvoEMailSettings>
 
 #include <OrvoConfigGroupGui>
 #include <OrvoConfigLoader>
@@ -61,6 +63,15 @@ int main(int argc, char *argv[])
     // running it proves that the installed library is found and loads.
     volatile auto hasGroup = &OrvoConfigBase::hasGroup;
     if (!hasGroup) {
+        return 1;
+    }
+
+    // The watcher and the e-mail settings headers work on their own (nothing is written:
+    // the watched config has no file, and no OrvoEMailSettings object is made).
+    const OrvoConfigWatcher::Ptr watcher = OrvoConfigWatcher::create(OrvoSharedConfig::openConfig(QString(), OrvoConfig::SingleFile));
+    volatile auto emailSetting = &OrvoEMailSettings::getSetting;
+    if (!watcher || !emailSetting) {
+        std::fprintf(stderr, "the watcher or the e-mail settings are missing\n");
         return 1;
     }
 

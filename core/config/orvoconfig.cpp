@@ -7,6 +7,7 @@
 #include "orvoconfig_core_log_p.h"
 #include "orvoconfigexpand_p.h"
 #include "orvoconfiggroup.h"
+#include "orvoconfignotification_p.h"
 #include "orvocontenturl_p.h"
 #include "orvostandardpaths_p.h"
 
@@ -786,7 +787,10 @@ bool OrvoConfig::sync()
         return false;
     }
     if (d_ptr->dirty) {
+        // Change notification: gathered before the write, sent for what it saved.
+        OrvoConfigNotification::SaveAnnouncement announcement(*d_ptr);
         d_ptr->writeDirtyEntries();
+        announcement.send(*d_ptr);
     }
     return !d_ptr->dirty;
 }

@@ -17,6 +17,7 @@
 
 #include "orvoconfigcoreversion.h"
 #include "orvoconfiggroup.h"
+#include "orvoconfigwatch.h"
 #include "orvotoolsupport_p.h"
 
 namespace OrvoTool
@@ -44,6 +45,7 @@ constexpr CommandName s_commands[] = {
     {Command::Groups, "groups"},
     {Command::Keys, "keys"},
     {Command::Dump, "dump"},
+    {Command::Watch, "watch"},
 };
 
 QString commandName(Command command)
@@ -74,12 +76,16 @@ const char s_description[] =
     "  dump    show every group and key as applications see them; marks values that are\n"
     "          locked, that come only from lower-priority files (default) and that were\n"
     "          expanded from \"$\" variables\n"
+    "  watch   print the changes that programs save with --notify (WriteNotify) into the\n"
+    "          file (limited to --group and its subgroups), one line per key or one JSON\n"
+    "          object per save with --json, until interrupted; needs a session D-Bus\n"
     "\n"
     "Types (--type): string (the default), bool, int, double, path, list, xdglist, point\n"
     "(x,y), size (width,height), rect (x,y,width,height), datetime (ISO 8601). A list\n"
     "takes one --value (or --default) per element and is printed one element per line.\n"
     "\n"
-    "Exit codes: 0 success; 1 get of a missing key without --default; 2 usage error;\n"
+    "Exit codes: 0 success; 1 get of a missing key without --default, or watch without\n"
+    "a session D-Bus; 2 usage error;\n"
     "3 the write was refused (locked entry or group, immutable or unwritable file). A\n"
     "refused or failed write leaves every file as it was.";
 
@@ -120,7 +126,8 @@ constexpr unsigned s_revert = commandBit(Command::Revert);
 constexpr unsigned s_groups = commandBit(Command::Groups);
 constexpr unsigned s_keys = commandBit(Command::Keys);
 constexpr unsigned s_dump = commandBit(Command::Dump);
-constexpr unsigned s_everyCommand = s_get | s_set | s_delete | s_revert | s_groups | s_keys | s_dump;
+constexpr unsigned s_watch = commandBit(Command::Watch);
+constexpr unsigned s_everyCommand = s_get | s_set | s_delete | s_revert | s_groups | s_keys | s_dump | s_watch;
 // delete, only when it deletes a key (not a group).
 constexpr unsigned s_deleteOfAKey = 1u << 16;
 
@@ -153,8 +160,9 @@ constexpr OptionRule s_optionRules[] = {
     {Option::Localized, "localized", Arity::Switch, nullptr, s_set | s_deleteOfAKey, "set and delete of a key",
      "set, delete: write the localized variant of the entry for the locale (see --locale)."},
     {Option::Notify, "notify", Arity::Switch, nullptr, s_set | s_delete | s_revert, "set, delete and revert",
-     "set, delete, revert: mark the change for announcement to configuration watchers."},
-    {Option::Json, "json", Arity::Switch, nullptr, s_get | s_groups | s_keys | s_dump, "get, groups, keys and dump", "get, groups, keys, dump: print JSON."},
+     "set, delete, revert: announce the change to configuration watchers (see watch)."},
+    {Option::Json, "json", Arity::Switch, nullptr, s_get | s_groups | s_keys | s_dump | s_watch, "get, groups, keys, dump and watch",
+     "get, groups, keys, dump, watch: print JSON."},
 };
 // clang-format on
 
@@ -554,6 +562,8 @@ int Tool::run(const QStringList &arguments)
         return keys(options);
     case Command::Dump:
         return dump(options);
+    case Command::Watch:
+        return watch(options);
     }
     return ExitUsage;
 }
@@ -844,7 +854,8 @@ int Tool::revert(const Options &options)
     // through. On the whole cascade a reverted entry would take over the bits of its
     // default, so a default from a global file would send the change to the user's
     // global file, removing the key there and leaving the override in this file.
-    OrvoConfig file(filePath(*config), OrvoConfig::SingleFile);
+    // Opened by the same name, so that watchers of that name hear a --notify revert.
+    OrvoConfig file(config->name(), OrvoConfig::SingleFile, config->locationType());
     file.setLocale(config->locale());
     OrvoConfigGroup fileGroup = groupOf(&file, options);
     fileGroup.revertToDefault(options.key, flags);
@@ -1023,6 +1034,11 @@ int Tool::dump(const Options &options)
     }
     m_out.flush();
     return ExitSuccess;
+}
+
+int Tool::watch(const Options &options)
+{
+    return watchConfig(openConfig(options), options.groups, options.json ? WatchOutput::Json : WatchOutput::Lines, m_out, m_err);
 }
 
 } // namespace OrvoTool

@@ -17,7 +17,7 @@ namespace OrvoTool
 // The exit codes of orvoconfig.
 enum ExitCode {
     ExitSuccess = 0,
-    ExitNotFound = 1, // get of a missing key without --default
+    ExitNotFound = 1, // get of a missing key without --default; watch without a session bus
     ExitUsage = 2, // bad command line
     ExitRefused = 3, // the write was refused or failed; nothing was changed
 };
@@ -30,6 +30,7 @@ enum class Command {
     Groups,
     Keys,
     Dump,
+    Watch,
 };
 
 // The command line, checked: every field is meaningful for the command.
@@ -74,6 +75,7 @@ private:
     int groups(const Options &options);
     int keys(const Options &options);
     int dump(const Options &options);
+    int watch(const Options &options);
 
     // Opens the configuration as an application opens it.
     OrvoSharedConfig::Ptr openConfig(const Options &options);

@@ -1,0 +1,128 @@
+// What a save announces and which announcements a watcher hears, independent of the channel that carries them.
+#include "orvoconfignotification_p.h"
+
+#include <QDir>
+
+#include "orvoconfig_p.h"
+#include "orvoconfigini_p.h"
+
+namespace OrvoConfigNotification
+{
+
+bool isAcceptableGroupName(const QString &group)
+{
+    return !group.isEmpty() && group.size() <= MaxNameLength && !group.contains(QChar(QChar::Null));
+}
+
+bool isAcceptableKeyName(const QByteArray &key)
+{
+    return !key.isEmpty() && key.size() <= MaxNameLength && !key.contains('\0') && key.isValidUtf8();
+}
+
+bool isAcceptable(const OrvoConfigChangeSet &changes)
+{
+    if (changes.size() > MaxGroups) {
+        return false;
+    }
+    qsizetype keys = 0;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        if (!isAcceptableGroupName(it.key())) {
+            return false;
+        }
+        keys += it.value().size();
+        if (keys > MaxKeys) {
+            return false;
+        }
+        for (const QByteArray &key : it.value()) {
+            if (!isAcceptableKeyName(key)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+QList<OrvoConfigChangeSet> splitToLimits(const OrvoConfigChangeSet &changes)
+{
+    QList<OrvoConfigChangeSet> pieces;
+    OrvoConfigChangeSet piece;
+    qsizetype keys = 0;
+    auto addToPiece = [&](const QString &group, const QByteArrayList &names) {
+        if (piece.size() == MaxGroups || keys + names.size() > MaxKeys) {
+            pieces.append(piece);
+            piece.clear();
+            keys = 0;
+        }
+        piece[group] += names;
+        keys += names.size();
+    };
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        // A group with more keys than one message holds travels in several.
+        for (qsizetype from = 0; from < it.value().size(); from += MaxKeys) {
+            addToPiece(it.key(), it.value().mid(from, MaxKeys));
+        }
+    }
+    if (!piece.isEmpty()) {
+        pieces.append(piece);
+    }
+    return pieces;
+}
+
+QStringList watchedNames(const OrvoConfigPrivate &config)
+{
+    if (config.isGlobalFile) {
+        return {globalFileName()};
+    }
+    QStringList names;
+    // Absolute paths are no names other programs share; only relative names are heard.
+    if (!config.fileName.isEmpty() && QDir::isRelativePath(config.fileName)) {
+        names.append(config.fileName);
+    }
+    if (config.openFlags & OrvoConfig::WithGlobals) {
+        names.append(globalFileName());
+    }
+    names.removeDuplicates();
+    return names;
+}
+
+SaveAnnouncement::SaveAnnouncement(const OrvoConfigPrivate &config)
+{
+    for (const auto &entry : config.entryMap) {
+        if (entry.second.notify && OrvoConfigIniBackend::isPending(entry)) {
+            m_pending.push_back(Pending{entry.first, entry.second.global});
+        }
+    }
+}
+
+void SaveAnnouncement::send(OrvoConfigPrivate &config)
+{
+    if (m_pending.empty()) {
+        return;
+    }
+    OrvoConfigChangeSet own;
+    OrvoConfigChangeSet global;
+    for (const Pending &pending : m_pending) {
+        const auto it = config.entryMap.findExact(pending.key.view());
+        // Still dirty: its write failed, and the next save announces it.
+        if (it == config.entryMap.end() || it->second.dirty) {
+            continue;
+        }
+        it->second.notify = false;
+        if (!isAcceptableGroupName(pending.key.group) || !isAcceptableKeyName(pending.key.key)) {
+            continue;
+        }
+        QByteArrayList &names = (pending.global || config.isGlobalFile ? global : own)[pending.key.group];
+        // A key and its localized variant are one change; they sit next to each other.
+        if (names.isEmpty() || names.constLast() != pending.key.key) {
+            names.append(pending.key.key);
+        }
+    }
+    if (!own.isEmpty() && QDir::isRelativePath(config.fileName)) {
+        announce(config.fileName, own);
+    }
+    if (!global.isEmpty()) {
+        announce(globalFileName(), global);
+    }
+}
+
+}
