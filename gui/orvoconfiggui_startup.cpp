@@ -1,8 +1,11 @@
 // The load-time initialisers of the GUI library, in the order they must run.
 
 #include "orvoconfiggroupgui_p.h"
+#include "orvostandardshortcut_p.h"
 
 #include <QtGlobal>
+
+#include <cstdlib>
 
 // One translation unit keeps the order fixed: the static objects of one file are
 // initialised in the order they are defined, while the order between files is the
@@ -16,4 +19,10 @@
 // 2. Colours and fonts: installed before any application code can read a group.
 Q_CONSTRUCTOR_FUNCTION(installOrvoConfigGroupGuiHooks)
 
-// 3. Standard shortcut table: its release at exit is registered last.
+// 3. Standard shortcut table: its release at exit is registered last, so it runs before
+// the exit handlers registered earlier (leak checkers among them).
+static void registerStandardShortcutRelease()
+{
+    std::atexit(OrvoStandardShortcut::releaseStandardShortcutLists);
+}
+Q_CONSTRUCTOR_FUNCTION(registerStandardShortcutRelease)

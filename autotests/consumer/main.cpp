@@ -12,6 +12,8 @@
 #include <OrvoConfigGroupGui>
 #include <OrvoConfigLoader>
 #include <OrvoConfigSkeleton>
+#include <OrvoStandardActions>
+#include <OrvoStandardShortcut>
 
 #include "orvoconfig.h"
 #include "orvoconfigbase.h"
@@ -104,6 +106,22 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the schema's colour entry did not become an item with its default\n");
         return 1;
     }
+
+    // The standard shortcuts' built-in keys and the actions' catalogue; the creators are
+    // templates, so they are compiled here against the installed headers.
+    const QList<QKeySequence> copyKeys = OrvoStandardShortcut::hardcodedDefaultShortcut(OrvoStandardShortcut::Copy);
+    if (copyKeys.value(0) != QKeySequence(Qt::CTRL | Qt::Key_C)
+        || OrvoStandardActions::name(OrvoStandardActions::Quit) != QLatin1String("file_quit")) {
+        std::fprintf(stderr, "the standard shortcut or action tables answer wrongly\n");
+        return 1;
+    }
+    const auto makeQuit = [](QObject *owner) {
+        return OrvoStandardActions::quit(
+            owner,
+            [] {},
+            owner);
+    };
+    Q_UNUSED(makeQuit)
 
     // Classes generated from schemas at build time: typed values, bounds and signals.
     Consumer::ConsumerSettings settings(OrvoSharedConfig::openConfig(QString(), OrvoConfig::SingleFile));

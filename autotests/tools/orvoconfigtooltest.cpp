@@ -14,12 +14,14 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QtTest/QTest>
 
 #include <functional>
 #include <memory>
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "orvoconfigcoreversion.h"
@@ -64,6 +66,16 @@ QMap<QString, QByteArray> snapshot(const QString &dir)
     return files;
 }
 
+// The permission bits of path.
+int fileMode(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return -1;
+    }
+    return int(info.st_mode & 07777);
+}
+
 } // namespace
 
 class OrvoConfigToolTest : public QObject
@@ -104,8 +116,35 @@ private Q_SLOTS:
     void dumpJson();
     void dumpEscapesAsTheFileDoes();
 
+    void missingKeyInJson();
+    void nullSeparatedOutput();
+    void helpOfOneCommand();
+    void standardInputIsNoFile_data();
+    void standardInputIsNoFile();
+    void warningWhenNoFileExists();
+    void originOfEachLayer();
+    void filesListTheCascade();
+    void lockAndUnlockAKey();
+    void lockAndUnlockAGroup();
+    void setWithLock();
+    void lockNeedsAnAbsoluteFile();
+    void dumpLoadRoundTrip();
+    void loadReplaceAndMerge();
+    void malformedLoadChangesNothing_data();
+    void malformedLoadChangesNothing();
+    void loadKeepsAConcurrentWriter();
+    void loadRefusedByALock();
+    void droppedCommentsAreReported();
+    void newSharedFileIsReadableByEveryone();
+    void manPageNamesEveryCommandAndOption();
+    void bashCompletionOffersCommandsAndOptions();
+
 private:
     Result run(const QStringList &arguments, const std::function<void()> &childSetup = {});
+    // The same with input on standard input.
+    Result runWithInput(const QStringList &arguments, const QByteArray &input);
+    void start(QProcess &process, const QStringList &arguments, const std::function<void()> &childSetup);
+    static Result finish(QProcess &process, const QStringList &arguments);
     static void writeFile(const QString &path, const QByteArray &content);
 
     QString userDir() const
@@ -143,7 +182,7 @@ void OrvoConfigToolTest::init()
     }
 }
 
-Result OrvoConfigToolTest::run(const QStringList &arguments, const std::function<void()> &childSetup)
+void OrvoConfigToolTest::start(QProcess &process, const QStringList &arguments, const std::function<void()> &childSetup)
 {
     // The tool is not in test mode: it finds its files through the plain XDG variables.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -154,13 +193,16 @@ Result OrvoConfigToolTest::run(const QStringList &arguments, const std::function
     env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
     env.remove(u"LANGUAGE"_s);
 
-    QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(m_home->root());
     if (childSetup) {
         process.setChildProcessModifier(childSetup);
     }
     process.start(u"" ORVOCONFIG_TOOL ""_s, arguments);
+}
+
+Result OrvoConfigToolTest::finish(QProcess &process, const QStringList &arguments)
+{
     Result result;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
         qWarning() << "orvoconfig did not finish:" << arguments << process.errorString();
@@ -172,6 +214,23 @@ Result OrvoConfigToolTest::run(const QStringList &arguments, const std::function
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+Result OrvoConfigToolTest::run(const QStringList &arguments, const std::function<void()> &childSetup)
+{
+    QProcess process;
+    start(process, arguments, childSetup);
+    process.closeWriteChannel();
+    return finish(process, arguments);
+}
+
+Result OrvoConfigToolTest::runWithInput(const QStringList &arguments, const QByteArray &input)
+{
+    QProcess process;
+    start(process, arguments, {});
+    process.write(input);
+    process.closeWriteChannel();
+    return finish(process, arguments);
 }
 
 void OrvoConfigToolTest::writeFile(const QString &path, const QByteArray &content)
@@ -235,6 +294,14 @@ void OrvoConfigToolTest::usageErrors_data()
     row("default of the wrong type", {u"get"_s, file, key, u"--type=int"_s, u"--default=seven"_s}, u"--default: \"seven\" is not a valid int"_s);
     row("value twice", {u"set"_s, file, key, u"--value=a"_s, u"--value=b"_s}, u"--value given more than once"_s);
     row("key twice", {u"get"_s, file, key, u"--key=L"_s}, u"--key given more than once"_s);
+    row("file option in the key", {u"set"_s, file, u"--key=Timeout[$i]"_s, u"--value=5"_s}, u"\"[$i]\" is an option of the file format"_s);
+    row("file dash", {u"get"_s, u"--file=-"_s, key}, u"not standard input"_s);
+    row("lock without key or group", {u"lock"_s, u"--file=/etc/xdg/apprc"_s}, u"lock needs --key, or --group"_s);
+    row("bad mode", {u"set"_s, file, key, u"--value=v"_s, u"--mode=0999"_s}, u"--mode: \"0999\" is not an octal file mode"_s);
+    row("mode with get", {u"get"_s, file, key, u"--mode=0644"_s}, u"--mode cannot be used with get"_s);
+    row("merge with set", {u"set"_s, file, key, u"--value=v"_s, u"--merge"_s}, u"--merge cannot be used with set"_s);
+    row("null with dump", {u"dump"_s, file, u"-z"_s}, u"--null cannot be used with dump"_s);
+    row("help of two commands", {u"help"_s, u"get"_s, u"set"_s}, u"unexpected argument \"set\""_s);
     row("empty group", {u"get"_s, file, key, u"--group="_s}, u"--group needs a group name"_s);
     row("empty file", {u"get"_s, u"--file="_s, key}, u"--file needs a file name"_s);
     row("value with get", {u"get"_s, file, key, u"--value=v"_s}, u"--value cannot be used with get"_s);
@@ -850,7 +917,7 @@ void OrvoConfigToolTest::globalFileNamedByItsRealPath()
     // the entries are saved.
     result = run({u"dump"_s});
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.out, u"# %1\n\n[G]\nLocked=1    # locked\nNew=1\n"_s.arg(globals));
+    QCOMPARE(result.out, u"# %1\n\n[G]\n# locked by \"%1\"\nLocked=1\nNew=1\n"_s.arg(globals));
 }
 
 void OrvoConfigToolTest::dumpMarksLockedDefaultAndExpandedValues()
@@ -862,21 +929,29 @@ void OrvoConfigToolTest::dumpMarksLockedDefaultAndExpandedValues()
 
     const Result result = run({u"dump"_s, u"--file=apprc"_s});
     QCOMPARE(result.exitCode, 0);
+    // A file load reads back: notes as comment lines, values as stored, locks of other
+    // files as notes only.
+    const QString system = systemDir() + u"/apprc"_s;
     const QString expected =
         u"# %1/apprc\n"
-        "Top=level    # default\n"
+        "# default\n"
+        "Top=level\n"
         "\n"
         "[General]\n"
-        "Cache=%2/.cache/app    # default, expanded from \"$HOME/.cache/app\"\n"
+        "# default; reads as \"%2/.cache/app\"\n"
+        "Cache[$e]=$HOME/.cache/app\n"
         "Lines=a\\nb\n"
-        "Server=https://intranet    # locked, default\n"
+        "# locked by \"%3\"; default\n"
+        "Server=https://intranet\n"
         "Theme=dark\n"
         "\n"
         "[General][Window]\n"
         "Size=800,600\n"
         "\n"
-        "[Locked][$i]\n"
-        "A=1    # locked, default\n"_s.arg(userDir(), homeDir());
+        "# group locked\n"
+        "[Locked]\n"
+        "# locked by \"%3\"; default\n"
+        "A=1\n"_s.arg(userDir(), homeDir(), system);
     QCOMPARE(result.out, expected);
 
     // Restricted to one group and its subgroups.
@@ -908,14 +983,16 @@ void OrvoConfigToolTest::dumpJson()
                           {u"raw"_s, u"${HOME}/c"_s},
                           {u"locked"_s, true},
                           {u"default"_s, true},
-                          {u"expanded"_s, true}}));
+                          {u"expanded"_s, true},
+                          {u"origin"_s, QString(systemDir() + u"/apprc"_s)}}));
     QCOMPARE(entries.at(1).toObject(),
              (QJsonObject{{u"key"_s, u"Server"_s},
                           {u"value"_s, u"https://intranet"_s},
                           {u"raw"_s, u"https://intranet"_s},
                           {u"locked"_s, true},
                           {u"default"_s, true},
-                          {u"expanded"_s, false}}));
+                          {u"expanded"_s, false},
+                          {u"origin"_s, QString(systemDir() + u"/apprc"_s)}}));
 }
 
 void OrvoConfigToolTest::dumpEscapesAsTheFileDoes()
@@ -928,6 +1005,496 @@ void OrvoConfigToolTest::dumpEscapesAsTheFileDoes()
     const Result dump = run({u"dump"_s, u"--file=escrc"_s});
     QCOMPARE(dump.exitCode, 0);
     QCOMPARE(dump.out, u"# %1/escrc\n\n[G]\n%2\n"_s.arg(userDir(), QString::fromLatin1(line)));
+}
+
+void OrvoConfigToolTest::missingKeyInJson()
+{
+    writeFile(userDir() + u"/apprc"_s, QByteArrayLiteral("[General]\nOther=1\n"));
+    const Result result = run({u"get"_s, u"--file=apprc"_s, u"--group=General"_s, u"--key=Missing"_s, u"--json"_s});
+    QCOMPARE(result.exitCode, 1);
+    const QJsonObject object = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    QCOMPARE(object.value(u"found"_s), QJsonValue(false));
+    QCOMPARE(object.value(u"key"_s), QJsonValue(u"Missing"_s));
+    QVERIFY(!object.contains(u"value"_s));
+}
+
+void OrvoConfigToolTest::nullSeparatedOutput()
+{
+    writeFile(userDir() + u"/apprc"_s, QByteArrayLiteral("[G]\nList=a\\nb,c d\nOther=1\n"));
+    Result result = run({u"get"_s, u"--file=apprc"_s, u"--group=G"_s, u"--key=List"_s, u"--type=list"_s, u"-z"_s});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, u"a\nb"_s + QChar(0) + u"c d"_s + QChar(0));
+    result = run({u"keys"_s, u"--file=apprc"_s, u"--group=G"_s, u"--null"_s});
+    QCOMPARE(result.out, u"List"_s + QChar(0) + u"Other"_s + QChar(0));
+    result = run({u"groups"_s, u"--file=apprc"_s, u"--null"_s});
+    QCOMPARE(result.out, u"G"_s + QChar(0));
+}
+
+void OrvoConfigToolTest::helpOfOneCommand()
+{
+    Result result = run({u"help"_s, u"set"_s});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.startsWith(u"Usage: orvoconfig set [options]\n"_s), qPrintable(result.out));
+    for (const QString &option : {u"--lock"_s, u"--value"_s, u"--mode"_s, u"--quiet"_s}) {
+        QVERIFY2(result.out.contains(option), qPrintable(option));
+    }
+    // Only the options of that command.
+    QVERIFY(!result.out.contains(u"--merge"_s));
+    QVERIFY(!result.out.contains(u"--json"_s));
+
+    result = run({u"help"_s, u"load"_s});
+    QVERIFY(result.out.contains(u"--merge"_s) && result.out.contains(u"standard input"_s));
+
+    result = run({u"help"_s, u"fetch"_s});
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(u"unknown command \"fetch\""_s), qPrintable(result.err));
+
+    // The overview names every command and says what happens to a date-time's offset.
+    result = run({u"help"_s});
+    QCOMPARE(result.exitCode, 0);
+    for (const QString &command : {u"files"_s, u"lock"_s, u"unlock"_s, u"writable"_s, u"load"_s, u"help"_s}) {
+        QVERIFY2(result.out.contains(u"  "_s + command + u' '), qPrintable(command));
+    }
+    QVERIFY(result.out.contains(u"converted to the local time"_s));
+}
+
+void OrvoConfigToolTest::standardInputIsNoFile_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("get") << QStringList{u"get"_s, u"--file=-"_s, u"--key=K"_s};
+    QTest::newRow("set") << QStringList{u"set"_s, u"--file"_s, u"-"_s, u"--key=K"_s, u"--value=v"_s};
+    QTest::newRow("load") << QStringList{u"load"_s, u"--file=-"_s, u"-"_s};
+}
+
+void OrvoConfigToolTest::standardInputIsNoFile()
+{
+    QFETCH(QStringList, arguments);
+    const auto before = snapshot(m_home->root());
+    const Result result = run(arguments);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(u"not standard input"_s) && result.err.contains(u"--file ./-"_s), qPrintable(result.err));
+    QCOMPARE(snapshot(m_home->root()), before);
+}
+
+void OrvoConfigToolTest::warningWhenNoFileExists()
+{
+    // A misspelt name reads like an empty configuration: the tool says so, the exit
+    // code stays what it is.
+    writeFile(userDir() + u"/apprc"_s, QByteArrayLiteral("[G]\nK=v\n"));
+    writeFile(userDir() + u"/orvoglobals"_s, QByteArrayLiteral("[G]\nGlobal=1\n"));
+    Result result = run({u"get"_s, u"--file=aprc"_s, u"--group=G"_s, u"--key=Global"_s});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.err.contains(u"warning: no file of the configuration \"aprc\" exists"_s), qPrintable(result.err));
+    result = run({u"dump"_s, u"--file=aprc"_s});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.err.contains(u"\"aprc\""_s), qPrintable(result.err));
+
+    result = run({u"get"_s, u"--file=apprc"_s, u"--group=G"_s, u"--key=K"_s});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QString());
+    // A system copy alone is a file of the configuration too.
+    writeFile(systemDir() + u"/systemrc"_s, QByteArrayLiteral("[G]\nK=v\n"));
+    result = run({u"dump"_s, u"--file=systemrc"_s});
+    QCOMPARE(result.err, QString());
+}
+
+void OrvoConfigToolTest::originOfEachLayer()
+{
+    const QString systemGlobal = lowerSystemDir() + u"/orvoglobals"_s;
+    const QString userGlobal = userDir() + u"/orvoglobals"_s;
+    const QString system = systemDir() + u"/apprc"_s;
+    const QString user = userDir() + u"/apprc"_s;
+    writeFile(systemGlobal, QByteArrayLiteral("[G]\nA=system-global\nB=system-global\nC=system-global\nD=system-global\n"));
+    writeFile(userGlobal, QByteArrayLiteral("[G]\nB=user-global\nC=user-global\nD=user-global\n"));
+    writeFile(system, QByteArrayLiteral("[G]\nC=system\nD[$i]=system\n"));
+    writeFile(user, QByteArrayLiteral("[G]\nD=user\nE=user\n"));
+
+    const QList<std::pair<QString, QString>> expected{
+        {u"A"_s, systemGlobal},
+        {u"B"_s, userGlobal},
+        {u"C"_s, system},
+        {u"D"_s, system},
+        {u"E"_s, user},
+    };
+    for (const auto &[key, origin] : expected) {
+        const QStringList where{u"--file=apprc"_s, u"--group=G"_s, u"--key="_s + key};
+        Result result = run(QStringList{u"get"_s, u"--show-origin"_s} + where);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.out.startsWith(origin + u'\t'), qPrintable(key + u": "_s + result.out));
+
+        result = run(QStringList{u"get"_s, u"--json"_s} + where);
+        const QJsonObject object = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        QCOMPARE(object.value(u"origin"_s).toString(), origin);
+        QCOMPARE(object.value(u"locked"_s).toBool(), key == u"D"_s);
+        // Every value but the user's own (his file and his global file) comes from the
+        // files below them.
+        QCOMPARE(object.value(u"default"_s).toBool(), key != u"E"_s && key != u"B"_s);
+    }
+    // A --default has no file.
+    Result result = run({u"get"_s, u"--file=apprc"_s, u"--group=G"_s, u"--key=Z"_s, u"--default=d"_s, u"--show-origin"_s});
+    QCOMPARE(result.out, u"-\td\n"_s);
+
+    result = run({u"dump"_s, u"--file=apprc"_s, u"--show-origin"_s});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.contains(u"# default; from \"%1\"\nA=system-global\n"_s.arg(systemGlobal)), qPrintable(result.out));
+    QVERIFY2(result.out.contains(u"# locked by \"%1\"; default\nD=system\n"_s.arg(system)), qPrintable(result.out));
+    QVERIFY2(result.out.contains(u"# from \"%1\"\nE=user\n"_s.arg(user)), qPrintable(result.out));
+}
+
+void OrvoConfigToolTest::filesListTheCascade()
+{
+    writeFile(lowerSystemDir() + u"/system.orvoglobals"_s, QByteArrayLiteral("[G]\nA=1\n"));
+    writeFile(lowerSystemDir() + u"/apprc"_s, QByteArrayLiteral("[G]\nA=1\n"));
+    writeFile(systemDir() + u"/apprc"_s, QByteArrayLiteral("[G]\nA=2\n"));
+    Result result = run({u"files"_s, u"--file=apprc"_s});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out,
+             u"%1/system.orvoglobals\texists\n%2/orvoglobals\tmissing\n%1/apprc\texists\n%3/apprc\texists\n%2/apprc\tmissing, writes here\n"_s
+                 .arg(lowerSystemDir(), userDir(), systemDir()));
+
+    // A locked system copy keeps the user's file from being read.
+    writeFile(systemDir() + u"/apprc"_s, QByteArrayLiteral("[$i]\n[G]\nA=2\n"));
+    result = run({u"files"_s, u"--file=apprc"_s, u"--json"_s});
+    const QJsonArray files = QJsonDocument::fromJson(result.out.toUtf8()).array();
+    QCOMPARE(files.size(), 5);
+    QCOMPARE(files.at(3).toObject(),
+             (QJsonObject{{u"file"_s, QString(systemDir() + u"/apprc"_s)},
+                          {u"exists"_s, true},
+                          {u"locked"_s, true},
+                          {u"read"_s, true},
+                          {u"writes"_s, false}}));
+    QCOMPARE(files.at(4).toObject(),
+             (QJsonObject{{u"file"_s, QString(userDir() + u"/apprc"_s)},
+                          {u"exists"_s, false},
+                          {u"locked"_s, false},
+                          {u"read"_s, false},
+                          {u"writes"_s, true}}));
+}
+
+void OrvoConfigToolTest::lockAndUnlockAKey()
+{
+    const QString system = systemDir() + u"/apprc"_s;
+    writeFile(system, QByteArrayLiteral("[Proxy]\nHost=proxy.example\nPort=3128\n"));
+    writeFile(userDir() + u"/apprc"_s, QByteArrayLiteral("[Proxy]\nHost=mine\n"));
+    const QStringList key{u"--group=Proxy"_s, u"--key=Host"_s};
+
+    Result result = run(QStringList{u"writable"_s, u"--file=apprc"_s} + key);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, u"writable\n"_s);
+
+    result = run(QStringList{u"lock"_s, u"--file"_s, system} + key);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(readFile(system), QByteArrayLiteral("[Proxy]\nHost[$i]=proxy.example\nPort=3128\n"));
+
+    // Applications now see the administrator's value and cannot change it.
+    result = run(QStringList{u"get"_s, u"--file=apprc"_s} + key);
+    QCOMPARE(result.out, u"proxy.example\n"_s);
+    const auto before = snapshot(m_home->root());
+    result = run(QStringList{u"set"_s, u"--file=apprc"_s, u"--value=other"_s} + key);
+    QCOMPARE(result.exitCode, 3);
+    QCOMPARE(snapshot(m_home->root()), before);
+    result = run(QStringList{u"writable"_s, u"--file=apprc"_s, u"--json"_s} + key);
+    QCOMPARE(result.exitCode, 1);
+    const QJsonObject object = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    QCOMPARE(object.value(u"writable"_s), QJsonValue(false));
+    QVERIFY(object.value(u"reason"_s).toString().contains(u"locked"_s));
+    // The other key stays free.
+    result = run({u"writable"_s, u"--file=apprc"_s, u"--group=Proxy"_s, u"--key=Port"_s});
+    QCOMPARE(result.exitCode, 0);
+
+    // Locking again changes nothing; unlocking frees the key.
+    result = run(QStringList{u"lock"_s, u"--file"_s, system} + key);
+    QCOMPARE(result.exitCode, 0);
+    result = run(QStringList{u"unlock"_s, u"--file"_s, system} + key);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(readFile(system), QByteArrayLiteral("[Proxy]\nHost=proxy.example\nPort=3128\n"));
+    result = run(QStringList{u"get"_s, u"--file=apprc"_s} + key);
+    QCOMPARE(result.out, u"mine\n"_s);
+
+    // A key the file has no value for cannot be locked there.
+    result = run({u"lock"_s, u"--file"_s, system, u"--group=Proxy"_s, u"--key=User"_s});
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.contains(u"set --lock"_s), qPrintable(result.err));
+}
+
+void OrvoConfigToolTest::lockAndUnlockAGroup()
+{
+    const QString system = systemDir() + u"/apprc"_s;
+    writeFile(system, QByteArrayLiteral("[Proxy]\nHost=proxy.example\n\n[UI]\nTheme=light\n"));
+    Result result = run({u"lock"_s, u"--file"_s, system, u"--group=Proxy"_s});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(readFile(system), QByteArrayLiteral("[Proxy][$i]\nHost=proxy.example\n\n[UI]\nTheme=light\n"));
+
+    // No new key either: the whole group is the administrator's.
+    result = run({u"set"_s, u"--file=apprc"_s, u"--group=Proxy"_s, u"--key=Port"_s, u"--value=1"_s});
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.contains(u"the group [Proxy] is locked"_s), qPrintable(result.err));
+    result = run({u"writable"_s, u"--file=apprc"_s, u"--group=Proxy"_s});
+    QCOMPARE(result.exitCode, 1);
+    result = run({u"set"_s, u"--file=apprc"_s, u"--group=UI"_s, u"--key=Theme"_s, u"--value=dark"_s});
+    QCOMPARE(result.exitCode, 0);
+
+    result = run({u"unlock"_s, u"--file"_s, system, u"--group=Proxy"_s});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(readFile(system), QByteArrayLiteral("[Proxy]\nHost=proxy.example\n\n[UI]\nTheme=light\n"));
+    result = run({u"set"_s, u"--file=apprc"_s, u"--group=Proxy"_s, u"--key=Port"_s, u"--value=1"_s});
+    QCOMPARE(result.exitCode, 0);
+}
+
+void OrvoConfigToolTest::setWithLock()
+{
+    // The README's recipe: lock the proxy for every user, in a file that does not exist yet.
+    const QString system = systemDir() + u"/apprc"_s;
+    QVERIFY(QFile::remove(system) || !QFile::exists(system));
+    Result result = run({u"set"_s, u"--file"_s, system, u"--group=Proxy"_s, u"--key=Host"_s, u"--value=proxy.example"_s, u"--lock"_s, u"--quiet"_s});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QString());
+    result = run({u"set"_s, u"--file"_s, system, u"--group=Proxy"_s, u"--key=Port"_s, u"--type=int"_s, u"--value=3128"_s, u"--lock"_s});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(readFile(system), QByteArrayLiteral("[Proxy]\nHost[$i]=proxy.example\nPort[$i]=3128\n"));
+    // Written again with a new value, the entry stays locked.
+    result = run({u"set"_s, u"--file"_s, system, u"--group=Proxy"_s, u"--key=Port"_s, u"--value=8080"_s, u"--lock"_s});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(readFile(system), QByteArrayLiteral("[Proxy]\nHost[$i]=proxy.example\nPort[$i]=8080\n"));
+    result = run({u"writable"_s, u"--file=apprc"_s, u"--group=Proxy"_s, u"--key=Host"_s});
+    QCOMPARE(result.exitCode, 1);
+}
+
+void OrvoConfigToolTest::lockNeedsAnAbsoluteFile()
+{
+    const auto before = snapshot(m_home->root());
+    for (const QStringList &arguments : {QStringList{u"lock"_s, u"--file=apprc"_s, u"--group=G"_s},
+                                         QStringList{u"unlock"_s, u"--group=G"_s, u"--key=K"_s},
+                                         QStringList{u"set"_s, u"--file=apprc"_s, u"--key=K"_s, u"--value=v"_s, u"--lock"_s},
+                                         QStringList{u"lock"_s, u"--file=/etc/x"_s}}) {
+        const Result result = run(arguments);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains(u"needs --"_s), qPrintable(result.err));
+    }
+    QCOMPARE(snapshot(m_home->root()), before);
+}
+
+void OrvoConfigToolTest::dumpLoadRoundTrip()
+{
+    writeFile(systemDir() + u"/apprc"_s,
+              QByteArrayLiteral("[Proxy]\nHost[$i]=proxy.example\nPort=3128\n\n[Paths]\nCache[$e]=$HOME/cache\n\n[Desktop]\nName=Editor\n"));
+    writeFile(userDir() + u"/apprc"_s,
+              QByteArrayLiteral(
+                  "[Proxy]\nPort[$d]\n\n[Desktop]\nName[de]=Bearbeiter\nComment=mine\n\n[Paths]\nData[$e]=$HOME/data\n\n[Nested][Inner]\nK=a\\sb\n"));
+
+    const QStringList dumpArguments{u"dump"_s, u"--file=apprc"_s, u"--locale=de"_s};
+    const Result first = run(dumpArguments);
+    QCOMPARE(first.exitCode, 0);
+    QVERIFY2(first.out.contains(u"Port[$d]\n"_s), qPrintable(first.out));
+    QVERIFY2(first.out.contains(u"Name[de]=Bearbeiter\n"_s), qPrintable(first.out));
+    QVERIFY2(first.out.contains(u"Data[$e]=$HOME/data\n"_s), qPrintable(first.out));
+
+    // Another machine with the same system files and no user file.
+    QVERIFY(QFile::remove(userDir() + u"/apprc"_s));
+    const Result load = runWithInput({u"load"_s, u"--file=apprc"_s, u"--locale=de"_s}, first.out.toUtf8());
+    QCOMPARE(load.err, QString());
+    QCOMPARE(load.exitCode, 0);
+    const Result second = run(dumpArguments);
+    QCOMPARE(second.out, first.out);
+    // The same content, as the library lays it out.
+    QCOMPARE(readFile(userDir() + u"/apprc"_s),
+             QByteArrayLiteral(
+                 "[Desktop]\nComment=mine\nName[de]=Bearbeiter\n\n[Nested][Inner]\nK=a b\n\n[Paths]\nData[$e]=$HOME/data\n\n[Proxy]\nPort[$d]\n"));
+
+    // The dump of a system file given by its path, without the global files, loads into
+    // a file of its own with the locks that file itself sets.
+    writeFile(userDir() + u"/orvoglobals"_s, QByteArrayLiteral("[Proxy]\nUser=global\n"));
+    const Result system = run({u"dump"_s, u"--file"_s, systemDir() + u"/apprc"_s, u"--no-globals"_s});
+    QVERIFY2(!system.out.contains(u"User=global"_s), qPrintable(system.out));
+    const QString copy = m_home->root() + u"/copy/apprc"_s;
+    const QString dumpFile = m_home->root() + u"/system.dump"_s;
+    writeFile(dumpFile, system.out.toUtf8());
+    Result result = run({u"load"_s, u"--file"_s, copy, dumpFile, u"--quiet"_s});
+    QCOMPARE(result.exitCode, 0);
+    // The lock of the dumped file is a note: locks are loaded from "[$i]" options only.
+    QCOMPARE(readFile(copy),
+             QByteArrayLiteral("[Desktop]\nName=Editor\n\n[Paths]\nCache[$e]=$HOME/cache\n\n[Proxy]\nHost=proxy.example\nPort=3128\n"));
+    writeFile(dumpFile, QByteArrayLiteral("[Proxy]\nHost[$i]=proxy.example\n\n[Locked][$i]\nA=1\n"));
+    result = run({u"load"_s, u"--file"_s, copy, dumpFile, u"--merge"_s, u"--quiet"_s});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(readFile(copy).contains("[Locked][$i]\nA=1\n\n[Paths]"), readFile(copy).constData());
+    QVERIFY2(readFile(copy).contains("Host[$i]=proxy.example\n"), readFile(copy).constData());
+}
+
+void OrvoConfigToolTest::loadReplaceAndMerge()
+{
+    const QString user = userDir() + u"/apprc"_s;
+    writeFile(user, QByteArrayLiteral("[A]\nKeep=1\nOld=1\n\n[B]\nOther=1\n"));
+    Result result = runWithInput({u"load"_s, u"--file=apprc"_s, u"--merge"_s}, QByteArrayLiteral("[A]\nNew=2\nOld=2\n"));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(readFile(user), QByteArrayLiteral("[A]\nKeep=1\nNew=2\nOld=2\n\n[B]\nOther=1\n"));
+
+    // Without --merge the groups of the input become what it says; other groups stay.
+    result = runWithInput({u"load"_s, u"--file=apprc"_s, u"-"_s}, QByteArrayLiteral("# a comment\n[A]\nNew=3\n"));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(readFile(user), QByteArrayLiteral("[A]\nNew=3\n\n[B]\nOther=1\n"));
+}
+
+void OrvoConfigToolTest::malformedLoadChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing =") << QByteArrayLiteral("[A]\nGood=1\nBad\n") << u"Invalid entry (missing '=')"_s;
+    QTest::newRow("open header") << QByteArrayLiteral("[A\nK=v\n") << u"Invalid group header."_s;
+    QTest::newRow("bad escape") << QByteArrayLiteral("[A]\nK=a\\qb\n") << u"Invalid escape sequence"_s;
+    QTest::newRow("file lock") << QByteArrayLiteral("[$i]\n[A]\nK=v\n") << u"locks the whole file"_s;
+}
+
+void OrvoConfigToolTest::malformedLoadChangesNothing()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+    writeFile(userDir() + u"/apprc"_s, QByteArrayLiteral("[A]\nGood=0\n"));
+    const auto before = snapshot(m_home->root());
+    const Result result = runWithInput({u"load"_s, u"--file=apprc"_s}, input);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(message) && result.err.contains(u"standard input"_s), qPrintable(result.err));
+    QVERIFY2(result.err.contains(u"nothing was changed"_s), qPrintable(result.err));
+    QCOMPARE(snapshot(m_home->root()), before);
+}
+
+void OrvoConfigToolTest::loadKeepsAConcurrentWriter()
+{
+    const QString user = userDir() + u"/apprc"_s;
+    writeFile(user, QByteArrayLiteral("[A]\nK=0\n"));
+    // The load waits for its input while another program saves the file.
+    QProcess loader;
+    const QStringList arguments{u"load"_s, u"--file=apprc"_s};
+    start(loader, arguments, {});
+    QVERIFY(loader.waitForStarted());
+    const Result writer = run({u"set"_s, u"--file=apprc"_s, u"--group=Other"_s, u"--key=W"_s, u"--value=written meanwhile"_s});
+    QCOMPARE(writer.exitCode, 0);
+    loader.write(QByteArrayLiteral("[A]\nK=1\nL=2\n"));
+    loader.closeWriteChannel();
+    const Result load = finish(loader, arguments);
+    QCOMPARE(load.exitCode, 0);
+    QCOMPARE(readFile(user), QByteArrayLiteral("[A]\nK=1\nL=2\n\n[Other]\nW=written meanwhile\n"));
+}
+
+void OrvoConfigToolTest::loadRefusedByALock()
+{
+    writeFile(systemDir() + u"/apprc"_s, QByteArrayLiteral("[Proxy]\nHost[$i]=proxy.example\n"));
+    writeFile(userDir() + u"/apprc"_s, QByteArrayLiteral("[Proxy]\nPort=1\n"));
+    const auto before = snapshot(m_home->root());
+    Result result = runWithInput({u"load"_s, u"--file=apprc"_s}, QByteArrayLiteral("[Proxy]\nPort=2\nHost=elsewhere\n"));
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.contains(u"the entry \"Host\" in [Proxy] is locked"_s), qPrintable(result.err));
+    QCOMPARE(snapshot(m_home->root()), before);
+    // The locked value itself may be in the input, as a dump has it.
+    result = runWithInput({u"load"_s, u"--file=apprc"_s}, QByteArrayLiteral("[Proxy]\nPort=2\nHost=proxy.example\n"));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(readFile(userDir() + u"/apprc"_s), QByteArrayLiteral("[Proxy]\nPort=2\n"));
+}
+
+void OrvoConfigToolTest::droppedCommentsAreReported()
+{
+    const QString user = userDir() + u"/apprc"_s;
+    writeFile(user, QByteArrayLiteral("# first\n[G]\n  # second, indented\nK=1\n"));
+    Result result = run({u"set"_s, u"--file=apprc"_s, u"--group=G"_s, u"--key=K"_s, u"--value=2"_s});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, u"orvoconfig: note: saving \"%1\" dropped 2 comment lines (the file is rewritten without its comments)\n"_s.arg(user));
+    QCOMPARE(readFile(user), QByteArrayLiteral("[G]\nK=2\n"));
+
+    writeFile(user, QByteArrayLiteral("# first\n[G]\nK=1\n"));
+    result = run({u"delete"_s, u"--file=apprc"_s, u"--group=G"_s, u"--key=K"_s, u"--quiet"_s});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QString());
+    // No write, no note.
+    writeFile(user, QByteArrayLiteral("# first\n[G]\nK=1\n"));
+    result = run({u"set"_s, u"--file=apprc"_s, u"--group=G"_s, u"--key=K"_s, u"--value=1"_s});
+    QCOMPARE(result.err, QString());
+}
+
+void OrvoConfigToolTest::newSharedFileIsReadableByEveryone()
+{
+    const QString shared = systemDir() + u"/newrc"_s;
+    Result result = run({u"set"_s, u"--file"_s, shared, u"--group=G"_s, u"--key=K"_s, u"--value=v"_s});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(fileMode(shared), 0644);
+    QVERIFY2(result.err.contains(u"created \"%1\" with mode 0644"_s.arg(shared)), qPrintable(result.err));
+
+    const QString chosen = systemDir() + u"/privaterc"_s;
+    result = run({u"set"_s, u"--file"_s, chosen, u"--group=G"_s, u"--key=K"_s, u"--value=v"_s, u"--mode=0640"_s, u"--quiet"_s});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(fileMode(chosen), 0640);
+
+    // The user's own files keep the library's private mode, without a word.
+    result = run({u"set"_s, u"--file=ownrc"_s, u"--group=G"_s, u"--key=K"_s, u"--value=v"_s});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(fileMode(userDir() + u"/ownrc"_s), 0600);
+    // An existing file keeps its mode.
+    QVERIFY(QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    result = run({u"set"_s, u"--file"_s, shared, u"--group=G"_s, u"--key=K"_s, u"--value=w"_s});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(fileMode(shared), 0600);
+}
+
+void OrvoConfigToolTest::manPageNamesEveryCommandAndOption()
+{
+    // What --help offers, the manual page describes: the words the help lists as
+    // commands and options.
+    const Result help = run({u"--help"_s});
+    QCOMPARE(help.exitCode, 0);
+    const QString manual = QString::fromUtf8(readFile(u"" ORVOCONFIG_MANPAGE ""_s)).replace(u"\\-"_s, u"-"_s);
+    QVERIFY(!manual.isEmpty());
+    QStringList words;
+    const QStringList lines = help.out.split(u'\n');
+    bool inCommands = false;
+    for (const QString &line : lines) {
+        if (line == u"Commands:"_s) {
+            inCommands = true;
+            continue;
+        }
+        if (inCommands && !line.startsWith(u"  "_s)) {
+            inCommands = false;
+        }
+        if (inCommands) {
+            words << line.trimmed().section(u' ', 0, 0);
+        }
+    }
+    QVERIFY(words.size() >= 13);
+    const QRegularExpression option(u"--[a-z][a-z-]*"_s);
+    for (auto it = option.globalMatch(help.out); it.hasNext();) {
+        words << it.next().captured();
+    }
+    words.removeDuplicates();
+    for (const QString &word : std::as_const(words)) {
+        const QString pattern = word.startsWith(u'-') ? u"(^|[^-a-z])%1($|[^-a-z])"_s : u"\\.B %1\\n"_s;
+        QVERIFY2(manual.contains(QRegularExpression(pattern.arg(QRegularExpression::escape(word)))), qPrintable(word));
+    }
+}
+
+void OrvoConfigToolTest::bashCompletionOffersCommandsAndOptions()
+{
+    if (QStandardPaths::findExecutable(u"bash"_s).isEmpty()) {
+        QSKIP("bash is not installed");
+    }
+    // The completion asks the program itself, found through PATH as after an install.
+    const QString script = u"source \"" ORVOCONFIG_BASH_COMPLETION
+                           "\" || exit 9\n"
+                           "complete -p orvoconfig >/dev/null || exit 8\n"
+                           "COMP_WORDS=(orvoconfig \"\"); COMP_CWORD=1; _orvoconfig; echo \"${COMPREPLY[*]}\"\n"
+                           "COMP_WORDS=(orvoconfig lo); COMP_CWORD=1; _orvoconfig; echo \"${COMPREPLY[*]}\"\n"
+                           "COMP_WORDS=(orvoconfig --file x load --); COMP_CWORD=4; _orvoconfig; echo \"${COMPREPLY[*]}\"\n"
+                           "COMP_WORDS=(orvoconfig get --type d); COMP_CWORD=3; _orvoconfig; echo \"${COMPREPLY[*]}\"\n"_s;
+    QProcess bash;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"PATH"_s, QFileInfo(u"" ORVOCONFIG_TOOL ""_s).absolutePath() + u':' + env.value(u"PATH"_s));
+    bash.setProcessEnvironment(env);
+    bash.start(u"bash"_s, {u"--norc"_s, u"-c"_s, script});
+    QVERIFY(bash.waitForFinished(30000));
+    QCOMPARE(bash.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(bash.readAllStandardOutput()).split(u'\n');
+    QCOMPARE(lines.value(0), u"get set delete revert groups keys dump files lock unlock writable load watch help"_s);
+    QCOMPARE(lines.value(1), u"lock load"_s);
+    QCOMPARE(lines.value(2), u"--file --group --locale --merge --mode --quiet"_s);
+    QCOMPARE(lines.value(3), u"double datetime"_s);
 }
 
 QTEST_GUILESS_MAIN(OrvoConfigToolTest)

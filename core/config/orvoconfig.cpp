@@ -552,9 +552,36 @@ QStringList OrvoConfigPrivate::cascadeFiles() const
     return files;
 }
 
-void OrvoConfigPrivate::parseGlobalFiles()
+OrvoConfigIniBackend::ReadResult
+OrvoConfigPrivate::parseGlobalFile(const QString &file, const QByteArray &localeBytes, const QString &userFile, const FileRead &afterFile)
+{
+    QExplicitlySharedDataPointer<OrvoConfigIniBackend> reader(new OrvoConfigIniBackend);
+    reader->assignPath(file);
+    OrvoConfigIniBackend::ReadFlags readFlags = OrvoConfigIniBackend::ReadAsGlobal | OrvoConfigIniBackend::AllowExpansion;
+    if (file != userFile) {
+        readFlags |= OrvoConfigIniBackend::ReadAsDefaults;
+    }
+    const auto result = reader->parseFile(localeBytes, entryMap, readFlags, OrvoConfigIniBackend::ReadToLoad);
+    if (afterFile) {
+        afterFile(reader->path(), result, entryMap);
+    }
+    return result;
+}
+
+void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
 {
     const QStringList files = globalFileList();
+    const QByteArray localeBytes = locale.toUtf8();
+    const QString userFile = userGlobalFilePath();
+    if (afterFile) {
+        for (const QString &file : files) {
+            if (parseGlobalFile(file, localeBytes, userFile, afterFile) == OrvoConfigIniBackend::ReadImmutable) {
+                break;
+            }
+        }
+        return;
+    }
+
     QDateTime newest;
     for (const QString &file : files) {
         const QDateTime modified = QFileInfo(file).lastModified();
@@ -574,16 +601,8 @@ void OrvoConfigPrivate::parseGlobalFiles()
         }
     }
 
-    const QByteArray localeBytes = locale.toUtf8();
-    const QString userFile = userGlobalFilePath();
     for (const QString &file : files) {
-        QExplicitlySharedDataPointer<OrvoConfigIniBackend> reader(new OrvoConfigIniBackend);
-        reader->assignPath(file);
-        OrvoConfigIniBackend::ReadFlags readFlags = OrvoConfigIniBackend::ReadAsGlobal | OrvoConfigIniBackend::AllowExpansion;
-        if (file != userFile) {
-            readFlags |= OrvoConfigIniBackend::ReadAsDefaults;
-        }
-        if (reader->parseFile(localeBytes, entryMap, readFlags, OrvoConfigIniBackend::ReadToLoad) == OrvoConfigIniBackend::ReadImmutable) {
+        if (parseGlobalFile(file, localeBytes, userFile, afterFile) == OrvoConfigIniBackend::ReadImmutable) {
             break;
         }
     }
@@ -595,7 +614,7 @@ void OrvoConfigPrivate::parseGlobalFiles()
     cache.insert(key, parsed, 1);
 }
 
-void OrvoConfigPrivate::parseConfigFiles()
+void OrvoConfigPrivate::parseConfigFiles(const FileRead &afterFile)
 {
     QStringList files = cascadeFiles();
     if (openFlags != OrvoConfig::SingleFile) {
@@ -623,12 +642,18 @@ void OrvoConfigPrivate::parseConfigFiles()
             if (result == OrvoConfigIniBackend::ReadImmutable) {
                 fileImmutable = true;
             }
+            if (afterFile) {
+                afterFile(reader->path(), result, entryMap);
+            }
         } else {
             const auto result = backend->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::AllowExpansion, OrvoConfigIniBackend::ReadToLoad);
             if (result == OrvoConfigIniBackend::ReadOpenError) {
                 configState = OrvoConfigBase::AccessNone;
             } else if (result == OrvoConfigIniBackend::ReadImmutable) {
                 fileImmutable = true;
+            }
+            if (afterFile) {
+                afterFile(backend->path(), result, entryMap);
             }
         }
     }

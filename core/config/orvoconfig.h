@@ -72,6 +72,14 @@ public:
     void addConfigSources(const QStringList &sources);
     QStringList additionalConfigSources() const;
 
+    // The files this config is read from, lowest priority first, as
+    // reparseConfiguration() reads them: the global files (with WithGlobals), the
+    // additional sources, the embedded copy, the system copies and the config's own
+    // file. The user's global file and the config's own file are listed even while they
+    // do not exist. A file locked with "[$i]" ends the reading of its part (the global
+    // files, or the rest), so the files after it are not listed.
+    QStringList sourceFiles() const;
+
     QString locale() const;
     bool setLocale(const QString &locale);
 

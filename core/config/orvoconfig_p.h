@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 #include "orvoconfig.h"
 #include "orvoconfigbase.h"
 #include "orvoconfigcore_autotest_p.h"
@@ -92,6 +95,18 @@ public:
     // Forgets the global file list so that the next use computes it again.
     static void clearGlobalFileList();
 
+    // Called after each file of the cascade is read: its path (as the reading backend
+    // resolved it), the result of the read, and the map as it stands after it.
+    using FileRead = std::function<void(const QString &file, OrvoConfigIniBackend::ReadResult result, const OrvoEntryMap &map)>;
+    // Reads the cascade once more, file by file, into a map of its own, as a reparse
+    // reads it; this config is left alone. afterGlobal sees the global files, afterFile
+    // the others. Returns whether the reading went on to the end (no file locked the rest).
+    bool replayCascade(const FileRead &afterGlobal, const FileRead &afterFile) const;
+    // The file that gave key in group the value this config holds; empty when none did.
+    QString entrySourceFile(const QString &group, QAnyStringView key) const;
+    // The same for each of keys (UTF-8), in one reading of the cascade.
+    QStringList entrySourceFiles(const QString &group, const QList<QByteArray> &keys) const;
+
     OrvoConfig::OpenFlags openFlags;
     QStandardPaths::StandardLocation resourceType;
     QExplicitlySharedDataPointer<OrvoConfigIniBackend> backend;
@@ -113,9 +128,12 @@ private:
 
     OrvoEntryMap::LookupFlags effectiveLookup(OrvoEntryMap::LookupFlags flags) const;
 
-    // Reading the cascade, lowest priority first.
-    void parseGlobalFiles();
-    void parseConfigFiles();
+    // Reading the cascade, lowest priority first. With afterFile, the global files are
+    // read from disk, not taken from the per-thread cache.
+    void parseGlobalFiles(const FileRead &afterFile = {});
+    void parseConfigFiles(const FileRead &afterFile = {});
+    OrvoConfigIniBackend::ReadResult
+    parseGlobalFile(const QString &file, const QByteArray &localeBytes, const QString &userFile, const FileRead &afterFile);
     // The files of the cascade proper (without the global files and extra sources).
     QStringList cascadeFiles() const;
 

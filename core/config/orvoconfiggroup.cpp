@@ -327,6 +327,41 @@ bool OrvoConfigGroup::isEntryImmutable(const QString &key) const
     return isEntryImmutable(key.toUtf8().constData());
 }
 
+const OrvoConfigGroupPrivate *OrvoConfigGroupPrivate::get(const OrvoConfigGroup &group)
+{
+    return group.d.data();
+}
+
+QString OrvoConfigGroup::entrySourceFile(const char *key) const
+{
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("entrySourceFile", QString());
+    return OrvoConfigPrivate::get(d->owner())->entrySourceFile(d->fullName(), QAnyStringView(key));
+}
+
+QString OrvoConfigGroup::entrySourceFile(const QString &key) const
+{
+    return entrySourceFile(key.toUtf8().constData());
+}
+
+QMap<QString, QString> OrvoConfigGroup::entrySourceFiles() const
+{
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("entrySourceFiles", (QMap<QString, QString>()));
+    const QStringList keys = keyList();
+    QList<QByteArray> keyBytes;
+    keyBytes.reserve(keys.size());
+    for (const QString &key : keys) {
+        keyBytes.append(key.toUtf8());
+    }
+    const QStringList sources = OrvoConfigPrivate::get(d->owner())->entrySourceFiles(d->fullName(), keyBytes);
+    QMap<QString, QString> files;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (!sources.at(i).isEmpty()) {
+            files.insert(keys.at(i), sources.at(i));
+        }
+    }
+    return files;
+}
+
 bool OrvoConfigGroup::hasGroupImpl(const QString &group) const
 {
     ORVO_RETURN_VAL_IF_INVALID_GROUP("hasGroup", false);

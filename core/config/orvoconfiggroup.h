@@ -96,6 +96,14 @@ public:
     bool isImmutable() const override;
     bool isEntryImmutable(const char *key) const;
     bool isEntryImmutable(const QString &key) const;
+    // The file that gives key the value this group reads: the highest-priority file of
+    // OrvoConfig::sourceFiles() that sets it, or the lower one whose lock kept it. Empty
+    // when no file gives the key a value, or when the value was changed and not saved.
+    QString entrySourceFile(const char *key) const;
+    QString entrySourceFile(const QString &key) const;
+    // The file of each key of keyList(), as entrySourceFile() names it (keys that come
+    // from no file are left out), found in one reading of the cascade.
+    QMap<QString, QString> entrySourceFiles() const;
 
     // --- Reading -------------------------------------------------------------------
 

@@ -77,6 +77,8 @@ public:
     // the master is neither. With QueryLock the lock is master's isGroupImmutable(name),
     // otherwise the group is not locked.
     static Ptr create(const OrvoConfigBase *master, const QString &name, LockQuery lock, Access access);
+    // The record of a handle; null for an invalid handle.
+    static const OrvoConfigGroupPrivate *get(const OrvoConfigGroup &group);
 
     // The record of the enclosing group; null for top-level groups and the root group.
     Ptr parentRecord() const;

@@ -3,7 +3,11 @@
 #include "orvotoolsupport_p.h"
 
 #include "orvoconfig_p.h"
+#include "orvoconfiggroup.h"
+#include "orvoconfiggroup_p.h"
 #include "orvoconfigini_p.h"
+
+#include <vector>
 
 namespace OrvoToolSupport
 {
@@ -39,5 +43,144 @@ QString userGlobalFilePath()
 bool isUserGlobalFile(const OrvoConfig &config)
 {
     return OrvoConfigPrivate::get(&config)->isGlobalFile;
+}
+
+namespace
+{
+struct GroupAccess {
+    OrvoConfigPrivate *config;
+    QString name;
+};
+
+GroupAccess accessOf(const OrvoConfigGroup &group)
+{
+    const OrvoConfigGroupPrivate *record = OrvoConfigGroupPrivate::get(group);
+    if (!record) {
+        return {nullptr, QString()};
+    }
+    return {OrvoConfigPrivate::get(record->owner()), record->fullName()};
+}
+}
+
+bool setLocked(OrvoConfigGroup &group, const QString &key, Lock lock)
+{
+    const GroupAccess access = accessOf(group);
+    if (!access.config) {
+        return false;
+    }
+    OrvoEntryMap &map = access.config->entryMap;
+    const bool locked = lock == Lock::Locked;
+    if (!key.isEmpty()) {
+        const QByteArray keyBytes = key.toUtf8();
+        const auto it = map.findExact(OrvoEntryKeyView{QStringView(access.name), QByteArrayView(keyBytes), false, false});
+        if (it == map.end() || it->second.deleted || it->second.value().isNull()) {
+            return false;
+        }
+        it->second.immutable = locked;
+        it->second.dirty = true;
+        access.config->dirty = true;
+        return true;
+    }
+    const OrvoEntryKey markerKey(access.name, QByteArray());
+    auto marker = map.findExact(markerKey.view());
+    if (marker == map.end()) {
+        marker = map.assign(markerKey, OrvoEntry());
+    }
+    marker->second.immutable = locked;
+    marker->second.dirty = true;
+    if (!locked) {
+        for (auto it = std::next(marker); it != map.end() && it->first.group == access.name; ++it) {
+            if (!it->first.isDefault && it->second.immutable) {
+                it->second.immutable = false;
+                it->second.dirty = true;
+            }
+        }
+    }
+    access.config->dirty = true;
+    return true;
+}
+
+bool saveWithLocks(OrvoConfig &config)
+{
+    OrvoConfigPrivate *d = OrvoConfigPrivate::get(&config);
+    if (d->fileName.isEmpty() || config.isImmutable()) {
+        return false;
+    }
+    // The pending entries as a save gathers them, and the group markers whose lock
+    // changed, which a save leaves to the file.
+    std::vector<OrvoEntryMap::iterator> pending;
+    for (auto it = d->entryMap.begin(); it != d->entryMap.end(); ++it) {
+        if (it->first.isDefault || !it->second.dirty) {
+            continue;
+        }
+        if (it->second.global) {
+            return false;
+        }
+        pending.push_back(it);
+    }
+    if (pending.empty()) {
+        d->dirty = false;
+        return true;
+    }
+    d->backend->createDirectory();
+    if (!d->backend->acquireLock()) {
+        return false;
+    }
+    const bool written = d->backend->writeFile(d->locale.toUtf8(), d->entryMap, pending, OrvoConfigIniBackend::Layer::Own);
+    d->backend->releaseLock();
+    if (written) {
+        d->dirty = false;
+    }
+    return written;
+}
+
+RawEntry rawEntry(const OrvoConfigGroup &group, const QString &key)
+{
+    const GroupAccess access = accessOf(group);
+    if (!access.config) {
+        return RawEntry();
+    }
+    const OrvoEntry entry = access.config->entryRecord(access.name, QAnyStringView(key), OrvoEntryMap::LookupLocalized);
+    if (entry.deleted) {
+        return RawEntry();
+    }
+    return RawEntry{entry.value(), bool(entry.expand)};
+}
+
+void writeRawEntry(OrvoConfigGroup &group, const QString &key, const QByteArray &value, bool expand, int writeFlags)
+{
+    const GroupAccess access = accessOf(group);
+    if (!access.config) {
+        return;
+    }
+    const QByteArray keyBytes = key.toUtf8();
+    if (!access.config->mayWriteEntry(access.name, QAnyStringView(keyBytes), false)) {
+        return;
+    }
+    access.config->storeValue(access.name,
+                              keyBytes.constData(),
+                              value.isNull() ? QByteArray("") : value,
+                              OrvoConfigBase::WriteConfigFlags(writeFlags),
+                              expand ? OrvoConfigPrivate::ExpandOnRead : OrvoConfigPrivate::NoExpansion);
+}
+
+QStringList deletedKeys(const OrvoConfigGroup &group)
+{
+    const GroupAccess access = accessOf(group);
+    QStringList keys;
+    if (!access.config) {
+        return keys;
+    }
+    const OrvoEntryMap &map = access.config->entryMap;
+    for (auto it = map.groupBegin(access.name); it != map.cend() && it->first.group == access.name; ++it) {
+        if (!it->first.key.isNull() && !it->first.isDefault && it->second.deleted) {
+            const QString name = QString::fromUtf8(it->first.key);
+            if (!keys.contains(name)) {
+                keys.append(name);
+            }
+        }
+    }
+    keys.sort();
+    return keys;
 }
 }

@@ -1,11 +1,14 @@
 #ifndef ORVOTOOLSUPPORT_P_H
 #define ORVOTOOLSUPPORT_P_H
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "orvoconfigcore_export.h"
 
 class OrvoConfig;
+class OrvoConfigGroup;
 
 /*
  * The library's own rules for the command-line tools, so that a tool never keeps a copy
@@ -35,6 +38,34 @@ OFW6CONFIGCORE_EXPORT QString userGlobalFilePath();
 // as its own. True also when the file is named by its real path and the home is
 // reached through a symbolic link.
 OFW6CONFIGCORE_EXPORT bool isUserGlobalFile(const OrvoConfig &config);
+
+enum class Lock {
+    Unlocked,
+    Locked,
+};
+
+// Locks or unlocks (the "[$i]" option) key in group, or the group itself when key is
+// empty, in config's map, for saveWithLocks(). Unlocking a group unlocks its entries as
+// well: a file's group lock is read as a lock of each of its entries. Returns false when
+// key has no value in the config.
+OFW6CONFIGCORE_EXPORT bool setLocked(OrvoConfigGroup &group, const QString &key, Lock lock);
+
+// Saves the config's own file as sync() does, the lock changes of setLocked() included:
+// under the file's lock, merged into the file on disk, replaced atomically. The config
+// must have no pending global entries. Returns whether the file was written.
+OFW6CONFIGCORE_EXPORT bool saveWithLocks(OrvoConfig &config);
+
+// The stored bytes of key as reading finds them (localized variant first), and whether
+// they are marked for "$" expansion; a null value when the key has none.
+struct RawEntry {
+    QByteArray value;
+    bool expand = false;
+};
+OFW6CONFIGCORE_EXPORT RawEntry rawEntry(const OrvoConfigGroup &group, const QString &key);
+// Stores value as it is (no conversion), with the expansion mark when expand is set.
+OFW6CONFIGCORE_EXPORT void writeRawEntry(OrvoConfigGroup &group, const QString &key, const QByteArray &value, bool expand, int writeFlags);
+// The keys of group that a file marks deleted ("Key[$d]"), sorted.
+OFW6CONFIGCORE_EXPORT QStringList deletedKeys(const OrvoConfigGroup &group);
 }
 
 #endif

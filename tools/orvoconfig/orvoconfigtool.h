@@ -30,7 +30,13 @@ enum class Command {
     Groups,
     Keys,
     Dump,
+    Files,
+    Lock,
+    Unlock,
+    Writable,
+    Load,
     Watch,
+    Help,
 };
 
 // The command line, checked: every field is meaningful for the command.
@@ -50,6 +56,16 @@ struct Options {
     bool localized = false;
     bool notify = false;
     bool json = false;
+    bool null = false; // end output records with a zero byte
+    bool showOrigin = false;
+    bool lock = false; // set --lock
+    bool quiet = false;
+    bool merge = false; // load --merge
+    bool defaults = false; // dump --defaults
+    bool noGlobals = false; // dump --no-globals
+    int mode = -1; // --mode for a new file; -1 when not given
+    QString input; // load: the file to read, "-" for standard input
+    QString helpTopic; // help: the command asked about, empty for the overview
 };
 
 /*
@@ -75,6 +91,12 @@ private:
     int groups(const Options &options);
     int keys(const Options &options);
     int dump(const Options &options);
+    int setLocked(const Options &options);
+    int files(const Options &options);
+    int lockOrUnlock(const Options &options);
+    int writable(const Options &options);
+    int load(const Options &options);
+    int help(const Options &options);
     int watch(const Options &options);
 
     // Opens the configuration as an application opens it.
@@ -90,10 +112,28 @@ private:
     // returns ExitRefused when it may not.
     int checkWrite(OrvoConfig &config, const OrvoConfigGroup &group, const QStringList &path, const QString *key, OrvoConfigBase::WriteConfigFlags flags);
     // Saves the config; prints the failure and returns ExitRefused when that fails.
-    int save(OrvoConfig &config, OrvoConfigBase::WriteConfigFlags flags);
+    int save(OrvoConfig &config, OrvoConfigBase::WriteConfigFlags flags, const Options &options);
+    // The same for a config whose locks changed (OrvoToolSupport::setLocked).
+    int saveWithLocks(OrvoConfig &config, const Options &options);
     int refused(const QString &file, const QString &reason);
 
     void warnIfUnreadable(const OrvoConfig &config);
+    // Warns when no file of the configuration's own cascade exists (a misspelt name).
+    void warnIfNoFile(const Options &options);
+    // Ends one record of output: a line feed, or a zero byte with --null.
+    void endRecord(const Options &options);
+    // The reason a write of key (or of the group) may not happen; empty when it may.
+    QString whyNotWritable(OrvoConfig &config, const OrvoConfigGroup &group, const QStringList &path, const QString *key,
+                           OrvoConfigBase::WriteConfigFlags flags) const;
+    // What a write does to the file beyond its entries: the comment lines it drops and
+    // the mode of a file it creates. Built before the write, reported after it.
+    struct FileState {
+        QString path;
+        bool existed = false;
+        int comments = 0;
+    };
+    FileState fileState(const QString &path) const;
+    void reportFileChanges(const FileState &before, const Options &options);
 
     QTextStream &m_out;
     QTextStream &m_err;
