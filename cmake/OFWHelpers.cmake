@@ -4,7 +4,7 @@
 # - for every public header, one named like the header in CamelCase (the word of the
 #   header that is its file name apart from case: "orvoconfigbase.h" declares
 #   OrvoConfigBase, so <OrvoConfigBase> includes it), and one for every other exported
-#   top-level class it declares. A header without such a word stops the configuration,
+#   class named Orvo... it declares. A header without such a word stops the configuration,
 #   so no public header can lack its CamelCase form;
 # - the module header <module>, which includes every public header (Qt's <QtCore>). A
 #   header whose own name is the module's is reached through the module header.
@@ -42,7 +42,9 @@ function(ofw_forwarding_headers out_var dir)
                                 "like its file, in CamelCase, exactly once; found: '${own}'")
         endif()
 
-        string(REGEX MATCHALL "\n(class|struct) [A-Z0-9_]+_EXPORT [A-Za-z_][A-Za-z0-9_]*" exported "${text}")
+        # Other exported classes by the public names' prefix: a class of a namespace
+        # (OrvoStandardShortcut::StandardShortcutWatcher) comes with its namespace's header.
+        string(REGEX MATCHALL "\n(class|struct) [A-Z0-9_]+_EXPORT Orvo[A-Za-z0-9_]*" exported "${text}")
         set(header_names ${own})
         foreach(declaration IN LISTS exported)
             string(REGEX REPLACE ".* " "" class_name "${declaration}")
