@@ -1,6 +1,7 @@
 // The load-time initialisers of the GUI library, in the order they must run.
 
 #include "orvoconfiggroupgui_p.h"
+#include "orvoconfigguitranslations_p.h"
 #include "orvostandardshortcut_p.h"
 
 #include <QtGlobal>
@@ -15,6 +16,7 @@
 //   3. the exit-time release of the standard shortcut table.
 
 // 1. Translations: registered before anything else.
+Q_CONSTRUCTOR_FUNCTION(registerOrvoConfigGuiTranslations)
 
 // 2. Colours and fonts: installed before any application code can read a group.
 Q_CONSTRUCTOR_FUNCTION(installOrvoConfigGroupGuiHooks)

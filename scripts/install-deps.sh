@@ -18,6 +18,7 @@ BUILD_PACKAGES=(
     ninja-build
     g++
     qt6-base-dev
+    qt6-base-private-dev
     libqt6dbus6
     qt6-declarative-dev
     qt6-tools-dev

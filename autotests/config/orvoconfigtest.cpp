@@ -1,6 +1,8 @@
 #include "orvoconfigtesthelpers.h"
 #include "testhome.h"
 
+#include <cstdio>
+
 #include "orvoconfig.h"
 #include "orvoconfig_p.h"
 #include "orvoconfigini_p.h"
@@ -69,6 +71,7 @@ private Q_SLOTS:
     void copyToWritesEverything();
     void copyToExistingConfig();
     void copyToOfConfigWithGlobals();
+    void globalFilesReadAgainAfterAnyChange();
     void markAsCleanDropsPendingChanges();
     void destructorSaves();
     void reparseSeesExternalChanges();
@@ -563,59 +566,77 @@ void OrvoConfigTest::globalFileCache()
         OrvoConfig first(u"cache1rc"_s);
         QCOMPARE(first.group(u"Cache"_s).readEntry("Value", QString()), u"one"_s);
     }
+    int reads = OrvoConfigPrivate::globalFileReads();
 
-    // New content, old modification time: the cached parse is used.
-    QVERIFY(writeFile(globals, "[Cache]\nValue=two\n", time));
+    // Unchanged files: the cached parse is used.
     {
         OrvoConfig second(u"cache2rc"_s);
         QCOMPARE(second.group(u"Cache"_s).readEntry("Value", QString()), u"one"_s);
+        QCOMPARE(OrvoConfigPrivate::globalFileReads(), reads);
+    }
+
+    // New content, old modification time: the file is another file now, read again.
+    QVERIFY(writeFile(globals, "[Cache]\nValue=two\n", time));
+    {
+        OrvoConfig second(u"cache2rc"_s);
+        QCOMPARE(second.group(u"Cache"_s).readEntry("Value", QString()), u"two"_s);
+        QCOMPARE(OrvoConfigPrivate::globalFileReads(), ++reads);
 
         // Another locale is another cache entry: that one parses the files.
         QVERIFY(second.setLocale(u"cy"_s));
         QCOMPARE(second.group(u"Cache"_s).readEntry("Value", QString()), u"two"_s);
+        QCOMPARE(OrvoConfigPrivate::globalFileReads(), ++reads);
     }
     {
         // A changed set of files is another cache entry as well.
         QVERIFY(writeFile(highSystemFile(u"orvoglobals"_s), "[Other]\nx=1\n", time));
         OrvoConfig third(u"cache3rc"_s);
         QCOMPARE(third.group(u"Cache"_s).readEntry("Value", QString()), u"two"_s);
+        QCOMPARE(OrvoConfigPrivate::globalFileReads(), ++reads);
         QVERIFY(QFile::remove(highSystemFile(u"orvoglobals"_s)));
     }
 
-    // Back to the first file list; the cached entry of it is stale once the time moves on.
+    // Back to the first file list, whose files have not changed since: its entry serves.
     {
         OrvoConfig fourth(u"cache4rc"_s);
-        QCOMPARE(fourth.group(u"Cache"_s).readEntry("Value", QString()), u"one"_s);
+        QCOMPARE(fourth.group(u"Cache"_s).readEntry("Value", QString()), u"two"_s);
+        QCOMPARE(OrvoConfigPrivate::globalFileReads(), reads);
     }
-    QVERIFY(writeFile(globals, "[Cache]\nValue=two\n", nextGlobalTime()));
+    QVERIFY(writeFile(globals, "[Cache]\nValue=three\n", nextGlobalTime()));
     {
         OrvoConfig fifth(u"cache5rc"_s);
-        QCOMPARE(fifth.group(u"Cache"_s).readEntry("Value", QString()), u"two"_s);
+        QCOMPARE(fifth.group(u"Cache"_s).readEntry("Value", QString()), u"three"_s);
+        QCOMPARE(OrvoConfigPrivate::globalFileReads(), ++reads);
     }
 }
 
 void OrvoConfigTest::globalFileCacheIsPerThread()
 {
     const QString globals = userFile(u"orvoglobals"_s);
-    const QDateTime time = nextGlobalTime();
-    QVERIFY(writeFile(globals, "[Cache]\nValue=one\n", time));
+    QVERIFY(writeFile(globals, "[Cache]\nValue=one\n", nextGlobalTime()));
     {
         OrvoConfig config(u"threadcache1rc"_s);
         QCOMPARE(config.group(u"Cache"_s).readEntry("Value", QString()), u"one"_s);
     }
-    QVERIFY(writeFile(globals, "[Cache]\nValue=two\n", time));
+    const int reads = OrvoConfigPrivate::globalFileReads();
 
+    // The main thread's cache holds the files; another thread reads them itself.
     QString seenInThread;
-    std::unique_ptr<QThread> thread(QThread::create([&seenInThread] {
+    int readsInThread = -1;
+    std::unique_ptr<QThread> thread(QThread::create([&seenInThread, &readsInThread] {
+        const int before = OrvoConfigPrivate::globalFileReads();
         OrvoConfig config(u"threadcache2rc"_s);
         seenInThread = config.group(u"Cache"_s).readEntry("Value", QString());
+        readsInThread = OrvoConfigPrivate::globalFileReads() - before;
     }));
     thread->start();
     QVERIFY(thread->wait(30000));
-    QCOMPARE(seenInThread, u"two"_s);
+    QCOMPARE(seenInThread, u"one"_s);
+    QCOMPARE(readsInThread, 1);
 
     OrvoConfig config(u"threadcache3rc"_s);
     QCOMPARE(config.group(u"Cache"_s).readEntry("Value", QString()), u"one"_s);
+    QCOMPARE(OrvoConfigPrivate::globalFileReads(), reads);
 }
 
 void OrvoConfigTest::configWithoutFile()
@@ -1527,4 +1548,45 @@ void OrvoConfigTest::noHomeNoUserFile()
     config.group(u"G"_s).writeEntry("key", u"value"_s);
     QVERIFY(config.sync());
     QCOMPARE(readFile(path), QByteArray("[G]\nkey=value\n"));
+}
+
+// The parsed global files are shared by the configs of a thread while the files stay as
+// they were. A rewrite that keeps the modification time (two saves within one clock
+// tick, or a tool that restores the time) and the removal of a file must both be seen.
+void OrvoConfigTest::globalFilesReadAgainAfterAnyChange()
+{
+    const QString userGlobals = userFile(u"orvoglobals"_s);
+    const QString systemGlobals = highSystemFile(u"orvoglobals"_s);
+    const QDateTime time = nextGlobalTime();
+    QVERIFY(writeFile(systemGlobals, "[G]\nsystem=yes\n", time.addSecs(-60)));
+    QVERIFY(writeFile(userGlobals, "[G]\nk=one\n", time));
+    {
+        OrvoConfig config(u"stamprc"_s);
+        QCOMPARE(config.group(u"G"_s).readEntry("k", QString()), u"one"_s);
+        QCOMPARE(config.group(u"G"_s).readEntry("system", QString()), u"yes"_s);
+    }
+
+    // Same modification time, same size, other content.
+    QVERIFY(writeFile(userGlobals, "[G]\nk=two\n", time));
+    {
+        OrvoConfig config(u"stamprc"_s);
+        QCOMPARE(config.group(u"G"_s).readEntry("k", QString()), u"two"_s);
+    }
+
+    // A lower file removed: the newest modification time of the list is unchanged.
+    QVERIFY(QFile::remove(systemGlobals));
+    {
+        OrvoConfig config(u"stamprc"_s);
+        QCOMPARE(config.group(u"G"_s).readEntry("k", QString()), u"two"_s);
+        QCOMPARE(config.group(u"G"_s).readEntry("system", u"gone"_s), u"gone"_s);
+    }
+
+    // Replaced by another file carrying an older time.
+    const QString replacement = userGlobals + u".new"_s;
+    QVERIFY(writeFile(replacement, "[G]\nk=three\n", time.addSecs(-3600)));
+    QVERIFY(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(userGlobals).constData()) == 0);
+    {
+        OrvoConfig config(u"stamprc"_s);
+        QCOMPARE(config.group(u"G"_s).readEntry("k", QString()), u"three"_s);
+    }
 }

@@ -10,10 +10,13 @@
 #include <OrvoEMailSettings>
 
 #include <OrvoConfigGroupGui>
+#include <OrvoConfigGui>
 #include <OrvoConfigLoader>
 #include <OrvoConfigSkeleton>
 #include <OrvoStandardActions>
 #include <OrvoStandardShortcut>
+#include <OrvoWindowConfig>
+#include <OrvoWindowStateSaver>
 
 #include "orvoconfig.h"
 #include "orvoconfigbase.h"
@@ -30,20 +33,36 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char *argv[])
 {
+    // A German user gets the library's texts in German from the installed catalogue,
+    // without the program asking for it. Set first: the system locale is read once.
+    const QTemporaryDir emptyHome;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(emptyHome.path()));
+    qputenv("XDG_DATA_DIRS", PACKAGE_DATADIR);
+    qputenv("LC_ALL", "de_DE.UTF-8");
     QCoreApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], SettingsApp::readBackArgument) == 0) {
         return SettingsApp::readBack();
     }
     // The program's own settings, written, saved and read back by a second process;
-    // first, so that its configuration directory is the only one the program has seen.
+    // before anything else opens a configuration, so that its configuration directory
+    // is the only one the program has seen.
     if (const int failed = SettingsApp::writeAndReadBack()) {
         return failed;
+    }
+
+    const QString german = QCoreApplication::translate("OrvoConfig", "Please contact your system administrator.");
+    if (german != QStringLiteral("Bitte wenden Sie sich an Ihren Systemadministrator.")
+        || OrvoStandardShortcut::label(OrvoStandardShortcut::Save) != QStringLiteral("Speichern")) {
+        std::fprintf(stderr, "the installed German catalogue was not loaded from %s: \"%s\"\n", PACKAGE_DATADIR, qPrintable(german));
+        return 1;
     }
 
     // The version the headers were installed with must be the one the package reports.
@@ -140,6 +159,14 @@ int main(int argc, char *argv[])
     ConsumerState::self()->setRuns(ConsumerState::self()->runs() + 1);
     if (ConsumerState::self()->runs() != 1) {
         std::fprintf(stderr, "the generated singleton did not behave\n");
+        return 1;
+    }
+
+    // The window and session headers are installed and their functions exported.
+    volatile auto saveWindowSize = &OrvoWindowConfig::saveWindowSize;
+    const QMetaObject *saver = &OrvoWindowStateSaver::staticMetaObject;
+    if (!saveWindowSize || std::strcmp(saver->className(), "OrvoWindowStateSaver") != 0 || OrvoConfigGui::hasSessionConfig()) {
+        std::fprintf(stderr, "the window state or session interface is not usable\n");
         return 1;
     }
 

@@ -79,7 +79,9 @@ void refreshUserGlobalFile()
 // The parsed global files of this thread, by (file list, locale).
 struct ParsedGlobals {
     OrvoEntryMap map;
-    QDateTime newest;
+    // The state of each file of the list when it was parsed: the copy serves while
+    // every file is exactly as it was.
+    QList<OrvoConfigIniBackend::FileStamp> stamps;
     int generation = 0;
 };
 using GlobalsKey = std::pair<QStringList, QString>;
@@ -89,6 +91,8 @@ QCache<GlobalsKey, ParsedGlobals> &parsedGlobalsCache()
     thread_local QCache<GlobalsKey, ParsedGlobals> cache(100);
     return cache;
 }
+
+thread_local int t_globalFileReads = 0;
 
 bool isAbsoluteName(const QString &name)
 {
@@ -568,6 +572,11 @@ OrvoConfigPrivate::parseGlobalFile(const QString &file, const QByteArray &locale
     return result;
 }
 
+int OrvoConfigPrivate::globalFileReads()
+{
+    return t_globalFileReads;
+}
+
 void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
 {
     const QStringList files = globalFileList();
@@ -582,25 +591,23 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
         return;
     }
 
-    QDateTime newest;
+    QList<OrvoConfigIniBackend::FileStamp> stamps;
+    stamps.reserve(files.size());
     for (const QString &file : files) {
-        const QDateTime modified = QFileInfo(file).lastModified();
-        if (modified.isValid() && (!newest.isValid() || newest < modified)) {
-            newest = modified;
-        }
+        stamps.append(OrvoConfigIniBackend::fileStamp(file));
     }
     const int generation = globalFiles()->generation.loadAcquire();
 
     auto &cache = parsedGlobalsCache();
     const GlobalsKey key(files, locale);
     if (const ParsedGlobals *cached = cache.object(key)) {
-        const bool fresh = cached->generation == generation && (!newest.isValid() || (cached->newest.isValid() && !(cached->newest < newest)));
-        if (fresh) {
+        if (cached->generation == generation && cached->stamps == stamps) {
             entryMap = cached->map;
             return;
         }
     }
 
+    ++t_globalFileReads;
     for (const QString &file : files) {
         if (parseGlobalFile(file, localeBytes, userFile, afterFile) == OrvoConfigIniBackend::ReadImmutable) {
             break;
@@ -609,7 +616,7 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
 
     auto *parsed = new ParsedGlobals;
     parsed->map = entryMap;
-    parsed->newest = newest;
+    parsed->stamps = stamps;
     parsed->generation = generation;
     cache.insert(key, parsed, 1);
 }

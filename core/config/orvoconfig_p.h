@@ -33,6 +33,10 @@ public:
     OrvoConfigPrivate(const OrvoConfigPrivate &) = delete;
     OrvoConfigPrivate &operator=(const OrvoConfigPrivate &) = delete;
 
+    // How often this thread has read the global files from disk rather than taking
+    // them from its cache.
+    static int globalFileReads();
+
     static OrvoConfigPrivate *get(OrvoConfig *config)
     {
         return config->d_ptr;

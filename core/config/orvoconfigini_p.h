@@ -112,6 +112,30 @@ public:
     // Writes the entries of map in file layout to device.
     static void writeGroupedEntries(QByteArray &out, const QByteArray &locale, const OrvoEntryMap &map);
 
+    // What tells one state of a file from another without reading it: identity, size,
+    // and the modification and status-change times to the nanosecond. A file replaced,
+    // rewritten, removed or touched gets another stamp, even within one clock tick of
+    // the modification time (the status-change time moves on every write and rename).
+    struct FileStamp {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        friend bool operator==(const FileStamp &a, const FileStamp &b)
+        {
+            return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size && a.modifiedNs == b.modifiedNs
+                && a.changedNs == b.changedNs;
+        }
+        friend bool operator!=(const FileStamp &a, const FileStamp &b)
+        {
+            return !(a == b);
+        }
+    };
+    // The stamp of the file at path (following links); a missing file has the empty stamp.
+    static FileStamp fileStamp(const QString &path);
+
     // The lock file used for path: path + ".lock", or for an Android document URL a
     // file in the cache location.
     static QString lockFileName(const QString &path);

@@ -130,6 +130,25 @@ bool readConsistently(int fd, QByteArray *out)
 
 // Locking ------------------------------------------------------------------------
 
+OrvoConfigIniBackend::FileStamp OrvoConfigIniBackend::fileStamp(const QString &path)
+{
+    FileStamp stamp;
+    struct stat st;
+    if (OrvoContentUrl::isContentUrl(path) || ::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        return stamp;
+    }
+    const auto ns = [](const struct timespec &t) {
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    stamp.exists = true;
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+    stamp.modifiedNs = ns(st.st_mtim);
+    stamp.changedNs = ns(st.st_ctim);
+    return stamp;
+}
+
 QString OrvoConfigIniBackend::lockFileName(const QString &path)
 {
     if (OrvoContentUrl::isContentUrl(path)) {

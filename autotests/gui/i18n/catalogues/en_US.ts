@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>OrvoTranslationTest</name>
+    <message>
+        <source>catalogue</source>
+        <translation>en_US</translation>
+    </message>
+</context>
+</TS>
