@@ -101,8 +101,10 @@ function(ofw_add_test name)
     else()
         add_test(NAME ${name} COMMAND ${name})
     endif()
+    # The developer's own language must not change what the tests see: they start in
+    # the C locale, and tests of other languages set theirs up themselves.
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=ofw.config.*.debug=false;${ARG_ENV}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=ofw.config.*.debug=false;LC_ALL=C.UTF-8;LANGUAGE=;${ARG_ENV}"
         LABELS "${ARG_LABELS}"
         TIMEOUT 300)
 endfunction()
