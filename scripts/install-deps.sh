@@ -3,22 +3,23 @@
 # sanitizers and build the fuzzers. Installs only what is missing and says nothing
 # when everything is already there.
 #
+#   scripts/install-deps.sh               everything (scripts/run-tests.sh and CI)
+#   scripts/install-deps.sh --build-only  only what a build of the libraries, the tools
+#                                         and the examples needs (scripts/run-demo.sh)
+#
 # Environment:
 #   OFW_SKIP_DEPS=1   do not check or install anything (for machines set up by hand)
 set -euo pipefail
 
-PACKAGES=(
+# The compiler, the build tools and every Qt development package the libraries are
+# built against (Qt's CMake files for Gui need the OpenGL headers of libgl-dev).
+BUILD_PACKAGES=(
     cmake
     ninja-build
     g++
-    pkg-config
     qt6-base-dev
     qt6-base-private-dev
     libqt6dbus6
-    dbus
-    dbus-daemon
-    dbus-bin
-    dbus-session-bus-common
     qt6-declarative-dev
     # Qt's own QML modules imported by the QML tests and the qmlsettings example
     qml6-module-qtqml
@@ -33,6 +34,19 @@ PACKAGES=(
     qt6-tools-dev-tools
     qt6-l10n-tools
     libgl-dev
+)
+
+# Everything: the build, then the tests (the format check, the sanitizer runtimes, the
+# second compiler, the benchmarks' peers and valgrind, the pkg-config check of the
+# installed package, a private session bus for the watcher tests, an X server for GUI
+# tests).
+PACKAGES=(
+    "${BUILD_PACKAGES[@]}"
+    pkg-config
+    dbus
+    dbus-daemon
+    dbus-bin
+    dbus-session-bus-common
     clang
     clang-format
     libclang-rt-14-dev
@@ -42,6 +56,15 @@ PACKAGES=(
     xvfb
     xauth
 )
+
+case "${1:-}" in
+    "") ;;
+    --build-only) PACKAGES=("${BUILD_PACKAGES[@]}") ;;
+    *)
+        echo "usage: install-deps.sh [--build-only]" >&2
+        exit 2
+        ;;
+esac
 
 if [[ "${OFW_SKIP_DEPS:-0}" == "1" ]]; then
     exit 0

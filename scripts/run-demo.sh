@@ -3,8 +3,9 @@
 #
 #   scripts/run-demo.sh
 #
-# Installs missing Debian packages first (scripts/install-deps.sh), builds into
-# build/release and then runs the demo job below.
+# Installs the missing Debian packages that the build needs first
+# (scripts/install-deps.sh --build-only; the test tools are left to run-tests.sh),
+# builds into build/release and then runs the demo job below.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -41,7 +42,7 @@ demo() {
 }
 
 step "Checking build dependencies"
-scripts/install-deps.sh
+scripts/install-deps.sh --build-only
 build
 demo
 step "Demo finished"

@@ -4,8 +4,9 @@
 #      the change of HEAD against its first parent, or against $OFW_FORMAT_BASE)
 #   1. Debug build (build/debug) and the unit tests
 #   2. AddressSanitizer + UndefinedBehaviorSanitizer build (build/asan) and the unit tests
-#   3. installation of the Debug build into a temporary prefix, and a small consumer
-#      project (autotests/consumer) built against it with find_package and run
+#   3. installation of the Debug build into a temporary prefix; the consumer application
+#      (autotests/consumer) built against it with find_package and run, and a small
+#      program built with the flags of `pkg-config --cflags --libs OFW6ConfigCore`
 #   4. a Release build with clang (build/clang) and the unit tests: the library must
 #      build, export and behave the same with the other compiler
 # and prints a summary. Exits non-zero when any step fails; later steps still run
@@ -49,6 +50,24 @@ configure_and_build() {
 run_ctest() {
     step "Running the tests in $1"
     ctest --test-dir "$1" --output-on-failure -j"$JOBS" </dev/null
+}
+
+# pkgconfig_program PREFIX OUTPUT: builds autotests/consumer/pkgconfig/main.cpp with
+# nothing but what pkg-config says for OFW6ConfigCore installed in PREFIX, and runs it.
+pkgconfig_program() {
+    local pc pcdir flags libdir
+    pc="$(find "$1" -name OFW6ConfigCore.pc -print -quit)"
+    if [[ -z "$pc" ]]; then
+        echo "run-tests: no OFW6ConfigCore.pc was installed under $1" >&2
+        return 1
+    fi
+    pcdir="$(dirname "$pc")"
+    PKG_CONFIG_PATH="$pcdir" pkg-config --print-errors --exists OFW6ConfigGui || return 1
+    flags="$(PKG_CONFIG_PATH="$pcdir" pkg-config --print-errors --cflags --libs OFW6ConfigCore)" || return 1
+    libdir="$(PKG_CONFIG_PATH="$pcdir" pkg-config --variable=libdir OFW6ConfigCore)" || return 1
+    echo "pkg-config --cflags --libs OFW6ConfigCore: $flags"
+    # shellcheck disable=SC2086 # the flags are separate words
+    c++ -std=c++17 autotests/consumer/pkgconfig/main.cpp $flags -Wl,-rpath,"$libdir" -o "$2" && "$2" </dev/null
 }
 
 # --- dependencies ---------------------------------------------------------------------
@@ -123,13 +142,21 @@ if [[ $DEBUG_BUILT -eq 1 ]]; then
         else
             record "consumer project" FAILED
         fi
+        step "Building a program with pkg-config against $PREFIX"
+        if pkgconfig_program "$PREFIX" "$TMP/pkgconfig-program"; then
+            record "pkg-config program" passed
+        else
+            record "pkg-config program" FAILED
+        fi
     else
         record "install" FAILED
         record "consumer project" "not run"
+        record "pkg-config program" "not run"
     fi
 else
     record "install" "not run"
     record "consumer project" "not run"
+    record "pkg-config program" "not run"
 fi
 
 # --- 4. Clang build and tests -----------------------------------------------------------

@@ -1,4 +1,6 @@
-// Checks that an installed Orvo can be found, compiled against, linked and loaded.
+// An application built against an installed Orvo: its settings round trip between two
+// processes (settingsapp.cpp), and checks that every part of the package can be found,
+// compiled against, linked and loaded.
 
 #include <OrvoAuthorized>
 #include <OrvoConfigCoreVersion>
@@ -21,8 +23,15 @@
 #include "orvoconfig.h"
 #include "orvoconfigbase.h"
 
+// The module headers and the <Module/Class> form.
+#include <OrvoConfigCore>
+#include <OrvoConfigCore/OrvoConfigBase>
+#include <OrvoConfigGui>
+#include <OrvoConfigGui/OrvoConfigLoader>
+
 #include "consumersettings.h"
 #include "consumerstate.h"
+#include "settingsapp.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -47,6 +56,16 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_DIRS", PACKAGE_DATADIR);
     qputenv("LC_ALL", "de_DE.UTF-8");
     QCoreApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], SettingsApp::readBackArgument) == 0) {
+        return SettingsApp::readBack();
+    }
+    // The program's own settings, written, saved and read back by a second process;
+    // before anything else opens a configuration, so that its configuration directory
+    // is the only one the program has seen.
+    if (const int failed = SettingsApp::writeAndReadBack()) {
+        return failed;
+    }
+
     const QString german = QCoreApplication::translate("OrvoConfig", "Please contact your system administrator.");
     if (german != QStringLiteral("Bitte wenden Sie sich an Ihren Systemadministrator.")
         || OrvoStandardShortcut::label(OrvoStandardShortcut::Save) != QStringLiteral("Speichern")) {
@@ -61,6 +80,11 @@ int main(int argc, char *argv[])
     }
     if (OFW6CONFIG_VERSION != ((OFW6CONFIG_VERSION_MAJOR << 16) | (OFW6CONFIG_VERSION_MINOR << 8) | OFW6CONFIG_VERSION_PATCH)) {
         std::fprintf(stderr, "OFW6CONFIG_VERSION does not match its parts\n");
+        return 1;
+    }
+    if (orvoConfigVersion() != OFW6CONFIG_VERSION || std::strcmp(orvoConfigVersionString(), PACKAGE_VERSION) != 0
+        || OFW6CONFIG_VERSION_CHECK(6, 0, 0) != 0x060000) {
+        std::fprintf(stderr, "the loaded library reports version %s, the package %s\n", orvoConfigVersionString(), PACKAGE_VERSION);
         return 1;
     }
 

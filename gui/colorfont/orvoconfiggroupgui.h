@@ -8,7 +8,7 @@
 #include "orvoconfiggui_export.h"
 
 /*
- * Colours and fonts as config values.
+ * OrvoConfigGroupGui: colours and fonts as config values.
  *
  * Linking this library is enough: when it is loaded it teaches every OrvoConfigGroup
  * of the process to read and write QColor and QFont values. A colour is stored as

@@ -1,0 +1,14 @@
+// The version of the library as it was built, for programs that run against another
+// build than the one whose headers they were compiled with.
+
+#include "orvoconfigcoreversion.h"
+
+unsigned int orvoConfigVersion()
+{
+    return OFW6CONFIG_VERSION;
+}
+
+const char *orvoConfigVersionString()
+{
+    return OFW6CONFIG_VERSION_STRING;
+}
