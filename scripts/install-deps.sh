@@ -21,6 +21,15 @@ BUILD_PACKAGES=(
     qt6-base-private-dev
     libqt6dbus6
     qt6-declarative-dev
+    # Qt's own QML modules imported by the QML tests and the qmlsettings example
+    qml6-module-qtqml
+    qml6-module-qtqml-models
+    qml6-module-qtqml-workerscript
+    qml6-module-qtquick
+    qml6-module-qtquick-window
+    qml6-module-qtquick-templates
+    qml6-module-qtquick-controls
+    qml6-module-qtquick-layouts
     qt6-tools-dev
     qt6-tools-dev-tools
     qt6-l10n-tools

@@ -18,6 +18,8 @@
 #include <OrvoWindowConfig>
 #include <OrvoWindowStateSaver>
 
+#include <OrvoConfigPropertyMap>
+
 #include "orvoconfig.h"
 #include "orvoconfigbase.h"
 
@@ -33,8 +35,14 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <cstdio>
 #include <cstring>
@@ -167,6 +175,43 @@ int main(int argc, char *argv[])
     const QMetaObject *saver = &OrvoWindowStateSaver::staticMetaObject;
     if (!saveWindowSize || std::strcmp(saver->className(), "OrvoWindowStateSaver") != 0 || OrvoConfigGui::hasSessionConfig()) {
         std::fprintf(stderr, "the window state or session interface is not usable\n");
+        return 1;
+    }
+
+    // The QML module, found by an engine through the installed import path: a settings
+    // page bound to the skeleton through the property map, asking the restrictions.
+    const QString importDir = QStringLiteral(OFW_QML_IMPORT_DIR);
+    if (!QFileInfo::exists(importDir + QStringLiteral("/org/orvo/config/qmldir"))) {
+        std::fprintf(stderr, "the package's QML import path %s holds no org.orvo.config module\n", OFW_QML_IMPORT_DIR);
+        return 1;
+    }
+    QQmlEngine engine;
+    engine.addImportPath(importDir);
+    OrvoConfigPropertyMap settingsMap(skeleton, nullptr);
+    QQmlComponent component(&engine);
+    component.setData(QByteArrayLiteral("import QtQml\n"
+                                        "import org.orvo.config\n"
+                                        "QtObject {\n"
+                                        "    required property QtObject settings\n"
+                                        "    property bool shellAllowed: OrvoAuthorized.authorize(\"shell_access\")\n"
+                                        "    property var tint: settings.Tint\n"
+                                        "    function retint() { settings.Tint = \"#102030\" }\n"
+                                        "}\n"),
+                      QUrl(QStringLiteral("qrc:/page.qml")));
+    const std::unique_ptr<QObject> page(
+        component.isReady() ? component.createWithInitialProperties({{QStringLiteral("settings"), QVariant::fromValue<QObject *>(&settingsMap)}})
+                            : nullptr);
+    if (!page) {
+        std::fprintf(stderr, "the QML page did not load: %s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    if (!page->property("shellAllowed").toBool() || page->property("tint").value<QColor>() != QColor(10, 20, 30)) {
+        std::fprintf(stderr, "the QML page sees wrong values\n");
+        return 1;
+    }
+    QMetaObject::invokeMethod(page.get(), "retint");
+    if (loader.property(QStringLiteral("Tint")) != QVariant(QColor(0x10, 0x20, 0x30))) {
+        std::fprintf(stderr, "a colour set from QML did not reach the skeleton\n");
         return 1;
     }
 
