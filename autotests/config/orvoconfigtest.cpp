@@ -338,7 +338,7 @@ void OrvoConfigTest::configOfTheGlobalFileItself()
     QCOMPARE(config.name(), u"orvoglobals"_s);
     QCOMPARE(config.locationType(), QStandardPaths::GenericConfigLocation);
     const OrvoConfigPrivate *d = OrvoConfigPrivate::get(&config);
-    QVERIFY(d->isGlobalFile);
+    QVERIFY(d->m_isGlobalFile);
     OrvoConfigGroup g = config.group(u"G"_s);
     QCOMPARE(g.readEntry("user", QString()), u"1"_s);
     QVERIFY(!g.hasKey("system"));

@@ -149,18 +149,18 @@ void runAndWait(const QString &program, const QStringList &arguments)
 // OrvoConfigPrivate --------------------------------------------------------------
 
 OrvoConfigPrivate::OrvoConfigPrivate(OrvoConfig::OpenFlags flags, QStandardPaths::StandardLocation type)
-    : openFlags(flags)
-    , resourceType(type)
-    , backend(new OrvoConfigIniBackend)
-    , dirty(false)
-    , readDefaults(false)
-    , fileImmutable(false)
-    , isGlobalFile(false)
-    , configState(OrvoConfigBase::AccessNone)
+    : m_openFlags(flags)
+    , m_resourceType(type)
+    , m_backend(new OrvoConfigIniBackend)
+    , m_dirty(false)
+    , m_readDefaults(false)
+    , m_fileImmutable(false)
+    , m_isGlobalFile(false)
+    , m_configState(OrvoConfigBase::AccessNone)
 {
     refreshUserGlobalFile();
 
-    locale = QLocale().name();
+    m_locale = QLocale().name();
 
     GlobalFiles *g = globalFiles();
     bool useEtc;
@@ -173,9 +173,9 @@ OrvoConfigPrivate::OrvoConfigPrivate(OrvoConfig::OpenFlags flags, QStandardPaths
         useEtc = g->useEtc;
     }
     if (useEtc) {
-        etcConfigPath = QStringLiteral("/etc/orvo5rc");
-        if (!QFileInfo(etcConfigPath).isReadable()) {
-            etcConfigPath.clear();
+        m_etcConfigPath = QStringLiteral("/etc/orvo5rc");
+        if (!QFileInfo(m_etcConfigPath).isReadable()) {
+            m_etcConfigPath.clear();
             QMutexLocker locker(&g->mutex);
             g->useEtc = false;
         }
@@ -204,8 +204,8 @@ QStringList OrvoConfigPrivate::globalFileList() const
         const QStringList user = OrvoStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("orvoglobals"));
         const QStringList system = OrvoStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("system.orvoglobals"));
         QStringList list;
-        if (!etcConfigPath.isEmpty()) {
-            list.append(etcConfigPath);
+        if (!m_etcConfigPath.isEmpty()) {
+            list.append(m_etcConfigPath);
         }
         for (auto it = system.crbegin(); it != system.crend(); ++it) {
             list.append(*it);
@@ -227,7 +227,7 @@ void OrvoConfigPrivate::clearGlobalFileList()
 
 void OrvoConfigPrivate::setFileName(const QString &name)
 {
-    fileName = name;
+    m_fileName = name;
 
     QString path;
     if (!name.isEmpty() && !isAbsoluteName(name)) {
@@ -235,67 +235,67 @@ void OrvoConfigPrivate::setFileName(const QString &name)
     } else if (!name.isEmpty()) {
         const QString canonical = OrvoContentUrl::isContentUrl(name) ? QString() : QFileInfo(name).canonicalFilePath();
         if (!canonical.isEmpty()) {
-            fileName = canonical;
+            m_fileName = canonical;
         }
-        path = fileName;
-    } else if (openFlags & OrvoConfig::WithCascade) {
+        path = m_fileName;
+    } else if (m_openFlags & OrvoConfig::WithCascade) {
         const QString mainName = OrvoConfig::mainConfigName();
         if (isAbsoluteName(mainName)) {
             // "--config /some/file" names the file itself, not one below the location.
             setFileName(mainName);
             return;
         }
-        fileName = mainName;
-        path = userFilePath(fileName);
-    } else if ((openFlags & OrvoConfig::WithGlobals) && !isGlobalFile) {
-        resourceType = QStandardPaths::GenericConfigLocation;
-        fileName = QStringLiteral("orvoglobals");
+        m_fileName = mainName;
+        path = userFilePath(m_fileName);
+    } else if ((m_openFlags & OrvoConfig::WithGlobals) && !m_isGlobalFile) {
+        m_resourceType = QStandardPaths::GenericConfigLocation;
+        m_fileName = QStringLiteral("orvoglobals");
         path = userGlobalFilePath();
     } else {
-        openFlags = OrvoConfig::SingleFile;
+        m_openFlags = OrvoConfig::SingleFile;
         return;
     }
     if (path.isEmpty()) {
         // No user location to save in (no home): the config has no file of its own,
         // rather than one below "/" or the current directory.
-        qCWarning(OFW_CONFIG_CORE) << "HOME is not set, so" << fileName << "has no file in the user's home: its changes are not saved";
-        backend = new OrvoConfigIniBackend;
-        isGlobalFile = false;
-        configState = backend->accessLevel();
+        qCWarning(OFW_CONFIG_CORE) << "HOME is not set, so" << m_fileName << "has no file in the user's home: its changes are not saved";
+        m_backend = new OrvoConfigIniBackend;
+        m_isGlobalFile = false;
+        m_configState = m_backend->accessLevel();
         return;
     }
 
     const QString userGlobal = userGlobalFilePath();
-    isGlobalFile = path == userGlobal;
-    if (!isGlobalFile && isAbsoluteName(name) && !OrvoContentUrl::isContentUrl(name)) {
+    m_isGlobalFile = path == userGlobal;
+    if (!m_isGlobalFile && isAbsoluteName(name) && !OrvoContentUrl::isContentUrl(name)) {
         // An absolute name has been resolved to the file itself; the global file's path
         // may lead there through a link (a home reached through a symbolic link). Taken
         // for another file, it would be locked twice by its own save.
         const QString canonicalGlobal = QFileInfo(userGlobal).canonicalFilePath();
-        isGlobalFile = !canonicalGlobal.isEmpty() && canonicalGlobal == path;
+        m_isGlobalFile = !canonicalGlobal.isEmpty() && canonicalGlobal == path;
     }
     // The name as given still shows the links that led to the resolved path.
-    backend->assignPath(path, isAbsoluteName(name) ? name : QString());
-    configState = backend->accessLevel();
+    m_backend->assignPath(path, isAbsoluteName(name) ? name : QString());
+    m_configState = m_backend->accessLevel();
 }
 
 QString OrvoConfigPrivate::userFilePath(const QString &name) const
 {
-    const QString location = OrvoStandardPaths::writableLocation(resourceType);
+    const QString location = OrvoStandardPaths::writableLocation(m_resourceType);
     return location.isEmpty() ? QString() : location + QLatin1Char('/') + name;
 }
 
 OrvoEntryMap::LookupFlags OrvoConfigPrivate::effectiveLookup(OrvoEntryMap::LookupFlags flags) const
 {
-    return readDefaults ? (flags | OrvoEntryMap::LookupDefault) : flags;
+    return m_readDefaults ? (flags | OrvoEntryMap::LookupDefault) : flags;
 }
 
 bool OrvoConfigPrivate::mayWriteEntry(const QString &group, QAnyStringView key, bool isDefault) const
 {
-    if (fileImmutable) {
+    if (m_fileImmutable) {
         return isDefault;
     }
-    return isDefault || !entryMap.hasOption(group, key, OrvoEntryMap::LookupLocalized, OrvoEntryMap::SetImmutable);
+    return isDefault || !m_entryMap.hasOption(group, key, OrvoEntryMap::LookupLocalized, OrvoEntryMap::SetImmutable);
 }
 
 namespace
@@ -335,14 +335,14 @@ void OrvoConfigPrivate::storeValue(const QString &group, const char *key, const 
     if (value.isNull()) {
         options |= OrvoEntryMap::SetDeleted;
     }
-    if ((flags & OrvoConfigBase::WriteLocalized) && locale.contains(QLatin1Char('_'))) {
+    if ((flags & OrvoConfigBase::WriteLocalized) && m_locale.contains(QLatin1Char('_'))) {
         // The value is for a language-and-country locale, like one read from a file
         // under that name; without the mark the write could never replace it.
         options |= OrvoEntryMap::SetCountryLocale;
     }
-    const bool changed = entryMap.put(group, QByteArray(key), value, options);
+    const bool changed = m_entryMap.put(group, QByteArray(key), value, options);
     if (changed && (flags & OrvoConfigBase::WriteToFile)) {
-        dirty = true;
+        m_dirty = true;
     }
 }
 
@@ -357,15 +357,15 @@ void OrvoConfigPrivate::restoreDefault(const QString &group, const char *key, Or
     if ((flags & OrvoConfigBase::WriteToFile) && (flags & OrvoConfigBase::WriteNotify)) {
         options |= OrvoEntryMap::SetNotify;
     }
-    if (entryMap.restore(group, QAnyStringView(key), options, OrvoEntryMap::LookupNone)) {
-        dirty = true;
+    if (m_entryMap.restore(group, QAnyStringView(key), options, OrvoEntryMap::LookupNone)) {
+        m_dirty = true;
     }
 }
 
 QByteArray OrvoConfigPrivate::rawValue(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const
 {
-    const auto it = entryMap.lookup(group, key, effectiveLookup(flags));
-    if (it == entryMap.cend()) {
+    const auto it = m_entryMap.lookup(group, key, effectiveLookup(flags));
+    if (it == m_entryMap.cend()) {
         return QByteArray();
     }
     return it->second.value();
@@ -373,8 +373,8 @@ QByteArray OrvoConfigPrivate::rawValue(const QString &group, QAnyStringView key,
 
 OrvoEntry OrvoConfigPrivate::entryRecord(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const
 {
-    const auto it = entryMap.lookup(group, key, effectiveLookup(flags));
-    if (it == entryMap.cend()) {
+    const auto it = m_entryMap.lookup(group, key, effectiveLookup(flags));
+    if (it == m_entryMap.cend()) {
         return OrvoEntry();
     }
     return it->second;
@@ -382,47 +382,47 @@ OrvoEntry OrvoConfigPrivate::entryRecord(const QString &group, QAnyStringView ke
 
 QString OrvoConfigPrivate::stringValue(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags, bool *expand) const
 {
-    return entryMap.stringOf(group, key, QString(), effectiveLookup(flags), expand);
+    return m_entryMap.stringOf(group, key, QString(), effectiveLookup(flags), expand);
 }
 
 const OrvoEntry *OrvoConfigPrivate::findEntry(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const
 {
-    const auto it = entryMap.lookup(group, key, flags);
-    return it == entryMap.cend() ? nullptr : &it->second;
+    const auto it = m_entryMap.lookup(group, key, flags);
+    return it == m_entryMap.cend() ? nullptr : &it->second;
 }
 
 bool OrvoConfigPrivate::putEntry(const QString &group, const QByteArray &key, const QByteArray &value, OrvoEntryMap::SetOptions options)
 {
-    const bool changed = entryMap.put(group, key, value, options);
+    const bool changed = m_entryMap.put(group, key, value, options);
     if (changed) {
-        dirty = true;
+        m_dirty = true;
     }
     return changed;
 }
 
 QStringList OrvoConfigPrivate::childGroupNames(const QString &group) const
 {
-    return entryMap.childGroupNames(group);
+    return m_entryMap.childGroupNames(group);
 }
 
 bool OrvoConfigPrivate::groupHasLiveEntries(const QString &group) const
 {
-    return entryMap.groupHasLiveEntries(group);
+    return m_entryMap.groupHasLiveEntries(group);
 }
 
 QStringList OrvoConfigPrivate::groupAndSubgroupNames(const QString &group) const
 {
-    return entryMap.groupAndSubgroupNames(group);
+    return m_entryMap.groupAndSubgroupNames(group);
 }
 
 QList<QByteArray> OrvoConfigPrivate::liveKeysOf(const QString &group) const
 {
-    return entryMap.liveKeysOf(group);
+    return m_entryMap.liveKeysOf(group);
 }
 
 QStringList OrvoConfigPrivate::keyNames(const QString &group) const
 {
-    return entryMap.keyNames(group);
+    return m_entryMap.keyNames(group);
 }
 
 void OrvoConfigPrivate::copyGroupEntries(const QString &source,
@@ -437,7 +437,7 @@ void OrvoConfigPrivate::copyGroupEntries(const QString &source,
 
     // Collect first: source and destination may be the same map.
     std::vector<std::pair<OrvoEntryKey, OrvoEntry>> copies;
-    entryMap.visitGroupAndSubgroups(source, [&](const OrvoEntryMap::value_type &e) {
+    m_entryMap.visitGroupAndSubgroups(source, [&](const OrvoEntryMap::value_type &e) {
         OrvoEntryKey key = e.first;
         if (flags & OrvoConfigBase::WriteLocalized) {
             key.localized = true;
@@ -461,59 +461,59 @@ void OrvoConfigPrivate::copyGroupEntries(const QString &source,
         if (target->isLockedAgainstCopy(copy.first)) {
             continue;
         }
-        target->entryMap.assign(copy.first, copy.second);
+        target->m_entryMap.assign(copy.first, copy.second);
     }
     if (flags & OrvoConfigBase::WriteToFile) {
-        target->dirty = true;
+        target->m_dirty = true;
     }
 }
 
 bool OrvoConfigPrivate::isLockedAgainstCopy(const OrvoEntryKey &key) const
 {
-    if (fileImmutable) {
+    if (m_fileImmutable) {
         return true;
     }
-    const auto marker = entryMap.findExact(OrvoEntryKeyView::marker(QStringView(key.group)));
-    if (marker != entryMap.cend() && marker->second.immutable) {
+    const auto marker = m_entryMap.findExact(OrvoEntryKeyView::marker(QStringView(key.group)));
+    if (marker != m_entryMap.cend() && marker->second.immutable) {
         return true;
     }
     if (key.key.isNull()) {
         return false;
     }
-    const auto exact = entryMap.findExact(key.view());
-    if (exact != entryMap.cend() && exact->second.immutable) {
+    const auto exact = m_entryMap.findExact(key.view());
+    if (exact != m_entryMap.cend() && exact->second.immutable) {
         return true;
     }
     const OrvoEntryMap::LookupFlags flags = key.isDefault ? OrvoEntryMap::LookupDefault : OrvoEntryMap::LookupNone;
-    return entryMap.hasOption(key.group, QByteArrayView(key.key), flags | OrvoEntryMap::LookupLocalized, OrvoEntryMap::SetImmutable)
-        || entryMap.hasOption(key.group, QByteArrayView(key.key), flags, OrvoEntryMap::SetImmutable);
+    return m_entryMap.hasOption(key.group, QByteArrayView(key.key), flags | OrvoEntryMap::LookupLocalized, OrvoEntryMap::SetImmutable)
+        || m_entryMap.hasOption(key.group, QByteArrayView(key.key), flags, OrvoEntryMap::SetImmutable);
 }
 
 bool OrvoConfigPrivate::hasLocks() const
 {
-    if (fileImmutable) {
+    if (m_fileImmutable) {
         return true;
     }
-    return std::any_of(entryMap.cbegin(), entryMap.cend(), [](const OrvoEntryMap::value_type &e) {
+    return std::any_of(m_entryMap.cbegin(), m_entryMap.cend(), [](const OrvoEntryMap::value_type &e) {
         return e.second.immutable;
     });
 }
 
 void OrvoConfigPrivate::takeEntriesKeepingLocks(const OrvoEntryMap &source, bool keepGlobals)
 {
-    if (fileImmutable) {
+    if (m_fileImmutable) {
         // Nothing of a locked file changes.
         return;
     }
     // What is locked here stays: locked entries and everything of a locked group.
     OrvoEntryMap merged;
-    for (const auto &e : entryMap) {
+    for (const auto &e : m_entryMap) {
         if (e.second.immutable) {
             merged.assign(e.first, e.second);
             continue;
         }
-        const auto marker = entryMap.findExact(OrvoEntryKeyView::marker(QStringView(e.first.group)));
-        if (marker != entryMap.cend() && marker->second.immutable) {
+        const auto marker = m_entryMap.findExact(OrvoEntryKeyView::marker(QStringView(e.first.group)));
+        if (marker != m_entryMap.cend() && marker->second.immutable) {
             merged.assign(e.first, e.second);
         }
     }
@@ -525,32 +525,32 @@ void OrvoConfigPrivate::takeEntriesKeepingLocks(const OrvoEntryMap &source, bool
         entry.dirty = keepGlobals || !entry.global;
         merged.assign(e.first, entry);
     }
-    entryMap = std::move(merged);
+    m_entryMap = std::move(merged);
 }
 
 QStringList OrvoConfigPrivate::cascadeFiles() const
 {
     QStringList files;
-    if (!(openFlags & OrvoConfig::WithCascade)) {
-        files.append(backend->path());
-    } else if (isGlobalFile) {
+    if (!(m_openFlags & OrvoConfig::WithCascade)) {
+        files.append(m_backend->path());
+    } else if (m_isGlobalFile) {
         files = globalFileList();
-    } else if (!isAbsoluteName(fileName)) {
-        const QStringList found = OrvoStandardPaths::locateAll(resourceType, fileName);
+    } else if (!isAbsoluteName(m_fileName)) {
+        const QStringList found = OrvoStandardPaths::locateAll(m_resourceType, m_fileName);
         for (const QString &file : found) {
             const QString canonical = QFileInfo(file).canonicalFilePath();
             files.prepend(canonical.isEmpty() ? file : canonical);
         }
-        const QString resource = QLatin1String(":/orvoconfig/") + fileName;
+        const QString resource = QLatin1String(":/orvoconfig/") + m_fileName;
         if (QFile::exists(resource)) {
             files.prepend(resource);
         }
-    } else if (fileExists(fileName)) {
-        if (OrvoContentUrl::isContentUrl(fileName)) {
-            files.append(fileName);
+    } else if (fileExists(m_fileName)) {
+        if (OrvoContentUrl::isContentUrl(m_fileName)) {
+            files.append(m_fileName);
         } else {
-            const QString canonical = QFileInfo(fileName).canonicalFilePath();
-            files.append(canonical.isEmpty() ? fileName : canonical);
+            const QString canonical = QFileInfo(m_fileName).canonicalFilePath();
+            files.append(canonical.isEmpty() ? m_fileName : canonical);
         }
     }
     return files;
@@ -565,9 +565,9 @@ OrvoConfigPrivate::parseGlobalFile(const QString &file, const QByteArray &locale
     if (file != userFile) {
         readFlags |= OrvoConfigIniBackend::ReadAsDefaults;
     }
-    const auto result = reader->parseFile(localeBytes, entryMap, readFlags, OrvoConfigIniBackend::ReadToLoad);
+    const auto result = reader->parseFile(localeBytes, m_entryMap, readFlags, OrvoConfigIniBackend::ReadToLoad);
     if (afterFile) {
-        afterFile(reader->path(), result, entryMap);
+        afterFile(reader->path(), result, m_entryMap);
     }
     return result;
 }
@@ -580,7 +580,7 @@ int OrvoConfigPrivate::globalFileReads()
 void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
 {
     const QStringList files = globalFileList();
-    const QByteArray localeBytes = locale.toUtf8();
+    const QByteArray localeBytes = m_locale.toUtf8();
     const QString userFile = userGlobalFilePath();
     if (afterFile) {
         for (const QString &file : files) {
@@ -599,10 +599,10 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
     const int generation = globalFiles()->generation.loadAcquire();
 
     auto &cache = parsedGlobalsCache();
-    const GlobalsKey key(files, locale);
+    const GlobalsKey key(files, m_locale);
     if (const ParsedGlobals *cached = cache.object(key)) {
         if (cached->generation == generation && cached->stamps == stamps) {
-            entryMap = cached->map;
+            m_entryMap = cached->map;
             return;
         }
     }
@@ -615,7 +615,7 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
     }
 
     auto *parsed = new ParsedGlobals;
-    parsed->map = entryMap;
+    parsed->map = m_entryMap;
     parsed->stamps = stamps;
     parsed->generation = generation;
     cache.insert(key, parsed, 1);
@@ -624,14 +624,14 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
 void OrvoConfigPrivate::parseConfigFiles(const FileRead &afterFile)
 {
     QStringList files = cascadeFiles();
-    if (openFlags != OrvoConfig::SingleFile) {
-        files = extraSources + files;
+    if (m_openFlags != OrvoConfig::SingleFile) {
+        files = m_extraSources + files;
     }
 
-    const QByteArray localeBytes = locale.toUtf8();
-    const QString ownPath = backend->path();
+    const QByteArray localeBytes = m_locale.toUtf8();
+    const QString ownPath = m_backend->path();
     for (const QString &file : std::as_const(files)) {
-        if (fileImmutable) {
+        if (m_fileImmutable) {
             break;
         }
         // Compared as resolved too: the global file list names the user's global file by
@@ -644,23 +644,23 @@ void OrvoConfigPrivate::parseConfigFiles(const FileRead &afterFile)
             own = reader->path() == ownPath;
         }
         if (!own) {
-            const auto result = reader->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion,
+            const auto result = reader->parseFile(localeBytes, m_entryMap, OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion,
                                                 OrvoConfigIniBackend::ReadToLoad);
             if (result == OrvoConfigIniBackend::ReadImmutable) {
-                fileImmutable = true;
+                m_fileImmutable = true;
             }
             if (afterFile) {
-                afterFile(reader->path(), result, entryMap);
+                afterFile(reader->path(), result, m_entryMap);
             }
         } else {
-            const auto result = backend->parseFile(localeBytes, entryMap, OrvoConfigIniBackend::AllowExpansion, OrvoConfigIniBackend::ReadToLoad);
+            const auto result = m_backend->parseFile(localeBytes, m_entryMap, OrvoConfigIniBackend::AllowExpansion, OrvoConfigIniBackend::ReadToLoad);
             if (result == OrvoConfigIniBackend::ReadOpenError) {
-                configState = OrvoConfigBase::AccessNone;
+                m_configState = OrvoConfigBase::AccessNone;
             } else if (result == OrvoConfigIniBackend::ReadImmutable) {
-                fileImmutable = true;
+                m_fileImmutable = true;
             }
             if (afterFile) {
-                afterFile(backend->path(), result, entryMap);
+                afterFile(m_backend->path(), result, m_entryMap);
             }
         }
     }
@@ -699,10 +699,10 @@ DirtyScan scanDirty(OrvoEntryMap &map)
 bool OrvoConfigPrivate::writeLayer(OrvoConfigIniBackend &target, const QByteArray &localeBytes, const std::vector<OrvoEntryMap::iterator> &pending,
                                    OrvoConfigIniBackend::Layer layer)
 {
-    if (!target.writeFile(localeBytes, entryMap, pending, layer)) {
+    if (!target.writeFile(localeBytes, m_entryMap, pending, layer)) {
         return false;
     }
-    if (layer == OrvoConfigIniBackend::Layer::Global || isGlobalFile) {
+    if (layer == OrvoConfigIniBackend::Layer::Global || m_isGlobalFile) {
         // Configs of this thread re-read the global files they cached.
         globalFiles()->generation.fetchAndAddRelease(1);
     }
@@ -716,22 +716,22 @@ bool OrvoConfigPrivate::writeLayer(OrvoConfigIniBackend &target, const QByteArra
  */
 bool OrvoConfigPrivate::writeDirtyEntries()
 {
-    const QByteArray localeBytes = locale.toUtf8();
-    backend->createDirectory();
+    const QByteArray localeBytes = m_locale.toUtf8();
+    m_backend->createDirectory();
 
     bool ownLocked = false;
-    if (configState == OrvoConfigBase::AccessReadWrite) {
-        if (!backend->acquireLock()) {
+    if (m_configState == OrvoConfigBase::AccessReadWrite) {
+        if (!m_backend->acquireLock()) {
             qCWarning(OFW_CONFIG_CORE) << "couldn't lock local file";
             return false;
         }
         ownLocked = true;
     }
 
-    const DirtyScan scan = scanDirty(entryMap);
+    const DirtyScan scan = scanDirty(m_entryMap);
     bool saved = true;
 
-    if ((openFlags & OrvoConfig::WithGlobals) && !isGlobalFile && scan.writeGlobals) {
+    if ((m_openFlags & OrvoConfig::WithGlobals) && !m_isGlobalFile && scan.writeGlobals) {
         QExplicitlySharedDataPointer<OrvoConfigIniBackend> globalBackend(new OrvoConfigIniBackend);
         globalBackend->assignPath(userGlobalFilePath());
         // The global file is written under its lock whatever the own file allows: other
@@ -739,7 +739,7 @@ bool OrvoConfigPrivate::writeDirtyEntries()
         if (!globalBackend->acquireLock()) {
             qCWarning(OFW_CONFIG_CORE) << "couldn't lock global file";
             if (ownLocked) {
-                backend->releaseLock();
+                m_backend->releaseLock();
             }
             return false;
         }
@@ -748,23 +748,23 @@ bool OrvoConfigPrivate::writeDirtyEntries()
         globalBackend->releaseLock();
     }
 
-    if (isGlobalFile && scan.writeGlobals) {
+    if (m_isGlobalFile && scan.writeGlobals) {
         // The own file is the user's global file: that is where global entries belong.
-        saved = writeLayer(*backend, localeBytes, scan.globalPending, OrvoConfigIniBackend::Layer::Global) && saved;
-    } else if (!(openFlags & OrvoConfig::WithGlobals) && scan.writeGlobals) {
+        saved = writeLayer(*m_backend, localeBytes, scan.globalPending, OrvoConfigIniBackend::Layer::Global) && saved;
+    } else if (!(m_openFlags & OrvoConfig::WithGlobals) && scan.writeGlobals) {
         // Nowhere to save them: say so instead of reporting success.
-        qCWarning(OFW_CONFIG_CORE) << "Global entries of" << fileName << "are not saved: the config does not include the global files";
+        qCWarning(OFW_CONFIG_CORE) << "Global entries of" << m_fileName << "are not saved: the config does not include the global files";
         saved = false;
     }
 
     if (scan.writeOwn) {
-        saved = writeLayer(*backend, localeBytes, scan.ownPending, OrvoConfigIniBackend::Layer::Own) && saved;
+        saved = writeLayer(*m_backend, localeBytes, scan.ownPending, OrvoConfigIniBackend::Layer::Own) && saved;
     }
 
     if (ownLocked) {
-        backend->releaseLock();
+        m_backend->releaseLock();
     }
-    dirty = !saved;
+    m_dirty = !saved;
     return saved;
 }
 
@@ -792,7 +792,7 @@ OrvoConfig::OrvoConfig(OrvoConfigPrivate &d)
 
 OrvoConfig::~OrvoConfig()
 {
-    if (d_ptr->dirty && d_ptr->backend->ref.loadRelaxed() == 1) {
+    if (d_ptr->m_dirty && d_ptr->m_backend->ref.loadRelaxed() == 1) {
         sync();
     }
     delete d_ptr;
@@ -800,42 +800,42 @@ OrvoConfig::~OrvoConfig()
 
 QStandardPaths::StandardLocation OrvoConfig::locationType() const
 {
-    return d_ptr->resourceType;
+    return d_ptr->m_resourceType;
 }
 
 QString OrvoConfig::name() const
 {
-    return d_ptr->fileName;
+    return d_ptr->m_fileName;
 }
 
 OrvoConfig::OpenFlags OrvoConfig::openFlags() const
 {
-    return d_ptr->openFlags;
+    return d_ptr->m_openFlags;
 }
 
 bool OrvoConfig::sync()
 {
-    if (isImmutable() || d_ptr->fileName.isEmpty()) {
+    if (isImmutable() || d_ptr->m_fileName.isEmpty()) {
         return false;
     }
-    if (d_ptr->dirty) {
+    if (d_ptr->m_dirty) {
         // Change notification: gathered before the write, sent for what it saved.
         OrvoConfigNotification::SaveAnnouncement announcement(*d_ptr);
         d_ptr->writeDirtyEntries();
         announcement.send(*d_ptr);
     }
-    return !d_ptr->dirty;
+    return !d_ptr->m_dirty;
 }
 
 bool OrvoConfig::isDirty() const
 {
-    return d_ptr->dirty;
+    return d_ptr->m_dirty;
 }
 
 void OrvoConfig::markAsClean()
 {
-    d_ptr->dirty = false;
-    for (auto &e : d_ptr->entryMap) {
+    d_ptr->m_dirty = false;
+    for (auto &e : d_ptr->m_entryMap) {
         e.second.dirty = false;
         e.second.notify = false;
     }
@@ -843,50 +843,50 @@ void OrvoConfig::markAsClean()
 
 OrvoConfigBase::AccessLevel OrvoConfig::accessMode() const
 {
-    return d_ptr->configState;
+    return d_ptr->m_configState;
 }
 
 OrvoConfig *OrvoConfig::copyTo(const QString &file, OrvoConfig *config) const
 {
     if (!config) {
-        config = new OrvoConfig(QString(), SingleFile, d_ptr->resourceType);
+        config = new OrvoConfig(QString(), SingleFile, d_ptr->m_resourceType);
     }
     OrvoConfigPrivate *target = config->d_ptr;
     target->setFileName(file);
     // Entries of the global files go back there only from a config that reads them;
     // any other copy has nowhere to save them (and they are saved where they came
     // from), so they are no pending change that would make every sync() fail.
-    const bool savesGlobals = (target->openFlags & WithGlobals) || target->isGlobalFile;
+    const bool savesGlobals = (target->m_openFlags & WithGlobals) || target->m_isGlobalFile;
     if (config != this && target->hasLocks()) {
         // The target's locks hold against the copy as against any write.
-        target->takeEntriesKeepingLocks(d_ptr->entryMap, savesGlobals);
+        target->takeEntriesKeepingLocks(d_ptr->m_entryMap, savesGlobals);
     } else {
         if (config != this) {
-            target->entryMap = d_ptr->entryMap;
+            target->m_entryMap = d_ptr->m_entryMap;
         }
-        for (auto &e : target->entryMap) {
+        for (auto &e : target->m_entryMap) {
             e.second.dirty = savesGlobals || !e.second.global;
         }
     }
-    target->dirty = true;
+    target->m_dirty = true;
     return config;
 }
 
 void OrvoConfig::reparseConfiguration()
 {
     OrvoConfigPrivate *d = d_ptr;
-    if (d->fileName.isEmpty()) {
+    if (d->m_fileName.isEmpty()) {
         return;
     }
-    if (d->configState != AccessReadOnly && d->dirty) {
+    if (d->m_configState != AccessReadOnly && d->m_dirty) {
         sync();
     }
 
-    d->entryMap.clear();
-    d->fileImmutable = false;
+    d->m_entryMap.clear();
+    d->m_fileImmutable = false;
     OrvoConfigPrivate::clearGlobalFileList();
 
-    if ((d->openFlags & WithGlobals) && !d->isGlobalFile) {
+    if ((d->m_openFlags & WithGlobals) && !d->m_isGlobalFile) {
         d->parseGlobalFiles();
     }
     d->parseConfigFiles();
@@ -894,7 +894,7 @@ void OrvoConfig::reparseConfiguration()
 
 void OrvoConfig::addConfigSources(const QStringList &sources)
 {
-    d_ptr->extraSources += sources;
+    d_ptr->m_extraSources += sources;
     if (!sources.isEmpty()) {
         reparseConfiguration();
     }
@@ -902,49 +902,49 @@ void OrvoConfig::addConfigSources(const QStringList &sources)
 
 QStringList OrvoConfig::additionalConfigSources() const
 {
-    return d_ptr->extraSources;
+    return d_ptr->m_extraSources;
 }
 
 QString OrvoConfig::locale() const
 {
-    return d_ptr->locale;
+    return d_ptr->m_locale;
 }
 
 bool OrvoConfig::setLocale(const QString &locale)
 {
-    if (locale == d_ptr->locale) {
+    if (locale == d_ptr->m_locale) {
         return false;
     }
-    d_ptr->locale = locale;
+    d_ptr->m_locale = locale;
     reparseConfiguration();
     return true;
 }
 
 void OrvoConfig::setReadDefaults(bool b)
 {
-    d_ptr->readDefaults = b;
+    d_ptr->m_readDefaults = b;
 }
 
 bool OrvoConfig::readDefaults() const
 {
-    return d_ptr->readDefaults;
+    return d_ptr->m_readDefaults;
 }
 
 bool OrvoConfig::isImmutable() const
 {
-    return d_ptr->fileImmutable;
+    return d_ptr->m_fileImmutable;
 }
 
 QStringList OrvoConfig::groupList() const
 {
-    return d_ptr->entryMap.groupList();
+    return d_ptr->m_entryMap.groupList();
 }
 
 QMap<QString, QString> OrvoConfig::entryMap(const QString &group) const
 {
     QMap<QString, QString> result;
     const QString name = group.isEmpty() ? orvoDefaultGroupName() : group;
-    const OrvoEntryMap &map = d_ptr->entryMap;
+    const OrvoEntryMap &map = d_ptr->m_entryMap;
     const auto marker = map.findExact(OrvoEntryKeyView::marker(QStringView(name)));
     if (marker == map.cend()) {
         return result;
@@ -996,14 +996,14 @@ void OrvoConfig::deleteGroupImpl(const QString &group, WriteConfigFlags flags)
             }
             // Every key deleted makes the config dirty, also one put() left as it was.
             d->putEntry(name, key, QByteArray(), options);
-            d->dirty = true;
+            d->m_dirty = true;
         }
     }
 }
 
 bool OrvoConfig::isGroupImmutableImpl(const QString &group) const
 {
-    return isImmutable() || d_ptr->entryMap.hasOption(group, QAnyStringView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
+    return isImmutable() || d_ptr->m_entryMap.hasOption(group, QAnyStringView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
 }
 
 void OrvoConfig::virtual_hook(int, void *)
@@ -1071,15 +1071,15 @@ void OrvoConfig::checkUpdate(const QString &id, const QString &updateFile)
 
 bool OrvoConfig::isConfigWritable(bool warnUser)
 {
-    const bool writable = d_ptr->backend->canWrite();
+    const bool writable = d_ptr->m_backend->canWrite();
     if (!writable && warnUser) {
         const QString message =
-            d_ptr->backend->unwritableMessage() + QCoreApplication::translate("OrvoConfig", "Please contact your system administrator.");
+            d_ptr->m_backend->unwritableMessage() + QCoreApplication::translate("OrvoConfig", "Please contact your system administrator.");
         const QString dialog = QStandardPaths::findExecutable(QStringLiteral("orvodialog"));
         if (!dialog.isEmpty()) {
             runAndWait(dialog, {QStringLiteral("--title"), QCoreApplication::applicationName(), QStringLiteral("--msgbox"), message});
         }
     }
-    d_ptr->configState = writable ? AccessReadWrite : AccessReadOnly;
+    d_ptr->m_configState = writable ? AccessReadWrite : AccessReadOnly;
     return writable;
 }

@@ -111,21 +111,21 @@ public:
     // The same for each of keys (UTF-8), in one reading of the cascade.
     QStringList entrySourceFiles(const QString &group, const QList<QByteArray> &keys) const;
 
-    OrvoConfig::OpenFlags openFlags;
-    QStandardPaths::StandardLocation resourceType;
-    QExplicitlySharedDataPointer<OrvoConfigIniBackend> backend;
+    OrvoConfig::OpenFlags m_openFlags;
+    QStandardPaths::StandardLocation m_resourceType;
+    QExplicitlySharedDataPointer<OrvoConfigIniBackend> m_backend;
 
-    bool dirty : 1;
-    bool readDefaults : 1;
-    bool fileImmutable : 1;
-    bool isGlobalFile : 1;
+    bool m_dirty : 1;
+    bool m_readDefaults : 1;
+    bool m_fileImmutable : 1;
+    bool m_isGlobalFile : 1;
 
-    OrvoEntryMap entryMap;
-    QStringList extraSources;
-    QString locale;
-    QString fileName;
-    QString etcConfigPath;
-    OrvoConfigBase::AccessLevel configState;
+    OrvoEntryMap m_entryMap;
+    QStringList m_extraSources;
+    QString m_locale;
+    QString m_fileName;
+    QString m_etcConfigPath;
+    OrvoConfigBase::AccessLevel m_configState;
 
 private:
     friend class OrvoConfig;

@@ -29,20 +29,20 @@ QString resolvedPath(const QString &path)
 
 bool OrvoConfigPrivate::replayCascade(const FileRead &afterGlobal, const FileRead &afterFile) const
 {
-    if (fileName.isEmpty()) {
+    if (m_fileName.isEmpty()) {
         return true;
     }
     // A config of the same name and settings that has not read anything yet.
-    auto replica = std::make_unique<OrvoConfigPrivate>(openFlags, resourceType);
-    replica->locale = locale;
-    replica->extraSources = extraSources;
-    replica->etcConfigPath = etcConfigPath;
-    replica->setFileName(fileName);
-    if ((replica->openFlags & OrvoConfig::WithGlobals) && !replica->isGlobalFile) {
+    auto replica = std::make_unique<OrvoConfigPrivate>(m_openFlags, m_resourceType);
+    replica->m_locale = m_locale;
+    replica->m_extraSources = m_extraSources;
+    replica->m_etcConfigPath = m_etcConfigPath;
+    replica->setFileName(m_fileName);
+    if ((replica->m_openFlags & OrvoConfig::WithGlobals) && !replica->m_isGlobalFile) {
         replica->parseGlobalFiles(afterGlobal);
     }
     replica->parseConfigFiles(afterFile);
-    return !replica->fileImmutable;
+    return !replica->m_fileImmutable;
 }
 
 QString OrvoConfigPrivate::entrySourceFile(const QString &group, QAnyStringView key) const
@@ -55,7 +55,7 @@ QStringList OrvoConfigPrivate::entrySourceFiles(const QString &group, const QLis
     const OrvoEntryMap::LookupFlags flags = effectiveLookup(OrvoEntryMap::LookupLocalized);
     QStringList sources(keys.size());
     QList<QByteArray> replayed(keys.size());
-    const QByteArray localeBytes = locale.toUtf8();
+    const QByteArray localeBytes = m_locale.toUtf8();
     // A file gives a value when, after reading it, the config holds what the file alone
     // holds; the last such file wins, unless a lock of a lower file kept the value.
     const FileRead visit = [&](const QString &file, OrvoConfigIniBackend::ReadResult, const OrvoEntryMap &map) {
@@ -79,7 +79,7 @@ QStringList OrvoConfigPrivate::entrySourceFiles(const QString &group, const QLis
     replayCascade(visit, visit);
     for (qsizetype i = 0; i < keys.size(); ++i) {
         // A value changed in memory and not saved comes from no file.
-        const QByteArray value = liveValue(entryMap, group, QAnyStringView(keys.at(i)), flags);
+        const QByteArray value = liveValue(m_entryMap, group, QAnyStringView(keys.at(i)), flags);
         if (value.isNull() || replayed.at(i) != value) {
             sources[i].clear();
         }
@@ -92,7 +92,7 @@ QStringList OrvoConfig::sourceFiles() const
     const OrvoConfigPrivate *d = d_ptr;
     QStringList files;
     bool globalsLocked = false;
-    const bool readsGlobals = !d->fileName.isEmpty() && (d->openFlags & WithGlobals) && !d->isGlobalFile;
+    const bool readsGlobals = !d->m_fileName.isEmpty() && (d->m_openFlags & WithGlobals) && !d->m_isGlobalFile;
     const OrvoConfigPrivate::FileRead global = [&](const QString &file, OrvoConfigIniBackend::ReadResult result, const OrvoEntryMap &) {
         files.append(file);
         globalsLocked = globalsLocked || result == OrvoConfigIniBackend::ReadImmutable;
@@ -114,7 +114,7 @@ QStringList OrvoConfig::sourceFiles() const
     };
     const bool readToTheEnd = d->replayCascade(global, other);
     addMissingUserGlobalFile();
-    const QString own = d->backend->path();
+    const QString own = d->m_backend->path();
     if (readToTheEnd && !own.isEmpty() && !files.contains(own)) {
         files.append(own);
     }

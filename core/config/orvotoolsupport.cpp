@@ -29,7 +29,7 @@ QString escapedText(const QString &text, TextKind kind)
 
 QString savedFilePath(const OrvoConfig &config)
 {
-    return OrvoConfigPrivate::get(&config)->backend->path();
+    return OrvoConfigPrivate::get(&config)->m_backend->path();
 }
 
 QString userGlobalFilePath()
@@ -42,7 +42,7 @@ QString userGlobalFilePath()
 
 bool isUserGlobalFile(const OrvoConfig &config)
 {
-    return OrvoConfigPrivate::get(&config)->isGlobalFile;
+    return OrvoConfigPrivate::get(&config)->m_isGlobalFile;
 }
 
 namespace
@@ -68,7 +68,7 @@ bool setLocked(OrvoConfigGroup &group, const QString &key, Lock lock)
     if (!access.config) {
         return false;
     }
-    OrvoEntryMap &map = access.config->entryMap;
+    OrvoEntryMap &map = access.config->m_entryMap;
     const bool locked = lock == Lock::Locked;
     if (!key.isEmpty()) {
         const QByteArray keyBytes = key.toUtf8();
@@ -78,7 +78,7 @@ bool setLocked(OrvoConfigGroup &group, const QString &key, Lock lock)
         }
         it->second.immutable = locked;
         it->second.dirty = true;
-        access.config->dirty = true;
+        access.config->m_dirty = true;
         return true;
     }
     const OrvoEntryKey markerKey(access.name, QByteArray());
@@ -96,20 +96,20 @@ bool setLocked(OrvoConfigGroup &group, const QString &key, Lock lock)
             }
         }
     }
-    access.config->dirty = true;
+    access.config->m_dirty = true;
     return true;
 }
 
 bool saveWithLocks(OrvoConfig &config)
 {
     OrvoConfigPrivate *d = OrvoConfigPrivate::get(&config);
-    if (d->fileName.isEmpty() || config.isImmutable()) {
+    if (d->m_fileName.isEmpty() || config.isImmutable()) {
         return false;
     }
     // The pending entries as a save gathers them, and the group markers whose lock
     // changed, which a save leaves to the file.
     std::vector<OrvoEntryMap::iterator> pending;
-    for (auto it = d->entryMap.begin(); it != d->entryMap.end(); ++it) {
+    for (auto it = d->m_entryMap.begin(); it != d->m_entryMap.end(); ++it) {
         if (it->first.isDefault || !it->second.dirty) {
             continue;
         }
@@ -119,17 +119,17 @@ bool saveWithLocks(OrvoConfig &config)
         pending.push_back(it);
     }
     if (pending.empty()) {
-        d->dirty = false;
+        d->m_dirty = false;
         return true;
     }
-    d->backend->createDirectory();
-    if (!d->backend->acquireLock()) {
+    d->m_backend->createDirectory();
+    if (!d->m_backend->acquireLock()) {
         return false;
     }
-    const bool written = d->backend->writeFile(d->locale.toUtf8(), d->entryMap, pending, OrvoConfigIniBackend::Layer::Own);
-    d->backend->releaseLock();
+    const bool written = d->m_backend->writeFile(d->m_locale.toUtf8(), d->m_entryMap, pending, OrvoConfigIniBackend::Layer::Own);
+    d->m_backend->releaseLock();
     if (written) {
-        d->dirty = false;
+        d->m_dirty = false;
     }
     return written;
 }
@@ -171,7 +171,7 @@ QStringList deletedKeys(const OrvoConfigGroup &group)
     if (!access.config) {
         return keys;
     }
-    const OrvoEntryMap &map = access.config->entryMap;
+    const OrvoEntryMap &map = access.config->m_entryMap;
     for (auto it = map.groupBegin(access.name); it != map.cend() && it->first.group == access.name; ++it) {
         if (!it->first.key.isNull() && !it->first.isDefault && it->second.deleted) {
             const QString name = QString::fromUtf8(it->first.key);

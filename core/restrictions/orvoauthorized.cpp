@@ -28,7 +28,7 @@ bool couldNotOpen(const OrvoSharedConfig::Ptr &config)
     if (!config) {
         return true;
     }
-    const QFileInfo ownFile(OrvoConfigPrivate::get(config.data())->backend->path());
+    const QFileInfo ownFile(OrvoConfigPrivate::get(config.data())->m_backend->path());
     return ownFile.exists() && !ownFile.isReadable();
 }
 

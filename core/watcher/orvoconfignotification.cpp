@@ -70,15 +70,15 @@ QList<OrvoConfigChangeSet> splitToLimits(const OrvoConfigChangeSet &changes)
 
 QStringList watchedNames(const OrvoConfigPrivate &config)
 {
-    if (config.isGlobalFile) {
+    if (config.m_isGlobalFile) {
         return {globalFileName()};
     }
     QStringList names;
     // Absolute paths are no names other programs share; only relative names are heard.
-    if (!config.fileName.isEmpty() && QDir::isRelativePath(config.fileName)) {
-        names.append(config.fileName);
+    if (!config.m_fileName.isEmpty() && QDir::isRelativePath(config.m_fileName)) {
+        names.append(config.m_fileName);
     }
-    if (config.openFlags & OrvoConfig::WithGlobals) {
+    if (config.m_openFlags & OrvoConfig::WithGlobals) {
         names.append(globalFileName());
     }
     names.removeDuplicates();
@@ -87,7 +87,7 @@ QStringList watchedNames(const OrvoConfigPrivate &config)
 
 SaveAnnouncement::SaveAnnouncement(const OrvoConfigPrivate &config)
 {
-    for (const auto &entry : config.entryMap) {
+    for (const auto &entry : config.m_entryMap) {
         if (entry.second.notify && OrvoConfigIniBackend::isPending(entry)) {
             m_pending.push_back(Pending{entry.first, entry.second.global});
         }
@@ -102,23 +102,23 @@ void SaveAnnouncement::send(OrvoConfigPrivate &config)
     OrvoConfigChangeSet own;
     OrvoConfigChangeSet global;
     for (const Pending &pending : m_pending) {
-        const auto it = config.entryMap.findExact(pending.key.view());
+        const auto it = config.m_entryMap.findExact(pending.key.view());
         // Still dirty: its write failed, and the next save announces it.
-        if (it == config.entryMap.end() || it->second.dirty) {
+        if (it == config.m_entryMap.end() || it->second.dirty) {
             continue;
         }
         it->second.notify = false;
         if (!isAcceptableGroupName(pending.key.group) || !isAcceptableKeyName(pending.key.key)) {
             continue;
         }
-        QByteArrayList &names = (pending.global || config.isGlobalFile ? global : own)[pending.key.group];
+        QByteArrayList &names = (pending.global || config.m_isGlobalFile ? global : own)[pending.key.group];
         // A key and its localized variant are one change; they sit next to each other.
         if (names.isEmpty() || names.constLast() != pending.key.key) {
             names.append(pending.key.key);
         }
     }
-    if (!own.isEmpty() && QDir::isRelativePath(config.fileName)) {
-        announce(config.fileName, own);
+    if (!own.isEmpty() && QDir::isRelativePath(config.m_fileName)) {
+        announce(config.m_fileName, own);
     }
     if (!global.isEmpty()) {
         announce(globalFileName(), global);
