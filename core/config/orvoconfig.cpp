@@ -644,8 +644,10 @@ void OrvoConfigPrivate::parseConfigFiles(const FileRead &afterFile)
             own = reader->path() == ownPath;
         }
         if (!own) {
-            const auto result = reader->parseFile(localeBytes, m_entryMap, OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion,
-                                                OrvoConfigIniBackend::ReadToLoad);
+            const auto result = reader->parseFile(localeBytes,
+                                                  m_entryMap,
+                                                  OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion,
+                                                  OrvoConfigIniBackend::ReadToLoad);
             if (result == OrvoConfigIniBackend::ReadImmutable) {
                 m_fileImmutable = true;
             }
