@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /*
  * ofw-config-benchmark: the configuration store against QSettings (IniFormat) and
  * GLib's GKeyFile, on the same generated INI files.

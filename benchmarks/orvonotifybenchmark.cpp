@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Measures change notification: the cost a notifying one-key save adds over a plain one, and the delivery latency to a watcher in another process.
 //
 // Run it on a private bus:  dbus-run-session -- build/bench/benchmarks/ofw-notify-benchmark [rounds]

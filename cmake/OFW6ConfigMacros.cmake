@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvo developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # orvo_add_config_class(<target> SCHEMA <schema.xml> OPTIONS <file.options>
 #                       [BASENAME <name>] [GENERATED_FILES <variable>])
 #

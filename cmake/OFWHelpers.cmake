@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvo developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # ofw_forwarding_headers(<out_var> <dir> MODULE <module> HEADERS <public headers...>)
 # Writes into <dir> the CamelCase headers of a library and appends their paths to
 # <out_var>:

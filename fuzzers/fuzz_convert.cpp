@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Feeds arbitrary stored values to the typed conversion of group entries, for every
 // type the conversion knows and for the types it refuses, and checks what comes back.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Checks that escaping and unescaping are inverse, directly and through a file.
 //
 // Direct: for each text kind, unescapeText(escapeText(x)) == x, except that a group

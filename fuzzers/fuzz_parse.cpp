@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Feeds arbitrary files to the INI parser, writes what it read back out through the
 // saving path and parses that again.
 //

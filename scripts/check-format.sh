@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Orvo developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Checks that the C++ lines a change touches are laid out as .clang-format says.
 #
 #   scripts/check-format.sh [BASE]
@@ -15,8 +17,12 @@
 # A clone without that parent (a shallow clone of one commit) has nothing to compare
 # with: the check says so and passes.
 #
+# Also checks that every tracked source file (C++, QML, CMake, shell) carries its
+# SPDX licence line; data files are covered by REUSE.toml instead.
+#
 # Exit codes: 0 formatted (or nothing to check), 1 lines to reformat (the diff is
-# printed; `git clang-format BASE` applies it), 2 git or clang-format missing.
+# printed; `git clang-format BASE` applies it) or a source file without a licence
+# line, 2 git or clang-format missing.
 set -uo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -45,6 +51,17 @@ fi
 if ! git rev-parse --verify --quiet "$base^{commit}" >/dev/null; then
     echo "check-format: $base is not in this clone (shallow?); nothing to compare"
     exit 0
+fi
+
+unlicensed="$(git ls-files -- '*.cpp' '*.h' '*.qml' '*.sh' '*.cmake' '*CMakeLists.txt' '*.h.in' \
+    | grep -v -E '^(autotests/data|fuzzers)/' \
+    | while read -r file; do
+        [[ -f "$file" ]] && ! head -5 "$file" | grep -q 'SPDX-License-Identifier' && echo "$file"
+    done)"
+if [[ -n "$unlicensed" ]]; then
+    echo "$unlicensed" >&2
+    echo "check-format: the files above have no SPDX-License-Identifier line in their first five lines" >&2
+    exit 1
 fi
 
 # git-clang-format 14 exits 0 also when it has changes to show: tell by its output.

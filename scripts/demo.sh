@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Orvo developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # A one-minute tour of orvoconfig, the command-line face of the configuration library:
 # a system-wide file gives defaults and locks one value, the user's file overrides the
 # rest, and the tool reads and writes both as an application would.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Orvo developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Installs the Debian 12 packages needed to build Orvo, run its tests under the
 # sanitizers and build the fuzzers. Installs only what is missing and says nothing
 # when everything is already there.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Orvo developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Compares Orvo's configuration store with QSettings (IniFormat) and GLib's GKeyFile.
 #
 # Builds the benchmark program (Release, OFW_BUILD_BENCHMARKS=ON) unless told not to,
@@ -37,7 +39,7 @@ CALLGRIND=1
 KEEP=""
 
 usage() {
-    sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'
+    sed -n '4,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'
 }
 
 while [[ $# -gt 0 ]]; do

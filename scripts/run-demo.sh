@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Orvo developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Builds Orvo (Release) and runs a short demonstration of what it does.
 #
 #   scripts/run-demo.sh

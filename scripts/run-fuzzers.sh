@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Orvo developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Builds the libFuzzer targets with clang (build/fuzz) and runs each of them.
 #
 #   scripts/run-fuzzers.sh [SECONDS]     time per fuzzer, default 300

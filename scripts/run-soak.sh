@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Orvo developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # The long reliability runs of the store, and the fuzzers, all at the same time:
 #
 #   1. the reliability tests with large counts, in an AddressSanitizer +

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Orvo developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Builds Orvo and runs everything that checks it:
 #   0. the layout of the C++ lines the checked change touches (scripts/check-format.sh:
 #      the change of HEAD against its first parent, or against $OFW_FORMAT_BASE)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The class generator as a program: generated files compared with checked-in ones,
 // and every schema and options error with its place, its message and its exit status.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Classes made by the settings class generator, built into this test: their defaults,
 // reads, typed setters, change signals, locked entries, properties and saved files, side
 // by side with OrvoConfigLoader reading the same schema.

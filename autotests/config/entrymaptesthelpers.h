@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #ifndef OFW_ENTRYMAPTESTHELPERS_H
 #define OFW_ENTRYMAPTESTHELPERS_H
 

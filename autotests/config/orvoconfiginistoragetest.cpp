@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /*
  * How the parser stores keys and values: the arrays share the memory of the file
  * buffer instead of being copies, identical texts of one file share one array, and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /*
  * The files a config is read from (OrvoConfig::sourceFiles) and the file each value
  * comes from (OrvoConfigGroup::entrySourceFile), on a real cascade of system and user

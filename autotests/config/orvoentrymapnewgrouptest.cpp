@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /*
  * The parser fills a group the map does not hold yet in one go (putIntoNewGroup) instead
  * of putting its entries one by one in file order. Both must leave the same map, whatever

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Helper program of the reliability tests: runs one workload in a process of its own,
 // so that tests can run many writers at once, kill a writer in the middle of a save,
 // or save with a file size limit or as another user.

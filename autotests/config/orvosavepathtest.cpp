@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the save path as users meet its faults: failing system calls, a full disk, a
 // file size limit, other users' lock files and links, files that are no regular files.
 #include "entrymaptesthelpers.h"

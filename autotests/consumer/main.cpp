@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // An application built against an installed Orvo: its settings round trip between two
 // processes (settingsapp.cpp), and checks that every part of the package can be found,
 // compiled against, linked and loaded.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The consumer's settings round trip: typed values in nested groups, written by one
 // process, read back by a second one, and the saved bytes compared with the format.
 

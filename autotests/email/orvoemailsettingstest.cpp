@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /*
  * OrvoEMailSettings over a temporary home: what construction and each setter leave in
  * "emaildefaults", byte for byte, and how profiles are found, created and chosen.

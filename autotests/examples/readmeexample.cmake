@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvo developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # The README's first program is examples/quickstart/main.cpp, and running it once gives
 # the file the README shows. Checks both, so that neither drifts from the other.
 #

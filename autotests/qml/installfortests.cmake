@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvo developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Installs the build tree afresh into a prefix of its own, so that the QML tests can
 # use the module the way applications find it after an installation.
 #

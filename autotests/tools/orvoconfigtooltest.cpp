@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /*
  * End-to-end tests of the orvoconfig command-line tool: the built program runs in its
  * own process, in a temporary home with its own XDG_CONFIG_HOME and XDG_CONFIG_DIRS;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /*
  * orvoconfig watch against orvoconfig set/delete/revert --notify, each in a process of
  * its own, on the private session bus that ctest starts for this test (dbus-run-session).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /*
  * Change sets between programs on a private session bus: a second program saves with
  * WriteNotify, and the watchers of this program hear exactly those entries; saves

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /*
  * OrvoConfigWatcher within one process: one watcher per shared config object and
  * thread, its meta-object, the change set type, and the signals of a change set handed

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A second program for the delivery tests: writes entries into a configuration and saves it once.
 //
 // orvonotifywriter <file> <entry>...   where an entry is "A>B|key|value|flags": the group

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The config object: its file name and cascade of files, reading them into the entry map, the group-level operations, copying, saving, and the main
 // config name, update check and writability warning.
 

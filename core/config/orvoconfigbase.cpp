@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The interface shared by config objects and group handles: the public group operations reach the Impl ones.
 
 #include "orvoconfigbase.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Typed values of group entries: the QVariant read and write, the stored forms of
 // numbers, geometry, dates and lists, and the hooks of the GUI library.
 

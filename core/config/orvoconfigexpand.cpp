@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // "$" expansion of stored values and the home-relative form of stored paths.
 
 #include "orvoconfigexpand_p.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The group handle: its shared record, nesting and parents, copying and moving groups and values, and reading and writing text, list and path
 // entries.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #ifndef ORVOCONFIGGROUP_H
 #define ORVOCONFIGGROUP_H
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The INI backend of a config object: its path, its writability and the merged save.
 #include "orvoconfigini_p.h"
 

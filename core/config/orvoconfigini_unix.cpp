@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The file operations of the INI backend on Unix: the lock file, safe opening, the atomic replacement and the journaled in-place rewrite.
 #include "orvoconfigini_p.h"
 

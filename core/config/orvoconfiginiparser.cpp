@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Reading INI files: the line syntax, escapes, locales and options, into an entry map.
 #include "orvoconfigini_p.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Writing INI files: escaping of names and values, and the layout of groups and entries.
 #include "orvoconfigini_p.h"
 

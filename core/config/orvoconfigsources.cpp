@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The files a config is read from and the file each of its values comes from, found by
 // reading the cascade once more, file by file.
 

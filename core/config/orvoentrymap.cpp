@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The entry map: lookups, put() and its rules, the hash index beside the tree, and the group-level queries.
 
 #include "orvoentrymap_p.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The entry node pool: blocks of slots per map, and the process-wide stash of full blocks.
 
 #include "orvoentrynodepool_p.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The shared config: one object per file, open flags and location within a thread, the per-thread cache and the shutdown save.
 
 #include "orvosharedconfig.h"

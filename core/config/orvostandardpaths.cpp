@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Qt's standard locations without relative XDG entries, and no per-user location without a home.
 
 #include "orvostandardpaths_p.h"

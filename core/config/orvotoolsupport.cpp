@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The escaping, save-path and global-file rules of the library, as the tools use them.
 
 #include "orvotoolsupport_p.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Desktop entry files: the typed readers of their "Desktop Entry" group, their
 // actions, and the rules for where their writable copy lives and whether they may run.
 

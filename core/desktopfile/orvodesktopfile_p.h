@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #ifndef ORVODESKTOPFILE_P_H
 #define ORVODESKTOPFILE_P_H
 

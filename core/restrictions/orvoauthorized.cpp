@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The restriction checks for features, actions and control modules, and the
 // process-wide restriction state they share with the URL action rules.
 

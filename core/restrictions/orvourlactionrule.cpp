@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // URL action rules: their patterns, the built-in and configured rule list, and the
 // checks and allowances on it.
 

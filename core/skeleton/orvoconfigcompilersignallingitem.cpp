@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A skeleton item that wraps another one and calls a member function of an object whenever a read, reset, swap or set changes the wrapped value.
 
 #include "orvoconfigcompilersignallingitem.h"

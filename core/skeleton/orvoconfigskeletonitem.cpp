@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The skeleton item base: group, key, labels, immutability and the read and write of one entry.
 
 #include "orvoconfigskeletonitem.h"

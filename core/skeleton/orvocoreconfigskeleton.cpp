@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The core skeleton and its item types: typed items bound to program variables, and reading, saving and resetting them all.
 
 #include "orvocoreconfigskeleton.h"

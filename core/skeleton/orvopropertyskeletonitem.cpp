@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A skeleton item bound to a property of a QObject instead of a configuration entry.
 
 #include "orvopropertyskeletonitem.h"

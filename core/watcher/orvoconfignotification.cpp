@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // What a save announces and which announcements a watcher hears, independent of the channel that carries them.
 #include "orvoconfignotification_p.h"
 

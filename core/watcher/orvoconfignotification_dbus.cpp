@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Carries change sets between programs as signals on the user's session D-Bus.
 #include "orvoconfignotification_p.h"
 

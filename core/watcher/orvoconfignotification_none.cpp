@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The change notification channel of a build without D-Bus: nothing travels between programs.
 #include "orvoconfignotification_p.h"
 

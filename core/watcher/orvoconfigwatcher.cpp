@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The per-thread config watcher: re-reads a shared config object and announces the groups and keys of a change set.
 #include "orvoconfigwatcher.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // orvo-desktop-info: shows what the library reads from desktop entry files (type,
 // name, icon, MIME types, actions) and whether it would let each of them run.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The program of the README's first section: the main configuration, a nested group,
 // typed reads with defaults, a write and a save, and a settings skeleton of three items.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // orvo-generated-skeleton-example: the editor's settings of orvo-skeleton-example, with
 // the settings class generated from editorsettings.xml instead of written by hand.
 //

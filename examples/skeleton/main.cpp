@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // orvo-skeleton-example: loads an editor's settings through a settings class built on
 // the skeleton, changes a few of them and saves them.
 //

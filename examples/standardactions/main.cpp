@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A small editor window whose File and Edit menus are made of standard actions; it
 // prints every action with its keys, and every standard shortcut changed while it runs.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The catalogue of standard actions and the building of an action from its row.
 
 #include "orvostandardactions.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The colour and font conversion of config groups, installed into the core's hooks
 // when this library is loaded, and the typed colour and font reads and writes.
 

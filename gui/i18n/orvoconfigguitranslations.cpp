@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Installs the library's translation catalogues into the application without any call
 // by the application, and again for a new language when the system language changes.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The settings skeleton built from an XML schema: construction, the variables it owns
 // and the lookups by group, key and name.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The items of a config loader made from the groups and entries of an XML schema.
 
 #include "orvoconfigloader.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The reading of an XML schema document into group starts and complete entries.
 
 #include "orvoschemaparser_p.h"

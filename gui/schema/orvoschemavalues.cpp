@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The parsing of the default texts of schema entries into values of their types.
 
 #include "orvoschemavalues_p.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The process's session configuration, opened for the session the application was
 // restored into or was told to save.
 

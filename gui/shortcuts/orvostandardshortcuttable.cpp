@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The table of standard shortcuts: one entry per identifier with its name, label,
 // built-in keys and category, and the release of its loaded lists at exit.
 

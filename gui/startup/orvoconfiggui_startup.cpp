@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The load-time initialisers of the GUI library, in the order they must run.
 
 #include "orvoconfiggroupgui_p.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Saving and restoring the size, maximized state, position and screen of a window per
 // screen arrangement.
 

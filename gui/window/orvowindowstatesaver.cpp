@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The window state saver: restores a window's geometry once its window is known and
 // saves it shortly after the user stops moving or resizing it.
 

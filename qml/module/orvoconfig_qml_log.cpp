@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The logging category of the QML layer.
 #include "orvoconfig_qml_log_p.h"
 

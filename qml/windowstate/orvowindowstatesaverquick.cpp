@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The QML element that attaches a window state saver to the window it is declared in.
 #include "orvowindowstatesaverquick_p.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // orvo-inidump: reads one configuration file with the INI backend and lists every
 // entry of the map it produces, with its group, key, value and bits.
 

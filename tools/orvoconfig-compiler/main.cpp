@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // orvoconfig-compiler: generates a typed settings class from an XML schema and an
 // options file.
 //

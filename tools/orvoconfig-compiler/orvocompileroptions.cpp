@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The options file of the class generator, read with the library's own config reader.
 
 #include "orvocompileroptions.h"

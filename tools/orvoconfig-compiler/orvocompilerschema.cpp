@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The checking of a schema document against what a generated settings class can hold,
 // and the C++ spelling of each setting.
 

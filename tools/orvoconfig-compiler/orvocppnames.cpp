@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // C++ identifiers, keywords and string literals for the generated settings classes.
 
 #include "orvocppnames.h"

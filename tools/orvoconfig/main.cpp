@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The entry point of orvoconfig: runs one command line and exits with its code.
 
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The orvoconfig commands: the command line checked against the option rules, and each
 // command run through the library as an application would run it.
 

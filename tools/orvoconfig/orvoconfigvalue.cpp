@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The value types of --type: parsing command-line text, formatting for output, and the
 // library's typed read and write for each.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A program built with nothing but `pkg-config --cflags --libs OFW6ConfigCore`: the
 // include forms of the installed headers, the runtime version, and one value saved
 // and read back.

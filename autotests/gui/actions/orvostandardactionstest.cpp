@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The standard actions: every row of the catalogue as a created action (name, label,
 // tool tip, icon, shortcut, menu role), the specially built labels and icons, the
 // offer to an action collection, and the creators that connect an action.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Colours and fonts read from and written to config groups by a program that links the
 // GUI library: the stored forms, the messages of unreadable values, and the hooks the
 // library installs when it is loaded.

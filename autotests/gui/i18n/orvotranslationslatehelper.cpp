@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A program that loads the GUI library by hand, in a thread other than its application
 // object's, and reports which catalogues the library installed into the application.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The loading of the translation catalogues: the order of the languages looked up, the
 // German and English catalogues built with the library, reloading when the system
 // language changes, and applications made in another thread than the library's.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The config loader: skeletons built from XML schema documents, every entry type with
 // its default parsing and bounds, names, keys and groups, malformed documents, and a
 // round trip through a real file.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The session configuration: none in a normal start, the file of the session handed over
 // by the session manager ("-session <id>_<key>"), and its replacement.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The standard shortcut table: every entry against the published table, overrides
 // read from the configuration, saving and restoring them for every program, and the
 // lookups by key sequence and by name.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The standard shortcut watcher: change sets of the group "Shortcuts" reload the named
 // shortcuts and announce them, the standard actions take the new keys, and a shortcut
 // saved by another program reaches this one over a private session bus.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The GUI skeleton over real files: colour and font items read, saved, reverted, set
 // from variants and locked, and its meta-object.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Window geometry with two offscreen screens: the keys of a multi-screen arrangement,
 // the screen-names key, and moving a window back to the screen it was on.
 

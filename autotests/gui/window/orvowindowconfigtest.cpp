@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Window geometry saved and restored on one screen: the keys of the arrangement, sizes,
 // the maximized state, positions and the rules around the built-in size.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Window geometry on the "wayland" platform, where the compositor places windows: sizes
 // are saved and restored, positions neither.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The window state saver on real offscreen windows and widgets: restore at creation or at
 // the first show, the delayed save after a burst of changes, saves during a long move,
 // nothing written for a window that is gone, and the state configuration.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Runs the qmlsettings example on the offscreen platform with Qt Quick's software
 // renderer, against the installed module, and checks its screenshot.
 #include "testfiles.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the module in an application that links the QML library: the library
 // registers the module and its embedded qmldir when it is loaded, and the engine then
 // needs neither an import path nor the plug-in.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the installed QML module org.orvo.config, loaded by a QML engine through its
 // qmldir and plug-in in a process that does not link the QML library.
 #include "messagecapture.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the property map: a skeleton's items as QML properties, changes from QML,
 // writing back and reloading, notification marks, JavaScript values, a lost skeleton.
 #include "testfiles.h"

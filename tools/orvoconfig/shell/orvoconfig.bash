@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvo developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # bash completion for orvoconfig. The commands and the options of each command come from
 # the program itself ("orvoconfig help <command>"), so they never fall behind it.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A platform plugin that answers to the name "wayland" and otherwise behaves like a plain
 // desktop with one screen, for the tests of what windows do on Wayland.
 
