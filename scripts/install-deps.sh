@@ -41,7 +41,7 @@ BUILD_PACKAGES=(
 # Everything: the build, then the tests (the format check, the sanitizer runtimes, the
 # second compiler, the benchmarks' peers and valgrind, the pkg-config check of the
 # installed package, a private session bus for the watcher tests, an X server for GUI
-# tests).
+# tests, the system-call counts of the benchmarks, the API reference).
 PACKAGES=(
     "${BUILD_PACKAGES[@]}"
     pkg-config
@@ -55,6 +55,9 @@ PACKAGES=(
     libglib2.0-dev
     libbenchmark-dev
     valgrind
+    strace
+    doxygen
+    qt6-documentation-tools
     xvfb
     xauth
 )
