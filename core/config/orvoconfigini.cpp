@@ -174,6 +174,7 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
 {
     const QString diskPath = fileSystemPath(m_path);
     if (diskPath.isEmpty()) {
+        qCDebug(OFW_CONFIG_CORE).nospace() << "Not saving " << m_path << ": it has no local file";
         return false;
     }
 
@@ -181,6 +182,7 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
     OrvoEntryMap writeMap;
     const ReadResult result = parseFile(locale, writeMap, AllowExpansion | (layer == Layer::Global ? ReadAsGlobal : ReadNone), ReadForMerge);
     if (result != ReadOk) {
+        qCDebug(OFW_CONFIG_CORE).nospace() << "Not saving " << m_path << (result == ReadImmutable ? ": it is locked with [$i]" : ": it cannot be read back");
         return false;
     }
 
@@ -246,6 +248,7 @@ bool OrvoConfigIniBackend::saveContent(const QString &diskPath, const QByteArray
         owner.mode = 0644;
     } else if (content.isEmpty()) {
         // No entries: never leave an empty file behind.
+        qCDebug(OFW_CONFIG_CORE).nospace() << "Saved " << m_path << ": unchanged, no entries and no file";
         return true;
     }
 
@@ -253,6 +256,7 @@ bool OrvoConfigIniBackend::saveContent(const QString &diskPath, const QByteArray
     const ReplaceResult result = replaceFile(diskPath, content, owner);
     const int error = errno;
     if (result == Replaced) {
+        qCDebug(OFW_CONFIG_CORE).nospace() << "Saved " << m_path << ": written, " << content.size() << " bytes";
         return true;
     }
     if (result == NoTemporaryFile && exists && ::access(native.constData(), W_OK) == 0) {
@@ -260,6 +264,7 @@ bool OrvoConfigIniBackend::saveContent(const QString &diskPath, const QByteArray
         // owner). An existing file we may write is then rewritten in place, journaled so
         // that it never holds a mix of two contents.
         if (replaceContentInPlace(diskPath, content)) {
+            qCDebug(OFW_CONFIG_CORE).nospace() << "Saved " << m_path << ": written in place, " << content.size() << " bytes";
             return true;
         }
     } else if (result != ReplaceFailed) {

@@ -168,6 +168,9 @@ std::atomic<int> lockWaitLimitMs{10000};
 constexpr qint64 abandonedLockAgeMs = 1000;
 // QLockFile's own stale time: a lock file we cannot even read is taken for stale after it.
 constexpr qint64 unreadableLockAgeMs = 30000;
+// A wait for the lock longer than this is worth a debug message: a save that is not
+// held up waits a few milliseconds at most.
+constexpr qint64 noticeableLockWaitMs = 100;
 
 qint64 ageMs(const struct stat &st)
 {
@@ -333,6 +336,9 @@ bool OrvoConfigIniBackend::acquireLock()
         }
         QThread::msleep(pauseMs);
         pauseMs = qMin(pauseMs * 2, 100);
+    }
+    if (waited.elapsed() > noticeableLockWaitMs) {
+        qCDebug(OFW_CONFIG_CORE).nospace() << "Waited " << waited.elapsed() << " ms for the lock file " << name;
     }
     const QByteArray native = QFile::encodeName(name);
     struct stat lock;

@@ -8,6 +8,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -271,6 +272,21 @@ void OrvoConfigIniBackend::unescapeText(char *buffer, qsizetype &start, qsizetyp
     end = out - buffer;
 }
 
+namespace
+{
+// What a read is for, as the debug messages of reads name it.
+const char *readRole(OrvoConfigIniBackend::ReadFlags flags, OrvoConfigIniBackend::ReadPurpose purpose)
+{
+    if (purpose == OrvoConfigIniBackend::ReadForMerge) {
+        return " (to merge a save)";
+    }
+    if (flags & OrvoConfigIniBackend::ReadAsDefaults) {
+        return (flags & OrvoConfigIniBackend::ReadAsGlobal) ? " (global defaults)" : " (defaults)";
+    }
+    return (flags & OrvoConfigIniBackend::ReadAsGlobal) ? " (user's global file)" : "";
+}
+}
+
 OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose)
 {
     if (m_path.isEmpty()) {
@@ -286,16 +302,30 @@ OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArra
         return ReadOpenError;
     }
     QByteArray buffer;
+    errno = 0;
     switch (readRegularFile(diskPath, &buffer)) {
     case OpenMissing:
+        qCDebug(OFW_CONFIG_CORE).nospace() << "Read " << m_path << readRole(flags, purpose) << ": missing";
         return ReadOk;
     case OpenFailed:
+        if (errno != 0) {
+            qCDebug(OFW_CONFIG_CORE).nospace() << "Read " << m_path << readRole(flags, purpose) << ": unreadable, " << std::strerror(errno);
+        } else {
+            qCDebug(OFW_CONFIG_CORE).nospace() << "Read " << m_path << readRole(flags, purpose) << ": unreadable";
+        }
         return ReadOpenError;
     case OpenDone:
         break;
     }
     recoverJournal(buffer);
-    return parseBuffer(buffer, diskPath, locale, map, flags, purpose);
+    const qsizetype size = buffer.size();
+    const ReadResult result = parseBuffer(buffer, diskPath, locale, map, flags, purpose);
+    if (result == ReadImmutable) {
+        qCDebug(OFW_CONFIG_CORE).nospace() << "Read " << m_path << readRole(flags, purpose) << ": " << size << " bytes, locked with [$i]";
+    } else {
+        qCDebug(OFW_CONFIG_CORE).nospace() << "Read " << m_path << readRole(flags, purpose) << ": " << size << " bytes";
+    }
+    return result;
 }
 
 namespace
