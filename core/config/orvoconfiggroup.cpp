@@ -58,7 +58,8 @@ bool refusesWrite(const OrvoConfigGroupPrivate &group, const char *key)
     if (!group.isImmutable() || !key || !*key) {
         return false;
     }
-    qCDebug(OFW_CONFIG_CORE).nospace() << "Not writing " << QString::fromUtf8(key) << " in group " << group.fullName() << ": the group is locked";
+    qCDebug(OFW_CONFIG_CORE).nospace() << "Not writing " << QString::fromUtf8(key) << " in group " << group.fullName() << ": "
+                                       << (group.owner()->isImmutable() ? "the file is locked" : "the group is locked");
     return true;
 }
 
