@@ -14,13 +14,16 @@
 
 class OrvoConfigGroup;
 
+/** \brief Helpers of the overloads that take group names. */
 namespace OrvoConfigNames
 {
-/*
- * Selects the overloads that take a group name as a UTF-8 "const char *". They are
- * templates so that they are an exact match for a string literal only: a QByteArray,
- * which converts both to QString and to "const char *" where Qt allows those casts,
- * still reaches the QString overload instead of being ambiguous.
+/**
+ * \brief Selects the overloads that take a group name as a UTF-8 "const char *".
+ *
+ * They are templates so that they are an exact match for a string literal or a char
+ * pointer only: a QByteArray, which converts both to QString and to "const char *"
+ * where Qt allows those casts, still reaches the QString overload instead of being
+ * ambiguous.
  */
 template<typename Char>
 using IfUtf8 = std::enable_if_t<std::is_same_v<Char, char>, bool>;

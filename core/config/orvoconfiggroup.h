@@ -30,13 +30,19 @@ class OrvoConfig;
 class OrvoConfigGroupPrivate;
 class OrvoSharedConfig;
 
+/** \brief Helpers of the typed reads of OrvoConfigGroup. */
 namespace OrvoConfigTypes
 {
-// Whether readOptional() reads T item by item: the lists that the conversion does not
-// know as a whole (QStringList and QVariantList it does).
+/**
+ * \brief Whether OrvoConfigGroup::readOptional() reads T item by item.
+ *
+ * True for the lists that the conversion does not know as a whole (it knows
+ * QStringList and QVariantList).
+ */
 template<typename T>
 struct IsItemList : std::false_type {
 };
+/** \brief A QList of items other than QString and QVariant is read item by item. */
 template<typename Item>
 struct IsItemList<QList<Item>> : std::bool_constant<!std::is_same_v<Item, QString> && !std::is_same_v<Item, QVariant>> {
 };
