@@ -38,11 +38,11 @@ private Q_SLOTS:
 private:
     QString system(const QString &name) const
     {
-        return m_home->systemConfigDir() + u'/' + name;
+        return m_home->systemConfigFile(name);
     }
     QString user(const QString &name) const
     {
-        return m_home->configHome() + u'/' + name;
+        return m_home->userConfigFile(name);
     }
     static void write(const QString &path, const QByteArray &content)
     {
@@ -61,10 +61,7 @@ void OrvoConfigSourcesTest::initTestCase()
 
 void OrvoConfigSourcesTest::init()
 {
-    for (const QString &dir : {m_home->systemConfigDir(), m_home->configHome()}) {
-        QVERIFY(QDir(dir).removeRecursively());
-        QVERIFY(QDir().mkpath(dir));
-    }
+    QVERIFY(m_home->emptyConfigDirs());
 }
 
 void OrvoConfigSourcesTest::sourceFilesRunLowestPriorityFirst()

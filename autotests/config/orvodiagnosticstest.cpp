@@ -44,11 +44,11 @@ private Q_SLOTS:
 private:
     QString system(const QString &name) const
     {
-        return m_home->systemConfigDir() + u'/' + name;
+        return m_home->systemConfigFile(name);
     }
     QString user(const QString &name) const
     {
-        return m_home->configHome() + u'/' + name;
+        return m_home->userConfigFile(name);
     }
     static QStringList debugMessages(const OrvoMessageCapture &capture)
     {
@@ -73,10 +73,7 @@ void OrvoDiagnosticsTest::initTestCase()
 
 void OrvoDiagnosticsTest::init()
 {
-    for (const QString &dir : {m_home->systemConfigDir(), m_home->configHome()}) {
-        QVERIFY(QDir(dir).removeRecursively());
-        QVERIFY(QDir().mkpath(dir));
-    }
+    QVERIFY(m_home->emptyConfigDirs());
 }
 
 void OrvoDiagnosticsTest::readsOfACascade()

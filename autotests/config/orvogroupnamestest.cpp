@@ -51,7 +51,7 @@ private Q_SLOTS:
 private:
     QString userFile(const QString &name) const
     {
-        return m_home->configHome() + u'/' + name;
+        return m_home->userConfigFile(name);
     }
 
     std::unique_ptr<OrvoTestHome> m_home;
@@ -66,8 +66,7 @@ void OrvoGroupNamesTest::initTestCase()
 
 void OrvoGroupNamesTest::init()
 {
-    QVERIFY(QDir(m_home->configHome()).removeRecursively());
-    QVERIFY(QDir().mkpath(m_home->configHome()));
+    QVERIFY(m_home->emptyConfigDirs());
 }
 
 void OrvoGroupNamesTest::everyNameFormNamesTheSameGroup()

@@ -88,7 +88,7 @@ private Q_SLOTS:
 private:
     QString userFile(const QString &name) const
     {
-        return m_home->configHome() + u'/' + name;
+        return m_home->userConfigFile(name);
     }
 
     std::unique_ptr<OrvoTestHome> m_home;
@@ -103,10 +103,7 @@ void OrvoReadOptionalTest::initTestCase()
 
 void OrvoReadOptionalTest::init()
 {
-    for (const QString &dir : {m_home->systemConfigDir(), m_home->configHome()}) {
-        QVERIFY(QDir(dir).removeRecursively());
-        QVERIFY(QDir().mkpath(dir));
-    }
+    QVERIFY(m_home->emptyConfigDirs());
     // Warnings other than those a row expects fail it.
     QTest::failOnWarning(QRegularExpression(u".*"_s));
 }
