@@ -85,9 +85,10 @@ public:
     /**
      * \brief The path of the config's own file, the one sync() writes.
      *
-     * Absolute and resolved as saving resolves it (a symbolic link leads to its target);
-     * the file need not exist yet. \return the path, or an empty string for a config
-     * without a file of its own (an empty name with SingleFile, or no home to put it in).
+     * Absolute and resolved as saving resolves it (a symbolic link leads to its target;
+     * an Android "content://" URL stays as given); the file need not exist yet.
+     * \return the path, or an empty string for a config without a file of its own (an
+     * empty name with SingleFile, or no home to put it in).
      */
     QString filePath() const;
 
