@@ -89,6 +89,11 @@ void OrvoGroupNamesTest::everyNameFormNamesTheSameGroup()
     QCOMPARE(config.group(name).name(), u"General"_s);
     char mutableName[] = "General";
     QCOMPARE(config.group(mutableName).name(), u"General"_s);
+    // A string builder expression (QT_USE_QSTRINGBUILDER in the strict build) becomes
+    // the QString it builds.
+    const QString start = u"Gen"_s;
+    QCOMPARE(config.group(start + u"eral"_s).readEntry("Key"), u"v"_s);
+    QVERIFY(config.hasGroup(start + u"eral"_s));
 
 #ifdef ORVO_TEST_CASTS_ALLOWED
     // Without the strict defines a QByteArray converts to QString and to "const char *";
