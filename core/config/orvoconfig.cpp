@@ -160,6 +160,9 @@ OrvoConfigPrivate::OrvoConfigPrivate(OrvoConfig::OpenFlags flags, QStandardPaths
     , m_isGlobalFile(false)
     , m_configState(OrvoConfigBase::AccessNone)
 {
+    // The logging category is made now, while Qt's logging set-up works: a config that a
+    // static object holds logs its save after the end of main(), too late to make it.
+    OFW_CONFIG_CORE();
     refreshUserGlobalFile();
 
     m_locale = QLocale().name();
