@@ -308,8 +308,8 @@ OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArra
         qCDebug(OFW_CONFIG_CORE).nospace() << "Read " << m_path << readRole(flags, purpose) << ": missing";
         return ReadOk;
     case OpenFailed:
-        if (errno != 0) {
-            qCDebug(OFW_CONFIG_CORE).nospace() << "Read " << m_path << readRole(flags, purpose) << ": unreadable, " << std::strerror(errno);
+        if (const int error = errno) {
+            qCDebug(OFW_CONFIG_CORE).nospace() << "Read " << m_path << readRole(flags, purpose) << ": unreadable, " << std::strerror(error);
         } else {
             qCDebug(OFW_CONFIG_CORE).nospace() << "Read " << m_path << readRole(flags, purpose) << ": unreadable";
         }
