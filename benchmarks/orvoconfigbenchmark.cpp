@@ -1475,6 +1475,13 @@ void printOrvoOnly(const Results &r)
     printLine(
         QStringLiteral("| Peak RSS of a process that loads nothing (MiB) | %1 | |").arg(number(r.extra(QStringLiteral("rss_none_kb")) / 1024, 1)));
     printLine(QStringLiteral("| System calls of a process that opens nothing | %1 | |").arg(number(r.extra(QStringLiteral("syscalls_none")), 0)));
+    // A faster start that reads less is no faster start.
+    printLine(QStringLiteral("| App start: values found of %1 (QSettings %2, GKeyFile first copy %3, every copy %4) | %5 | |")
+                  .arg(QString::number(AppStartConfigs * AppStartReadsPerConfig),
+                       number(r.extra(QStringLiteral("appstart_qsettings_found")), 0),
+                       number(r.extra(QStringLiteral("appstart_gkeyfile_found")), 0),
+                       number(r.extra(QStringLiteral("appstart_gkeyfile-cascade_found")), 0),
+                       number(r.extra(QStringLiteral("appstart_orvo_found")), 0)));
     printLine(QString());
 }
 
@@ -1548,7 +1555,7 @@ void printTargets(const Results &r)
          1.0,
          perRoundPerItem(QLatin1String("lookup-string/orvo/") + l, QLatin1String("lookup-string/gkeyfile/") + l, "keys"),
          perRoundBy},
-        {QStringLiteral("Small save (50 entries), Orvo / QSettings"),
+        {QStringLiteral("Small save (50 entries), Orvo / QSettings, with the directory synced after the rename"),
          QStringLiteral("0.96–1.03"),
          0.9,
          perRound(QLatin1String("save/orvo/") + small, QLatin1String("save/qsettings/") + small),

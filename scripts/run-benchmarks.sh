@@ -27,12 +27,12 @@
 #   --build-dir DIR     build directory (default: build/bench)
 #   --no-build          use the program already built in the build directory
 #   --only PARTS        run only these parts, comma-separated (e.g. --only appstart,save)
-#   --rounds N          runs of each Google Benchmark timing, medians are reported (default: 5)
-#   --min-time SECONDS  minimum time of each run (default: 0.3)
-#   --process-rounds N  fresh processes per reader for appstart and fresh (default: 31)
+#   --rounds N          runs of each Google Benchmark timing, medians are reported (default: 7)
+#   --min-time SECONDS  minimum time of each run (default: 0.5)
+#   --process-rounds N  fresh processes per reader for appstart and fresh (default: 41)
 #   --no-callgrind      skip the instruction counts even when valgrind exists
 #   --keep DIR          keep the raw results (JSON files, extras.txt, logs, the strace
-#                       breakdowns) in DIR
+#                       breakdowns, the callgrind profiles) in DIR
 #
 # Wall-clock timings are sensitive to other load on the machine; run it more than once
 # on a busy machine and compare the callgrind figures, which are repeatable.
@@ -44,9 +44,9 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="$ROOT/build/bench"
 BUILD=1
-ROUNDS=5
-MIN_TIME=0.3
-PROCESS_ROUNDS=31
+ROUNDS=7
+MIN_TIME=0.5
+PROCESS_ROUNDS=41
 CALLGRIND=1
 KEEP=""
 ALL_PARTS="parse,lookup,save,globals,pairs,appstart,syscalls,fresh,memory,callgrind"
@@ -116,7 +116,7 @@ APPSTART="$(mktemp -d /tmp/ofwa.XXXXXX)"
 cleanup() {
     if [[ -n "$KEEP" ]]; then
         mkdir -p "$KEEP"
-        cp "$WORK"/*.json "$WORK"/extras.txt "$WORK"/*.log "$KEEP"/ 2>/dev/null || true
+        cp "$WORK"/*.json "$WORK"/extras.txt "$WORK"/*.log "$WORK"/*.out "$KEEP"/ 2>/dev/null || true
     fi
     rm -rf "$WORK" "$APPSTART"
 }
