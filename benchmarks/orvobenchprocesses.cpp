@@ -16,8 +16,8 @@
 
 #include <glib.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include <fcntl.h>

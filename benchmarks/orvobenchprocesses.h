@@ -60,7 +60,7 @@ inline double microsecondsSince(BenchClock::time_point start)
 constexpr int AppStartConfigs = 20;
 constexpr int AppStartReadsPerConfig = 10;
 
-// Writes the application-start files below dir: the users's configs and global file,
+// Writes the application-start files below dir: the user's configs and global file,
 // their copies in the system directories, and the same values laid out for QSettings.
 bool writeAppStartFixture(const QString &dir);
 

@@ -1374,11 +1374,6 @@ void printComparison(const Results &r)
     for (const int entries : {SaveSize, SmallSaveSize}) {
         readers(QStringLiteral("One-key save, %1 file (ms)").arg(sizeLabel(entries)), QStringLiteral("save/%1/") + QString::number(entries), 2, time);
     }
-    printRow(QStringLiteral("Bare durable write of the 50 file (ms), against Orvo"),
-             time(QStringLiteral("save/orvo/%1").arg(SmallSaveSize)),
-             std::nan(""),
-             time(QStringLiteral("save/floor/%1").arg(SmallSaveSize)),
-             3);
     for (const int entries : GlobalsSizes) {
         const QString orvo = QStringLiteral("shared-globals/orvo/%1").arg(entries);
         const QString qs = QStringLiteral("shared-globals/qsettings/%1").arg(entries);
@@ -1465,6 +1460,10 @@ void printOrvoOnly(const Results &r)
     printLine(QStringLiteral("|---|---:|---:|"));
     printLine(QStringLiteral("| OrvoConfig construction (SingleFile), 100k (ms) / bare parse | %1 | %2 |")
                   .arg(number(construct / 1e6, 2), ratio(construct, parse100k)));
+    const double smallSave = r.timeNs(QStringLiteral("save/orvo/%1").arg(SmallSaveSize));
+    const double floor = r.timeNs(QStringLiteral("save/floor/%1").arg(SmallSaveSize));
+    printLine(QStringLiteral("| One-key save, 50 (ms) / bare write, fdatasync, rename, fsync of the directory (%1 ms) | %2 | %3 |")
+                  .arg(number(floor / 1e6, 2), number(smallSave / 1e6, 2), ratio(smallSave, floor)));
     for (const int entries : GlobalsSizes) {
         const QString name = QStringLiteral("shared-globals/orvo/%1").arg(entries);
         const double first = r.counter(name, "first_us");
