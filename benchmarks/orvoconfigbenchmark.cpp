@@ -1452,35 +1452,46 @@ void printComparison(const Results &r)
     printLine(QString());
 }
 
+// One row of Orvo's own figures; none for a part that did not run.
+void printOrvoRow(const QString &label, double value, int decimals, const QString &ratioText = QString())
+{
+    if (!std::isnan(value)) {
+        printLine(QStringLiteral("| %1 | %2 | %3 |").arg(label, number(value, decimals), ratioText));
+    }
+}
+
 void printOrvoOnly(const Results &r)
 {
     const double parse100k = r.timeNs(QStringLiteral("parse/orvo/100000"));
     const double construct = r.timeNs(QStringLiteral("construct/orvo/%1").arg(LookupSize));
     printLine(QStringLiteral("| Orvo only | Value | Ratio |"));
     printLine(QStringLiteral("|---|---:|---:|"));
-    printLine(QStringLiteral("| OrvoConfig construction (SingleFile), 100k (ms) / bare parse | %1 | %2 |")
-                  .arg(number(construct / 1e6, 2), ratio(construct, parse100k)));
+    printOrvoRow(QStringLiteral("OrvoConfig construction (SingleFile), 100k (ms) / bare parse"), construct / 1e6, 2, ratio(construct, parse100k));
     const double smallSave = r.timeNs(QStringLiteral("save/orvo/%1").arg(SmallSaveSize));
     const double floor = r.timeNs(QStringLiteral("save/floor/%1").arg(SmallSaveSize));
-    printLine(QStringLiteral("| One-key save, 50 (ms) / bare write, fdatasync, rename, fsync of the directory (%1 ms) | %2 | %3 |")
-                  .arg(number(floor / 1e6, 2), number(smallSave / 1e6, 2), ratio(smallSave, floor)));
+    printOrvoRow(QStringLiteral("One-key save, 50 (ms) / bare write, fdatasync, rename, fsync of the directory (%1 ms)").arg(number(floor / 1e6, 2)),
+                 smallSave / 1e6,
+                 2,
+                 ratio(smallSave, floor));
     for (const int entries : GlobalsSizes) {
         const QString name = QStringLiteral("shared-globals/orvo/%1").arg(entries);
         const double first = r.counter(name, "first_us");
         const double later = r.counter(name, "later_us");
-        printLine(QStringLiteral("| Shared global files (%1): later open, median (µs) / first | %2 | %3 |")
-                      .arg(sizeLabel(entries), number(later, 0), ratio(later, first)));
+        printOrvoRow(QStringLiteral("Shared global files (%1): later open, median (µs) / first").arg(sizeLabel(entries)),
+                     later,
+                     0,
+                     ratio(later, first));
     }
-    printLine(
-        QStringLiteral("| Peak RSS of a process that loads nothing (MiB) | %1 | |").arg(number(r.extra(QStringLiteral("rss_none_kb")) / 1024, 1)));
-    printLine(QStringLiteral("| System calls of a process that opens nothing | %1 | |").arg(number(r.extra(QStringLiteral("syscalls_none")), 0)));
+    printOrvoRow(QStringLiteral("Peak RSS of a process that loads nothing (MiB)"), r.extra(QStringLiteral("rss_none_kb")) / 1024, 1);
+    printOrvoRow(QStringLiteral("System calls of a process that opens nothing"), r.extra(QStringLiteral("syscalls_none")), 0);
     // A faster start that reads less is no faster start.
-    printLine(QStringLiteral("| App start: values found of %1 (QSettings %2, GKeyFile first copy %3, every copy %4) | %5 | |")
-                  .arg(QString::number(AppStartConfigs * AppStartReadsPerConfig),
-                       number(r.extra(QStringLiteral("appstart_qsettings_found")), 0),
-                       number(r.extra(QStringLiteral("appstart_gkeyfile_found")), 0),
-                       number(r.extra(QStringLiteral("appstart_gkeyfile-cascade_found")), 0),
-                       number(r.extra(QStringLiteral("appstart_orvo_found")), 0)));
+    printOrvoRow(QStringLiteral("App start: values found of %1 (QSettings %2, GKeyFile first copy %3, every copy %4)")
+                     .arg(QString::number(AppStartConfigs * AppStartReadsPerConfig),
+                          number(r.extra(QStringLiteral("appstart_qsettings_found")), 0),
+                          number(r.extra(QStringLiteral("appstart_gkeyfile_found")), 0),
+                          number(r.extra(QStringLiteral("appstart_gkeyfile-cascade_found")), 0)),
+                 r.extra(QStringLiteral("appstart_orvo_found")),
+                 0);
     printLine(QString());
 }
 
@@ -1600,10 +1611,14 @@ void printTargets(const Results &r)
     };
     printLine(QStringLiteral("| Measure | Now | Target | Median | Min–max | Measured | Met |"));
     printLine(QStringLiteral("|---|---:|---:|---:|---:|---|---|"));
+    QStringList notMeasured;
     for (const Target &t : targets) {
+        if (!t.value.isValid()) {
+            notMeasured.append(t.label);
+            continue;
+        }
         const int decimals = t.limit >= 10 ? 1 : 3;
-        const QString met =
-            !t.value.isValid() ? QStringLiteral("not measured") : (t.value.median <= t.limit ? QStringLiteral("yes") : QStringLiteral("NO"));
+        const QString met = t.value.median <= t.limit ? QStringLiteral("yes") : QStringLiteral("NO");
         printLine(QStringLiteral("| %1 | %2 | ≤ %3 | %4 | %5 | %6 | %7 |")
                       .arg(t.label,
                            t.now,
@@ -1614,14 +1629,21 @@ void printTargets(const Results &r)
                            met));
     }
     printLine(QString());
+    if (!notMeasured.isEmpty()) {
+        printLine(QStringLiteral("Not measured in this run: %1.\n").arg(notMeasured.join(QStringLiteral("; "))));
+    }
     printLine(
         QStringLiteral("\"Now\" is the figure before this round of work. \"Per round\" divides, round by round, the runs of two benchmarks "
                        "that ran in processes of their own one after the other; \"in the process\" divides the time from main() to the "
                        "end of the work in fresh processes started in turn; \"paired\" is the ratio measured in one process with both "
                        "sides alternating; \"instructions\" divides the callgrind counts. \"Met\" goes by the median."));
+    const BenchSpread pairedParse = paired("pair/parse/100000", "ratio_gkeyfile");
+    if (!pairedParse.isValid()) {
+        return;
+    }
     printLine(QStringLiteral("Paired figures for the ratios against a peer (alternating libraries disturb each other's heap and caches): "
                              "parse 100k / GKeyFile %1, / QSettings %2; string lookup / QSettings %3.")
-                  .arg(number(paired("pair/parse/100000", "ratio_gkeyfile").median, 3),
+                  .arg(number(pairedParse.median, 3),
                        number(paired("pair/parse/100000", "ratio_qsettings").median, 3),
                        number(paired("pair/lookup-string/100000").median, 3)));
 }
