@@ -29,10 +29,13 @@ extern char **environ;
 
 namespace
 {
-// 847 entries in the user's 20 files, 30 to 54 each; every file also has a copy in each
-// of 11 system directories, as a desktop with a few vendor and distribution layers has.
+// 847 entries in the user's 20 files, 30 to 54 each; 11 system directories, as a desktop
+// with a few vendor and distribution layers has, that hold 11 system copies in all: the
+// first eleven configs have one copy each, in a directory of their own, the others none.
+// Every reader still has to look for every config in every directory.
 constexpr int AppStartEntries = 847;
 constexpr int SystemDirs = 11;
+constexpr int SystemCopies = 11;
 constexpr int UserGlobalEntries = 40;
 constexpr int SystemGlobalEntries = 20;
 // The system directories that carry a global file of their own.
@@ -365,16 +368,15 @@ bool writeAppStartFixture(const QString &dir)
         const QString file = configName(c);
         IniContent user = userConfig(c, counts[size_t(c)]);
         ok = ok && writeIni(userDir(dir) + QLatin1Char('/') + file, user);
-        IniContent system;
-        for (int d = 0; d < SystemDirs; ++d) {
-            const IniContent copy = systemCopy(c, d);
-            ok = ok && writeIni(systemDir(dir, d) + QLatin1Char('/') + file, copy);
-            mergeUnder(system, copy);
-        }
-        // QSettings has one system directory: it gets what the eleven copies give together.
+        // QSettings has one system directory: it gets the config's system copy there.
         const QString qsettingsFile = QStringLiteral("/%1/%2.ini").arg(QLatin1String(QSettingsOrganization), file);
         ok = ok && writeIni(qsettingsUserDir(dir) + qsettingsFile, user);
-        ok = ok && writeIni(qsettingsSystemDir(dir) + qsettingsFile, system);
+        if (c < SystemCopies) {
+            const int d = c % SystemDirs;
+            const IniContent copy = systemCopy(c, d);
+            ok = ok && writeIni(systemDir(dir, d) + QLatin1Char('/') + file, copy);
+            ok = ok && writeIni(qsettingsSystemDir(dir) + qsettingsFile, copy);
+        }
     }
     const QString globalsName = QStringLiteral("/orvoglobals");
     ok = ok && writeIni(userDir(dir) + globalsName, userGlobals());
