@@ -205,19 +205,21 @@ void OrvoGroupNamesTest::nestedGroups()
 void OrvoGroupNamesTest::utf8IsDecodedAsUtf8()
 {
     OrvoConfig config(u"utf8rc"_s, OrvoConfig::SingleFile);
-    // The literal is UTF-8 in this source file: "Grüße" with a two-byte ü and ß.
-    config.group("Gr\xc3\xbc\xc3\x9f"
-                 "e")
-        .writeEntry("Key", 1);
+    // "Grüße" in UTF-8 (a two-byte ü and ß) and in Latin-1 (a byte each); the "e" stands
+    // apart so that it is not read as a hex digit of the escape before it.
+    const char *const utf8 =
+        "Gr\xc3\xbc\xc3\x9f"
+        "e";
+    const char *const latin1 =
+        "Gr\xfc\xdf"
+        "e";
+    config.group(utf8).writeEntry("Key", 1);
     QVERIFY(config.hasGroup(u"Grüße"_s));
     QVERIFY(config.hasGroup(QStringView(u"Grüße")));
-    // Latin-1 names a character per byte.
-    QVERIFY(config.hasGroup(QLatin1StringView("Gr\xfc\xdf"
-                                              "e")));
+    QVERIFY(config.hasGroup(QLatin1StringView(latin1)));
     QCOMPARE(config.groupList(), QStringList{u"Grüße"_s});
     QVERIFY(config.sync());
-    QCOMPARE(OrvoTestFiles::readFile(userFile(u"utf8rc"_s)), QByteArray("[Gr\xc3\xbc\xc3\x9f"
-                                                                         "e]\nKey=1\n"));
+    QCOMPARE(OrvoTestFiles::readFile(userFile(u"utf8rc"_s)), QByteArray("[") + utf8 + "]\nKey=1\n");
 }
 
 void OrvoGroupNamesTest::emptyNamesAreTheRootGroup()

@@ -182,7 +182,8 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
     OrvoEntryMap writeMap;
     const ReadResult result = parseFile(locale, writeMap, AllowExpansion | (layer == Layer::Global ? ReadAsGlobal : ReadNone), ReadForMerge);
     if (result != ReadOk) {
-        qCDebug(OFW_CONFIG_CORE).nospace() << "Not saving " << m_path << (result == ReadImmutable ? ": it is locked with [$i]" : ": it cannot be read back");
+        qCDebug(OFW_CONFIG_CORE).nospace() << "Not saving " << m_path
+                                           << (result == ReadImmutable ? ": it is locked with [$i]" : ": it cannot be read back");
         return false;
     }
 
