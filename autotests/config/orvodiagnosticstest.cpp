@@ -19,6 +19,7 @@
 #include "messagecapture.h"
 #include "orvoconfig.h"
 #include "orvoconfiggroup.h"
+#include "orvoconfigtesthelpers.h"
 #include "testfiles.h"
 #include "testhome.h"
 
@@ -34,6 +35,7 @@ private Q_SLOTS:
 
     void readsOfACascade();
     void unreadableFile();
+    void unreadableFileNamesTheReason();
     void saves();
     void saveRefusedByALockOnDisk();
     void refusedWrites_data();
@@ -122,6 +124,21 @@ void OrvoDiagnosticsTest::unreadableFile()
     OrvoConfig config(u"dirrc"_s, OrvoConfig::SingleFile);
     QCOMPARE(debugMessages(capture), QStringList{u"Read %1: unreadable"_s.arg(quoted(user(u"dirrc"_s)))});
     QCOMPARE(config.accessMode(), OrvoConfig::AccessNone);
+}
+
+void OrvoDiagnosticsTest::unreadableFileNamesTheReason()
+{
+    // A file its reader may not open, read by a child that is not root (root reads it).
+    const QString path = m_home->root() + u"/private/secretrc"_s;
+    QVERIFY(OrvoTestFiles::writeFile(path, "[G]\nKey=1\n"));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    OrvoTestHelpers::openUpDirectories(QFileInfo(path).absolutePath(), m_home->root());
+    QFile::setPermissions(m_home->root(), QFile::permissions(m_home->root()) | QFileDevice::ExeOther);
+
+    const OrvoTestHelpers::ChildResult child = OrvoTestHelpers::runChild({u"read"_s, path});
+    QVERIFY2(child.finished, child.err.constData());
+    QCOMPARE(child.exitCode, 0);
+    QCOMPARE(child.out, u"Read %1: unreadable, Permission denied\n"_s.arg(quoted(path)).toUtf8());
 }
 
 void OrvoDiagnosticsTest::saves()
@@ -247,6 +264,22 @@ void OrvoDiagnosticsTest::quietWithoutTheSwitch()
 int main(int argc, char *argv[])
 {
     qunsetenv("QT_LOGGING_RULES");
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "read") == 0) {
+        // Prints the debug messages of reading the file argv[3] as an unprivileged user.
+        if (!OrvoTestHelpers::dropPrivileges()) {
+            return 2;
+        }
+        QCoreApplication app(argc, argv);
+        QLoggingCategory::setFilterRules(u"ofw.config.core.debug=true"_s);
+        OrvoMessageCapture capture;
+        {
+            const OrvoConfig config(QString::fromLocal8Bit(argv[3]), OrvoConfig::SingleFile);
+        }
+        for (const QString &message : capture.texts(QtDebugMsg, "ofw.config.core")) {
+            std::printf("%s\n", message.toUtf8().constData());
+        }
+        OrvoTestHelpers::quitChild(0);
+    }
     QCoreApplication app(argc, argv);
     OrvoDiagnosticsTest test;
     return QTest::qExec(&test, argc, argv);
