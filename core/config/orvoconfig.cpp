@@ -165,22 +165,15 @@ OrvoConfigPrivate::OrvoConfigPrivate(OrvoConfig::OpenFlags flags, QStandardPaths
     m_locale = QLocale().name();
 
     GlobalFiles *g = globalFiles();
-    bool useEtc;
-    {
-        QMutexLocker locker(&g->mutex);
-        if (!g->etcDecided) {
-            g->etcDecided = true;
-            g->useEtc = !qEnvironmentVariableIsSet("ORVO_SKIP_ORVORC");
-        }
-        useEtc = g->useEtc;
+    QMutexLocker locker(&g->mutex);
+    if (!g->etcDecided) {
+        // Once for the process: a system file that was not there (or not readable) when
+        // the first config was made stays out, and one that was stays in.
+        g->etcDecided = true;
+        g->useEtc = !qEnvironmentVariableIsSet("ORVO_SKIP_ORVORC") && QFileInfo(QStringLiteral("/etc/orvo5rc")).isReadable();
     }
-    if (useEtc) {
+    if (g->useEtc) {
         m_etcConfigPath = QStringLiteral("/etc/orvo5rc");
-        if (!QFileInfo(m_etcConfigPath).isReadable()) {
-            m_etcConfigPath.clear();
-            QMutexLocker locker(&g->mutex);
-            g->useEtc = false;
-        }
     }
 }
 
@@ -538,10 +531,10 @@ QStringList OrvoConfigPrivate::cascadeFiles() const
     } else if (m_isGlobalFile) {
         files = globalFileList();
     } else if (!isAbsoluteName(m_fileName)) {
+        // Resolved by the backends that read them.
         const QStringList found = OrvoStandardPaths::locateAll(m_resourceType, m_fileName);
         for (const QString &file : found) {
-            const QString canonical = QFileInfo(file).canonicalFilePath();
-            files.prepend(canonical.isEmpty() ? file : canonical);
+            files.prepend(file);
         }
         const QString resource = QLatin1String(":/orvoconfig/") + m_fileName;
         if (QFile::exists(resource)) {
@@ -888,6 +881,9 @@ void OrvoConfig::reparseConfiguration()
 
     d->m_entryMap.clear();
     d->m_fileImmutable = false;
+    // The global files and the copies of the file are looked up in the same directories:
+    // one look at each serves the whole reparse.
+    const OrvoStandardPaths::LookupRound round;
     OrvoConfigPrivate::clearGlobalFileList();
 
     if ((d->m_openFlags & WithGlobals) && !d->m_isGlobalFile) {

@@ -178,6 +178,14 @@ public:
     static OpenResult readRegularFile(const QString &path, QByteArray *content);
     // The first link on the way to path owned by neither the current user nor root.
     static QString untrustedLinkIn(const QString &path);
+
+    // What one look at a path tells about the links on its way.
+    enum class PathLinks {
+        None, // the path leads to its file without a symbolic link (so it is its canonical path)
+        NoneBeforeMissing, // a part is missing, and no link comes before it
+        Unknown, // a link on the way, or the system cannot tell
+    };
+    static PathLinks linksOnPath(const QString &path);
     // Creates dir and its missing parents, each with mode 0700.
     static bool makePrivatePath(const QString &dir);
 

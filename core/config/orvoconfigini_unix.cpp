@@ -26,6 +26,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -112,19 +114,22 @@ bool sameTime(const struct timespec &a, const struct timespec &b)
  * the new content and the rest of the old one. A file whose size or times changed while
  * it was read is read again.
  */
-bool readConsistently(int fd, QByteArray *out)
+bool readConsistently(int fd, const struct stat &opened, QByteArray *out)
 {
     constexpr int attempts = 10;
+    // The state the file was opened in serves as the first "before"; each later attempt
+    // starts from the state the previous one ended in.
+    struct stat before = opened;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        struct stat before;
         struct stat after;
-        if (::fstat(fd, &before) != 0 || !readAllAt(fd, before.st_size, out) || ::fstat(fd, &after) != 0) {
+        if (!readAllAt(fd, before.st_size, out) || ::fstat(fd, &after) != 0) {
             return false;
         }
         if (after.st_size == before.st_size && out->size() == qsizetype(before.st_size) && sameTime(after.st_mtim, before.st_mtim)
             && sameTime(after.st_ctim, before.st_ctim)) {
             break;
         }
+        before = after;
     }
     return true;
 }
@@ -547,6 +552,10 @@ QString OrvoConfigIniBackend::untrustedLinkIn(const QString &path)
     if (path.isEmpty() || OrvoContentUrl::isContentUrl(path) || !path.startsWith(QLatin1Char('/'))) {
         return QString();
     }
+    if (linksOnPath(path) != PathLinks::Unknown) {
+        // No link before the file, or before the first part that does not exist yet.
+        return QString();
+    }
     const uid_t self = ::geteuid();
     QStringList todo = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString resolved;
@@ -587,6 +596,38 @@ QString OrvoConfigIniBackend::untrustedLinkIn(const QString &path)
     return QString();
 }
 
+/*
+ * Resolving a path part by part costs a system call per part; one open that refuses every
+ * link answers the common case, a path without links, at once. A path that is not in its
+ * plain form ("//", "/./", "..", a trailing "/") is left to the part-by-part walk.
+ */
+OrvoConfigIniBackend::PathLinks OrvoConfigIniBackend::linksOnPath(const QString &path)
+{
+#ifdef SYS_openat2
+    if (!path.startsWith(QLatin1Char('/')) || QDir::cleanPath(path) != path) {
+        return PathLinks::Unknown;
+    }
+    struct open_how how;
+    std::memset(&how, 0, sizeof(how));
+    how.flags = O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const QByteArray native = QFile::encodeName(path);
+    long fd;
+    do {
+        fd = ::syscall(SYS_openat2, AT_FDCWD, native.constData(), &how, sizeof(how));
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+        ::close(int(fd));
+        return PathLinks::None;
+    }
+    // ENOENT comes from the first missing part; a link before it would have given ELOOP.
+    return errno == ENOENT ? PathLinks::NoneBeforeMissing : PathLinks::Unknown;
+#else
+    Q_UNUSED(path)
+    return PathLinks::Unknown;
+#endif
+}
+
 OrvoConfigIniBackend::OpenResult OrvoConfigIniBackend::readRegularFile(const QString &path, QByteArray *content)
 {
     const QByteArray native = QFile::encodeName(path);
@@ -610,7 +651,7 @@ OrvoConfigIniBackend::OpenResult OrvoConfigIniBackend::readRegularFile(const QSt
         }
         return OpenFailed;
     }
-    const bool read = readConsistently(fd, content);
+    const bool read = readConsistently(fd, st, content);
     ::close(fd);
     return read ? OpenDone : OpenFailed;
 }

@@ -1,11 +1,24 @@
 // SPDX-FileCopyrightText: 2026 The Orvo developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// Qt's standard locations without relative XDG entries, and no per-user location without a home.
+// Qt's standard locations without relative XDG entries, no per-user location without a home, and the
+// per-process listings of the location directories that answer which of them hold a file.
 
 #include "orvostandardpaths_p.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
+#include <algorithm>
+#include <atomic>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace
 {
@@ -80,14 +93,174 @@ QStringList OrvoStandardPaths::standardLocations(QStandardPaths::StandardLocatio
     return locations;
 }
 
+namespace
+{
+/*
+ * A config of an application with many system directories would otherwise look for its
+ * file in each of them, and for the two global files in each again, on every open. The
+ * directories are listed instead, and a listing serves as long as its directory is
+ * unchanged: adding, removing or renaming an entry moves the directory's modification and
+ * status-change times. File times come from a coarse clock, so a change in the same tick
+ * as the listing could leave them as they were; a listing of a directory changed that
+ * recently (within raceMarginNs, which also covers file systems that keep times to the
+ * second) is not trusted and is made again on the next look.
+ */
+constexpr qint64 raceMarginNs = 2'000'000'000;
+
+qint64 nanoseconds(const struct timespec &t)
+{
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+struct DirectoryStamp {
+    bool exists = false;
+    bool isDirectory = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    friend bool operator==(const DirectoryStamp &a, const DirectoryStamp &b)
+    {
+        return a.exists == b.exists && a.isDirectory == b.isDirectory && a.device == b.device && a.inode == b.inode && a.modifiedNs == b.modifiedNs
+            && a.changedNs == b.changedNs;
+    }
+};
+
+DirectoryStamp stampOf(const QByteArray &native)
+{
+    DirectoryStamp stamp;
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0) {
+        return stamp;
+    }
+    stamp.exists = true;
+    stamp.isDirectory = S_ISDIR(st.st_mode);
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.modifiedNs = nanoseconds(st.st_mtim);
+    stamp.changedNs = nanoseconds(st.st_ctim);
+    return stamp;
+}
+
+struct DirectoryListing {
+    DirectoryStamp stamp;
+    // Made within raceMarginNs of the directory's last change.
+    bool racy = true;
+    // The directory could not be read: every name is looked up on its own.
+    bool unlisted = true;
+    // Regular files, and entries whose kind only a look at them tells (links, or a file
+    // system that does not say).
+    QSet<QString> files;
+    QSet<QString> others;
+    // The lookup round in which the stamp was last compared with the directory.
+    quint64 checkedInRound = 0;
+};
+
+struct LocationCache {
+    QMutex mutex;
+    QHash<QString, DirectoryListing> directories;
+};
+LocationCache *locationCache()
+{
+    // Never destroyed: configs saved after the end of main() still look up files.
+    static LocationCache *const instance = new LocationCache;
+    return instance;
+}
+
+std::atomic<quint64> lastRound{0};
+thread_local quint64 t_round = 0;
+
+void list(const QByteArray &native, DirectoryListing &listing)
+{
+    listing.files.clear();
+    listing.others.clear();
+    listing.unlisted = false;
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    listing.racy = std::max(listing.stamp.modifiedNs, listing.stamp.changedNs) >= nanoseconds(now) - raceMarginNs;
+    if (!listing.stamp.exists || !listing.stamp.isDirectory) {
+        return;
+    }
+    DIR *dir = ::opendir(native.constData());
+    if (!dir) {
+        listing.unlisted = true;
+        return;
+    }
+    while (const struct dirent *entry = ::readdir(dir)) {
+        switch (entry->d_type) {
+        case DT_REG:
+            listing.files.insert(QFile::decodeName(entry->d_name));
+            break;
+        case DT_LNK:
+        case DT_UNKNOWN:
+            listing.others.insert(QFile::decodeName(entry->d_name));
+            break;
+        default:
+            break;
+        }
+    }
+    ::closedir(dir);
+}
+
+bool isRegularFile(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Whether location holds a regular file (or a link to one) called name.
+bool holdsFile(const QString &location, const QString &name, quint64 round)
+{
+    const QString path = location + QLatin1Char('/') + name;
+    if (name.contains(QLatin1Char('/'))) {
+        return isRegularFile(path);
+    }
+    LocationCache *cache = locationCache();
+    QMutexLocker locker(&cache->mutex);
+    DirectoryListing &listing = cache->directories[location];
+    if (listing.checkedInRound != round || round == 0) {
+        const QByteArray native = QFile::encodeName(location);
+        const DirectoryStamp stamp = stampOf(native);
+        if (listing.racy || listing.unlisted || !(stamp == listing.stamp)) {
+            listing.stamp = stamp;
+            list(native, listing);
+        }
+        listing.checkedInRound = round;
+    }
+    if (listing.unlisted) {
+        locker.unlock();
+        return isRegularFile(path);
+    }
+    if (listing.files.contains(name)) {
+        return true;
+    }
+    if (listing.others.contains(name)) {
+        locker.unlock();
+        // A link's target may change without its directory changing.
+        return isRegularFile(path);
+    }
+    return false;
+}
+}
+
+OrvoStandardPaths::LookupRound::LookupRound()
+    : m_previous(t_round)
+{
+    t_round = lastRound.fetch_add(1) + 1;
+}
+
+OrvoStandardPaths::LookupRound::~LookupRound()
+{
+    t_round = m_previous;
+}
+
 QStringList OrvoStandardPaths::locateAll(QStandardPaths::StandardLocation type, const QString &name)
 {
     QStringList found;
     const QStringList locations = standardLocations(type);
     for (const QString &location : locations) {
-        const QString path = location + QLatin1Char('/') + name;
-        if (QFileInfo(path).isFile()) {
-            found.append(path);
+        if (holdsFile(location, name, t_round)) {
+            found.append(location + QLatin1Char('/') + name);
         }
     }
     return found;
