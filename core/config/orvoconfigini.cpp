@@ -88,15 +88,15 @@ bool OrvoConfigIniBackend::refusesLinks() const
 {
     // The file as named when the config was opened, and the file it led to then (a link
     // may have been planted there since).
-    for (const QString *path : {&m_requestedPath, &m_path}) {
-        if (path == &m_path && m_path == m_requestedPath) {
-            break;
-        }
-        const QString link = untrustedLinkIn(*path);
-        if (!link.isEmpty()) {
-            qCWarning(OFW_CONFIG_CORE) << "Not following the symbolic link" << link << "to" << m_path << ": it belongs to another user";
-            return true;
-        }
+    return refusesLinksOn(m_requestedPath) || (m_path != m_requestedPath && refusesLinksOn(m_path));
+}
+
+bool OrvoConfigIniBackend::refusesLinksOn(const QString &path) const
+{
+    const QString link = untrustedLinkIn(path);
+    if (!link.isEmpty()) {
+        qCWarning(OFW_CONFIG_CORE) << "Not following the symbolic link" << link << "to" << m_path << ": it belongs to another user";
+        return true;
     }
     return false;
 }

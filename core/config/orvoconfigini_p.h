@@ -173,9 +173,14 @@ public:
         OpenDone,
         OpenMissing,
         OpenFailed, // unreadable, or not a regular file (FIFO, device, socket, directory)
+        OpenThroughLink, // with Links::Refuse: the path leads through a link, or the system cannot tell
+    };
+    enum class Links {
+        Follow,
+        Refuse,
     };
     // Reads a regular file whole, without blocking on anything else found at path.
-    static OpenResult readRegularFile(const QString &path, QByteArray *content);
+    static OpenResult readRegularFile(const QString &path, QByteArray *content, Links links = Links::Follow);
     // The first link on the way to path owned by neither the current user nor root.
     static QString untrustedLinkIn(const QString &path);
 
@@ -207,6 +212,7 @@ private:
     bool m_mutexHeld = false;
     // Whether a link on the way to the file may not be followed (warns when so).
     bool refusesLinks() const;
+    bool refusesLinksOn(const QString &path) const;
 
     QString m_path;
     QString m_requestedPath;

@@ -596,43 +596,81 @@ QString OrvoConfigIniBackend::untrustedLinkIn(const QString &path)
     return QString();
 }
 
+namespace
+{
+// What an open that refuses links can say about a path.
+enum class LinkFreeOpen {
+    Opened, // the descriptor
+    Failed, // errno tells why; no link came before the part that failed
+    NotTried, // a link on the way, a path not in its plain form, or no such open here
+};
+
 /*
  * Resolving a path part by part costs a system call per part; one open that refuses every
  * link answers the common case, a path without links, at once. A path that is not in its
  * plain form ("//", "/./", "..", a trailing "/") is left to the part-by-part walk.
  */
-OrvoConfigIniBackend::PathLinks OrvoConfigIniBackend::linksOnPath(const QString &path)
+LinkFreeOpen openWithoutLinks(const QString &path, int flags, int *fd)
 {
 #ifdef SYS_openat2
     if (!path.startsWith(QLatin1Char('/')) || QDir::cleanPath(path) != path) {
-        return PathLinks::Unknown;
+        return LinkFreeOpen::NotTried;
     }
     struct open_how how;
     std::memset(&how, 0, sizeof(how));
-    how.flags = O_PATH | O_CLOEXEC;
+    how.flags = quint64(flags | O_CLOEXEC);
     how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
     const QByteArray native = QFile::encodeName(path);
-    long fd;
+    long result;
     do {
-        fd = ::syscall(SYS_openat2, AT_FDCWD, native.constData(), &how, sizeof(how));
-    } while (fd < 0 && errno == EINTR);
-    if (fd >= 0) {
-        ::close(int(fd));
-        return PathLinks::None;
+        result = ::syscall(SYS_openat2, AT_FDCWD, native.constData(), &how, sizeof(how));
+    } while (result < 0 && errno == EINTR);
+    if (result >= 0) {
+        *fd = int(result);
+        return LinkFreeOpen::Opened;
     }
-    // ENOENT comes from the first missing part; a link before it would have given ELOOP.
-    return errno == ENOENT ? PathLinks::NoneBeforeMissing : PathLinks::Unknown;
+    // ELOOP: a link on the way. The others: the kernel or a sandbox does not offer the call.
+    if (errno == ELOOP || errno == ENOSYS || errno == EPERM || errno == EINVAL || errno == EXDEV || errno == EAGAIN || errno == E2BIG) {
+        return LinkFreeOpen::NotTried;
+    }
+    return LinkFreeOpen::Failed;
 #else
     Q_UNUSED(path)
-    return PathLinks::Unknown;
+    Q_UNUSED(flags)
+    Q_UNUSED(fd)
+    return LinkFreeOpen::NotTried;
 #endif
 }
+}
 
-OrvoConfigIniBackend::OpenResult OrvoConfigIniBackend::readRegularFile(const QString &path, QByteArray *content)
+OrvoConfigIniBackend::PathLinks OrvoConfigIniBackend::linksOnPath(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    int fd = -1;
+    switch (openWithoutLinks(path, O_PATH, &fd)) {
+    case LinkFreeOpen::Opened:
+        ::close(fd);
+        return PathLinks::None;
+    case LinkFreeOpen::Failed:
+        // ENOENT comes from the first missing part; a link before it would have given ELOOP.
+        return errno == ENOENT ? PathLinks::NoneBeforeMissing : PathLinks::Unknown;
+    case LinkFreeOpen::NotTried:
+        break;
+    }
+    return PathLinks::Unknown;
+}
+
+OrvoConfigIniBackend::OpenResult OrvoConfigIniBackend::readRegularFile(const QString &path, QByteArray *content, Links links)
+{
     // Without blocking: a FIFO standing at the path must not hang the reader.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    constexpr int flags = O_RDONLY | O_NONBLOCK;
+    int fd = -1;
+    if (links == Links::Refuse) {
+        if (openWithoutLinks(path, flags, &fd) == LinkFreeOpen::NotTried) {
+            return OpenThroughLink;
+        }
+    } else {
+        fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    }
     if (fd < 0) {
         // A dangling symbolic link is a missing file, not an unreadable one.
         if (errno == ENOENT || errno == ENOTDIR) {

@@ -281,15 +281,25 @@ OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArra
         return ReadOk;
     }
     // A file this config may replace is reached only through links it may follow; files
-    // read as defaults are never written.
-    if (!(flags & ReadAsDefaults) && refusesLinks()) {
+    // read as defaults are never written. A file reached without any link needs no look
+    // at the links of its path.
+    const bool mayReplace = !(flags & ReadAsDefaults);
+    if (mayReplace && m_requestedPath != m_path && refusesLinksOn(m_requestedPath)) {
         return ReadOpenError;
     }
     QByteArray buffer;
-    switch (readRegularFile(diskPath, &buffer)) {
+    OpenResult opened = readRegularFile(diskPath, &buffer, Links::Refuse);
+    if (opened == OpenThroughLink) {
+        if (mayReplace && refusesLinksOn(m_path)) {
+            return ReadOpenError;
+        }
+        opened = readRegularFile(diskPath, &buffer, Links::Follow);
+    }
+    switch (opened) {
     case OpenMissing:
         return ReadOk;
     case OpenFailed:
+    case OpenThroughLink:
         return ReadOpenError;
     case OpenDone:
         break;
