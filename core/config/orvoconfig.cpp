@@ -631,18 +631,23 @@ void OrvoConfigPrivate::parseConfigFiles(const FileRead &afterFile)
         }
         // Compared as resolved too: the global file list names the user's global file by
         // a path that may lead there through a link, and the own entries are no defaults.
+        // A path that leads to its file without links is resolved already: it is read
+        // at once, and only one through a link is resolved first.
+        constexpr OrvoConfigIniBackend::ReadFlags defaultFlags = OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion;
         QExplicitlySharedDataPointer<OrvoConfigIniBackend> reader;
+        auto result = OrvoConfigIniBackend::ReadOk;
         bool own = file == ownPath;
         if (!own) {
             reader.reset(new OrvoConfigIniBackend);
-            reader->assignPath(file);
-            own = reader->path() == ownPath;
+            if (!reader->parseLinkFreeFile(file, localeBytes, m_entryMap, defaultFlags, &result)) {
+                reader->assignPath(file);
+                own = reader->path() == ownPath;
+                if (!own) {
+                    result = reader->parseFile(localeBytes, m_entryMap, defaultFlags, OrvoConfigIniBackend::ReadToLoad);
+                }
+            }
         }
         if (!own) {
-            const auto result = reader->parseFile(localeBytes,
-                                                  m_entryMap,
-                                                  OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion,
-                                                  OrvoConfigIniBackend::ReadToLoad);
             if (result == OrvoConfigIniBackend::ReadImmutable) {
                 m_fileImmutable = true;
             }

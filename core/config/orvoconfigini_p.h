@@ -89,6 +89,11 @@ public:
     bool holdsLock() const;
 
     ReadResult parseFile(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose);
+    // For a file that this backend only reads: when path leads to its file without a
+    // link, and so is its own resolved path, takes it as the path, reads it as
+    // parseFile(..., ReadToLoad) would and returns true. Returns false, having read and
+    // assigned nothing, when the path leads through a link (then assignPath() resolves it).
+    bool parseLinkFreeFile(const QString &path, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadResult *result);
     bool writeFile(const QByteArray &locale, OrvoEntryMap &map, Layer layer);
     // The same with the entries to save gathered beforehand by pendingEntries().
     bool writeFile(const QByteArray &locale, OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, Layer layer);

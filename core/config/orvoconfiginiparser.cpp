@@ -4,6 +4,7 @@
 #include "orvoconfigini_p.h"
 
 #include "orvoconfig_core_log_p.h"
+#include "orvocontenturl_p.h"
 
 #include <QDebug>
 
@@ -306,6 +307,34 @@ OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArra
     }
     recoverJournal(buffer);
     return parseBuffer(buffer, diskPath, locale, map, flags, purpose);
+}
+
+bool OrvoConfigIniBackend::parseLinkFreeFile(const QString &path, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadResult *result)
+{
+    if (path.isEmpty() || OrvoContentUrl::isContentUrl(path)) {
+        return false;
+    }
+    QByteArray buffer;
+    const OpenResult opened = readRegularFile(path, &buffer, Links::Refuse);
+    if (opened == OpenThroughLink) {
+        return false;
+    }
+    m_path = path;
+    m_requestedPath = path;
+    switch (opened) {
+    case OpenMissing:
+        *result = ReadOk;
+        return true;
+    case OpenFailed:
+    case OpenThroughLink:
+        *result = ReadOpenError;
+        return true;
+    case OpenDone:
+        break;
+    }
+    recoverJournal(buffer);
+    *result = parseBuffer(buffer, path, locale, map, flags, ReadToLoad);
+    return true;
 }
 
 namespace
