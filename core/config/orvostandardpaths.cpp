@@ -170,14 +170,21 @@ LocationCache *locationCache()
 std::atomic<quint64> lastRound{0};
 thread_local quint64 t_round = 0;
 
+std::atomic<int> directoryChecks{0};
+std::atomic<int> listings{0};
+std::atomic<int> singleLookups{0};
+
 void list(const QByteArray &native, DirectoryListing &listing)
 {
     listing.files.clear();
     listing.others.clear();
     listing.unlisted = false;
+    ++listings;
     struct timespec now;
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    listing.racy = std::max(listing.stamp.modifiedNs, listing.stamp.changedNs) >= nanoseconds(now) - raceMarginNs;
+    // A change after the listing moves the modification time on, unless it comes within
+    // the same tick as the one the listing saw.
+    listing.racy = listing.stamp.modifiedNs >= nanoseconds(now) - raceMarginNs;
     if (!listing.stamp.exists || !listing.stamp.isDirectory) {
         return;
     }
@@ -204,6 +211,7 @@ void list(const QByteArray &native, DirectoryListing &listing)
 
 bool isRegularFile(const QString &path)
 {
+    ++singleLookups;
     struct stat st;
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -220,6 +228,7 @@ bool holdsFile(const QString &location, const QString &name, quint64 round)
     DirectoryListing &listing = cache->directories[location];
     if (listing.checkedInRound != round || round == 0) {
         const QByteArray native = QFile::encodeName(location);
+        ++directoryChecks;
         const DirectoryStamp stamp = stampOf(native);
         if (listing.racy || listing.unlisted || !(stamp == listing.stamp)) {
             listing.stamp = stamp;
@@ -252,6 +261,11 @@ OrvoStandardPaths::LookupRound::LookupRound()
 OrvoStandardPaths::LookupRound::~LookupRound()
 {
     t_round = m_previous;
+}
+
+OrvoStandardPaths::LookupCounts OrvoStandardPaths::lookupCounts()
+{
+    return {directoryChecks.load(), listings.load(), singleLookups.load()};
 }
 
 QStringList OrvoStandardPaths::locateAll(QStandardPaths::StandardLocation type, const QString &name)

@@ -40,6 +40,15 @@ public:
 private:
     quint64 m_previous;
 };
+
+// What the lookups of the process cost so far (for tests): looks at a location
+// directory, listings of one, and looks at a single file in one.
+struct LookupCounts {
+    int directoryChecks = 0;
+    int listings = 0;
+    int singleLookups = 0;
+};
+OFW_AUTOTEST_EXPORT LookupCounts lookupCounts();
 // Whether "HOME" is unset or empty.
 OFW_AUTOTEST_EXPORT bool homeMissing();
 }
