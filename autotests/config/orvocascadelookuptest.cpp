@@ -9,6 +9,7 @@
  * directories were written long ago.
  */
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QtTest/QTest>
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void filesThatComeAndGoAreSeen_data();
     void filesThatComeAndGoAreSeen();
     void changedSystemDirectoriesAreSeen();
+    void locationsFollowTheEnvironment_data();
+    void locationsFollowTheEnvironment();
     void unchangedCascadeLooksAtEachDirectoryOnce();
     void linkOfAnotherUserOnTheWayIsRefused_data();
     void linkOfAnotherUserOnTheWayIsRefused();
@@ -203,6 +206,52 @@ void OrvoCascadeLookupTest::changedSystemDirectoriesAreSeen()
     config.reparseConfiguration();
     QCOMPARE(valueOf(config), u"none"_s);
     qputenv("XDG_CONFIG_DIRS", saved);
+}
+
+void OrvoCascadeLookupTest::locationsFollowTheEnvironment_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("type");
+
+    const QString root = m_home->root();
+    QTest::newRow("HOME") << QByteArray("HOME") << root + u"/other-home"_s << int(QStandardPaths::GenericConfigLocation);
+    QTest::newRow("XDG_CONFIG_DIRS") << QByteArray("XDG_CONFIG_DIRS") << root + u"/a:"_s + root + u"/b"_s << int(QStandardPaths::GenericConfigLocation);
+    QTest::newRow("XDG_DATA_DIRS") << QByteArray("XDG_DATA_DIRS") << root + u"/data"_s << int(QStandardPaths::GenericDataLocation);
+    QTest::newRow("XDG_DATA_HOME, test mode off") << QByteArray("XDG_DATA_HOME") << root + u"/data-home"_s << int(QStandardPaths::AppDataLocation);
+    QTest::newRow("application name") << QByteArray() << u"otherapp"_s << int(QStandardPaths::AppConfigLocation);
+}
+
+// The locations are kept for the environment they were made in, and made anew for another.
+void OrvoCascadeLookupTest::locationsFollowTheEnvironment()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QString, value);
+    QFETCH(int, type);
+    const auto location = QStandardPaths::StandardLocation(type);
+    const QByteArray saved = variable.isEmpty() ? QByteArray() : qgetenv(variable.constData());
+    const QString savedName = QCoreApplication::applicationName();
+    const bool testMode = !QByteArray(QTest::currentDataTag()).contains("test mode off");
+
+    const QStringList before = OrvoStandardPaths::standardLocations(location);
+    QCOMPARE(before, QStandardPaths::standardLocations(location));
+    QStandardPaths::setTestModeEnabled(testMode);
+    if (variable.isEmpty()) {
+        QCoreApplication::setApplicationName(value);
+    } else {
+        qputenv(variable.constData(), QFile::encodeName(value));
+    }
+    const QStringList after = OrvoStandardPaths::standardLocations(location);
+    QCOMPARE(after, QStandardPaths::standardLocations(location));
+    QVERIFY(after != before);
+
+    if (variable.isEmpty()) {
+        QCoreApplication::setApplicationName(savedName);
+    } else {
+        qputenv(variable.constData(), saved);
+    }
+    QStandardPaths::setTestModeEnabled(true);
+    QCOMPARE(OrvoStandardPaths::standardLocations(location), before);
 }
 
 // A config opened like the ones before it, with unchanged directories, takes what it

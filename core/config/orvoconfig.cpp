@@ -388,6 +388,9 @@ const OrvoEntry *OrvoConfigPrivate::findEntry(const QString &group, QAnyStringVi
 
 bool OrvoConfigPrivate::putEntry(const QString &group, const QByteArray &key, const QByteArray &value, OrvoEntryMap::SetOptions options)
 {
+    if (options & OrvoEntryMap::SetImmutable) {
+        forgetGroupLocks();
+    }
     const bool changed = m_entryMap.put(group, key, value, options);
     if (changed) {
         m_dirty = true;
@@ -452,6 +455,8 @@ void OrvoConfigPrivate::copyGroupEntries(const QString &source,
         return true;
     });
 
+    // The copies carry the markers' locks along.
+    target->forgetGroupLocks();
     for (const auto &copy : copies) {
         if (target->isLockedAgainstCopy(copy.first)) {
             continue;
@@ -482,6 +487,22 @@ bool OrvoConfigPrivate::isLockedAgainstCopy(const OrvoEntryKey &key) const
     const OrvoEntryMap::LookupFlags flags = key.isDefault ? OrvoEntryMap::LookupDefault : OrvoEntryMap::LookupNone;
     return m_entryMap.hasOption(key.group, QByteArrayView(key.key), flags | OrvoEntryMap::LookupLocalized, OrvoEntryMap::SetImmutable)
         || m_entryMap.hasOption(key.group, QByteArrayView(key.key), flags, OrvoEntryMap::SetImmutable);
+}
+
+bool OrvoConfigPrivate::isGroupLocked(const QString &group) const
+{
+    // A program asks about few groups; one that asks about many starts afresh now and then.
+    constexpr qsizetype maxRemembered = 256;
+    const auto known = m_groupLocks.constFind(group);
+    if (known != m_groupLocks.cend()) {
+        return *known;
+    }
+    const bool locked = m_entryMap.hasOption(group, QAnyStringView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
+    if (m_groupLocks.size() >= maxRemembered) {
+        m_groupLocks.clear();
+    }
+    m_groupLocks.insert(group, locked);
+    return locked;
 }
 
 bool OrvoConfigPrivate::hasLocks() const
@@ -521,6 +542,7 @@ void OrvoConfigPrivate::takeEntriesKeepingLocks(const OrvoEntryMap &source, bool
         merged.assign(e.first, entry);
     }
     m_entryMap = std::move(merged);
+    forgetGroupLocks();
 }
 
 QStringList OrvoConfigPrivate::cascadeFiles() const
@@ -865,6 +887,7 @@ OrvoConfig *OrvoConfig::copyTo(const QString &file, OrvoConfig *config) const
     } else {
         if (config != this) {
             target->m_entryMap = d_ptr->m_entryMap;
+            target->forgetGroupLocks();
         }
         for (auto &e : target->m_entryMap) {
             e.second.dirty = savesGlobals || !e.second.global;
@@ -885,6 +908,7 @@ void OrvoConfig::reparseConfiguration()
     }
 
     d->m_entryMap.clear();
+    d->forgetGroupLocks();
     d->m_fileImmutable = false;
     // The global files and the copies of the file are looked up in the same directories:
     // one look at each serves the whole reparse.
@@ -895,6 +919,7 @@ void OrvoConfig::reparseConfiguration()
         d->parseGlobalFiles();
     }
     d->parseConfigFiles();
+    d->forgetGroupLocks();
 }
 
 void OrvoConfig::addConfigSources(const QStringList &sources)
@@ -1008,7 +1033,7 @@ void OrvoConfig::deleteGroupImpl(const QString &group, WriteConfigFlags flags)
 
 bool OrvoConfig::isGroupImmutableImpl(const QString &group) const
 {
-    return isImmutable() || d_ptr->m_entryMap.hasOption(group, QAnyStringView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
+    return isImmutable() || d_ptr->isGroupLocked(group);
 }
 
 void OrvoConfig::virtual_hook(int, void *)

@@ -610,10 +610,14 @@ enum class LinkFreeOpen {
  * link answers the common case, a path without links, at once. A path that is not in its
  * plain form ("//", "/./", "..", a trailing "/") is left to the part-by-part walk.
  */
+// Cleared for the process when the kernel (or a sandbox, or a debugging tool) turns out
+// not to offer the call.
+std::atomic<bool> linkFreeOpenAvailable{true};
+
 LinkFreeOpen openWithoutLinks(const QString &path, int flags, int *fd)
 {
 #ifdef SYS_openat2
-    if (!path.startsWith(QLatin1Char('/')) || QDir::cleanPath(path) != path) {
+    if (!linkFreeOpenAvailable.load(std::memory_order_relaxed) || !path.startsWith(QLatin1Char('/')) || QDir::cleanPath(path) != path) {
         return LinkFreeOpen::NotTried;
     }
     struct open_how how;
@@ -629,8 +633,13 @@ LinkFreeOpen openWithoutLinks(const QString &path, int flags, int *fd)
         *fd = int(result);
         return LinkFreeOpen::Opened;
     }
-    // ELOOP: a link on the way. The others: the kernel or a sandbox does not offer the call.
-    if (errno == ELOOP || errno == ENOSYS || errno == EPERM || errno == EINVAL || errno == EXDEV || errno == EAGAIN || errno == E2BIG) {
+    if (errno == ENOSYS) {
+        linkFreeOpenAvailable.store(false, std::memory_order_relaxed);
+        return LinkFreeOpen::NotTried;
+    }
+    // ELOOP: a link on the way. The others: a sandbox refuses the call, or the kernel
+    // takes it for something it cannot do.
+    if (errno == ELOOP || errno == EPERM || errno == EINVAL || errno == EXDEV || errno == EAGAIN || errno == E2BIG) {
         return LinkFreeOpen::NotTried;
     }
     return LinkFreeOpen::Failed;

@@ -5,6 +5,7 @@
 
 #include "orvostandardpaths_p.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -71,11 +73,75 @@ QString OrvoStandardPaths::writableLocation(QStandardPaths::StandardLocation typ
     return location;
 }
 
-QStringList OrvoStandardPaths::standardLocations(QStandardPaths::StandardLocation type)
+namespace
+{
+/*
+ * Qt computes the locations anew from the environment on every call, which costs more
+ * than looking at the directories once they are listed. They are kept per process for
+ * the environment they were computed in: every variable they depend on is part of the
+ * key, so a change of any of them (or of test mode, or of the application's names) is
+ * seen by the next call.
+ */
+struct LocationsKey {
+    QStandardPaths::StandardLocation type;
+    bool testMode;
+    QList<QByteArray> environment;
+    QString organization;
+    QString application;
+    friend bool operator==(const LocationsKey &a, const LocationsKey &b)
+    {
+        return a.type == b.type && a.testMode == b.testMode && a.environment == b.environment && a.organization == b.organization
+            && a.application == b.application;
+    }
+};
+
+// Whether the locations of type depend on nothing but the variables of LocationsKey.
+bool cacheable(QStandardPaths::StandardLocation type)
+{
+    switch (type) {
+    case QStandardPaths::ConfigLocation:
+    case QStandardPaths::GenericConfigLocation:
+    case QStandardPaths::AppConfigLocation:
+    case QStandardPaths::AppDataLocation:
+    case QStandardPaths::AppLocalDataLocation:
+    case QStandardPaths::GenericDataLocation:
+    case QStandardPaths::CacheLocation:
+    case QStandardPaths::GenericCacheLocation:
+        return true;
+    default:
+        return false;
+    }
+}
+
+LocationsKey locationsKey(QStandardPaths::StandardLocation type)
+{
+    static const char *const variables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME"};
+    LocationsKey key{type, QStandardPaths::isTestModeEnabled(), {}, QCoreApplication::organizationName(), QCoreApplication::applicationName()};
+    key.environment.reserve(std::size(variables));
+    for (const char *variable : variables) {
+        // An unset variable and an empty one count alike for the locations.
+        key.environment.append(qgetenv(variable));
+    }
+    return key;
+}
+
+struct LocationsCache {
+    QMutex mutex;
+    // Few types are ever asked for; the newest last.
+    QList<std::pair<LocationsKey, QStringList>> entries;
+};
+LocationsCache *locationsCache()
+{
+    static LocationsCache *const instance = new LocationsCache;
+    return instance;
+}
+constexpr qsizetype maxCachedLocations = 16;
+
+QStringList computeStandardLocations(QStandardPaths::StandardLocation type)
 {
     QStringList locations = QStandardPaths::standardLocations(type);
     const QString writable = QStandardPaths::writableLocation(type);
-    const QString replacement = writableLocation(type);
+    const QString replacement = OrvoStandardPaths::writableLocation(type);
     for (auto it = locations.begin(); it != locations.end();) {
         if (*it == writable && writable != replacement) {
             // The user's own location, taken from a relative variable or put below "/".
@@ -90,6 +156,30 @@ QStringList OrvoStandardPaths::standardLocations(QStandardPaths::StandardLocatio
             ++it;
         }
     }
+    return locations;
+}
+}
+
+QStringList OrvoStandardPaths::standardLocations(QStandardPaths::StandardLocation type)
+{
+    if (!cacheable(type)) {
+        return computeStandardLocations(type);
+    }
+    LocationsKey key = locationsKey(type);
+    LocationsCache *cache = locationsCache();
+    QMutexLocker locker(&cache->mutex);
+    for (const auto &entry : std::as_const(cache->entries)) {
+        if (entry.first == key) {
+            return entry.second;
+        }
+    }
+    locker.unlock();
+    const QStringList locations = computeStandardLocations(type);
+    locker.relock();
+    if (cache->entries.size() >= maxCachedLocations) {
+        cache->entries.removeFirst();
+    }
+    cache->entries.append({std::move(key), locations});
     return locations;
 }
 
