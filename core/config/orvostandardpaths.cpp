@@ -24,6 +24,10 @@
 
 namespace
 {
+// The lookup round of this thread (see OrvoStandardPaths::LookupRound); 0 outside one.
+std::atomic<quint64> lastRound{0};
+thread_local quint64 t_round = 0;
+
 // The variable that names the user's own directory of type, and where that directory
 // lies below the home when the variable is not set (or is not absolute).
 struct UserDirectory {
@@ -165,21 +169,36 @@ QStringList OrvoStandardPaths::standardLocations(QStandardPaths::StandardLocatio
     if (!cacheable(type)) {
         return computeStandardLocations(type);
     }
+    // Within a round the environment is taken as the round found it first.
+    struct RoundLocations {
+        quint64 round = 0;
+        QStandardPaths::StandardLocation type;
+        QStringList locations;
+    };
+    thread_local RoundLocations t_roundLocations;
+    if (t_round != 0 && t_roundLocations.round == t_round && t_roundLocations.type == type) {
+        return t_roundLocations.locations;
+    }
     LocationsKey key = locationsKey(type);
     LocationsCache *cache = locationsCache();
     QMutexLocker locker(&cache->mutex);
-    for (const auto &entry : std::as_const(cache->entries)) {
-        if (entry.first == key) {
-            return entry.second;
+    QStringList locations;
+    const auto cached = std::find_if(cache->entries.cbegin(), cache->entries.cend(), [&](const auto &entry) {
+        return entry.first == key;
+    });
+    if (cached != cache->entries.cend()) {
+        locations = cached->second;
+    } else {
+        locker.unlock();
+        locations = computeStandardLocations(type);
+        locker.relock();
+        if (cache->entries.size() >= maxCachedLocations) {
+            cache->entries.removeFirst();
         }
+        cache->entries.append({std::move(key), locations});
     }
     locker.unlock();
-    const QStringList locations = computeStandardLocations(type);
-    locker.relock();
-    if (cache->entries.size() >= maxCachedLocations) {
-        cache->entries.removeFirst();
-    }
-    cache->entries.append({std::move(key), locations});
+    t_roundLocations = {t_round, type, locations};
     return locations;
 }
 
@@ -244,6 +263,8 @@ struct DirectoryListing {
     QSet<QString> others;
     // The lookup round in which the stamp was last compared with the directory.
     quint64 checkedInRound = 0;
+    // The directory's name as the system takes it.
+    QByteArray native;
 };
 
 struct LocationCache {
@@ -257,8 +278,6 @@ LocationCache *locationCache()
     return instance;
 }
 
-std::atomic<quint64> lastRound{0};
-thread_local quint64 t_round = 0;
 
 std::atomic<int> directoryChecks{0};
 std::atomic<int> listings{0};
@@ -309,26 +328,27 @@ bool isRegularFile(const QString &path)
 // Whether location holds a regular file (or a link to one) called name.
 bool holdsFile(const QString &location, const QString &name, quint64 round)
 {
-    const QString path = location + QLatin1Char('/') + name;
-    if (name.contains(QLatin1Char('/'))) {
-        return isRegularFile(path);
-    }
+    const auto path = [&]() -> QString {
+        return location + QLatin1Char('/') + name;
+    };
     LocationCache *cache = locationCache();
     QMutexLocker locker(&cache->mutex);
     DirectoryListing &listing = cache->directories[location];
     if (listing.checkedInRound != round || round == 0) {
-        const QByteArray native = QFile::encodeName(location);
+        if (listing.native.isEmpty()) {
+            listing.native = QFile::encodeName(location);
+        }
         ++directoryChecks;
-        const DirectoryStamp stamp = stampOf(native);
+        const DirectoryStamp stamp = stampOf(listing.native);
         if (listing.racy || listing.unlisted || !(stamp == listing.stamp)) {
             listing.stamp = stamp;
-            list(native, listing);
+            list(listing.native, listing);
         }
         listing.checkedInRound = round;
     }
     if (listing.unlisted) {
         locker.unlock();
-        return isRegularFile(path);
+        return isRegularFile(path());
     }
     if (listing.files.contains(name)) {
         return true;
@@ -336,7 +356,7 @@ bool holdsFile(const QString &location, const QString &name, quint64 round)
     if (listing.others.contains(name)) {
         locker.unlock();
         // A link's target may change without its directory changing.
-        return isRegularFile(path);
+        return isRegularFile(path());
     }
     return false;
 }
@@ -362,8 +382,15 @@ QStringList OrvoStandardPaths::locateAll(QStandardPaths::StandardLocation type, 
 {
     QStringList found;
     const QStringList locations = standardLocations(type);
+    // A name with a directory part is not in the listings.
+    const bool nested = name.contains(QLatin1Char('/'));
     for (const QString &location : locations) {
-        if (holdsFile(location, name, t_round)) {
+        if (nested) {
+            QString path = location + QLatin1Char('/') + name;
+            if (isRegularFile(path)) {
+                found.append(std::move(path));
+            }
+        } else if (holdsFile(location, name, t_round)) {
             found.append(location + QLatin1Char('/') + name);
         }
     }
