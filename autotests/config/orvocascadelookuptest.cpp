@@ -26,6 +26,7 @@
 #include "orvoconfiggroup.h"
 #include "entrymaptesthelpers.h"
 #include "orvostandardpaths_p.h"
+#include "orvotoolsupport_p.h"
 #include "testfiles.h"
 #include "testhome.h"
 
@@ -366,6 +367,13 @@ void OrvoCascadeLookupTest::groupLockFollowsTheLocksOfTheMap()
     QVERIFY(!config.group(u"G"_s).isImmutable());
     QVERIFY(!config.isGroupImmutable(u"G"_s));
     QVERIFY(locked.isImmutable());
+
+    // A lock set by the command-line tool's support shows in the handles made after it.
+    OrvoConfigGroup other = config.group(u"Other"_s);
+    QVERIFY(OrvoToolSupport::setLocked(other, QString(), OrvoToolSupport::Lock::Locked));
+    QVERIFY(config.group(u"Other"_s).isImmutable());
+    QVERIFY(OrvoToolSupport::setLocked(other, QString(), OrvoToolSupport::Lock::Unlocked));
+    QVERIFY(!config.group(u"Other"_s).isImmutable());
 
     // A copy of a locked map brings its locks along.
     write(system(u"grouplockrc"_s), "[G][$i]\nk=system\n");
