@@ -217,7 +217,8 @@ void OrvoCascadeLookupTest::locationsFollowTheEnvironment_data()
 
     const QString root = m_home->root();
     QTest::newRow("HOME") << QByteArray("HOME") << root + u"/other-home"_s << int(QStandardPaths::GenericConfigLocation);
-    QTest::newRow("XDG_CONFIG_DIRS") << QByteArray("XDG_CONFIG_DIRS") << root + u"/a:"_s + root + u"/b"_s << int(QStandardPaths::GenericConfigLocation);
+    QTest::newRow("XDG_CONFIG_DIRS") << QByteArray("XDG_CONFIG_DIRS") << root + u"/a:"_s + root + u"/b"_s
+                                     << int(QStandardPaths::GenericConfigLocation);
     QTest::newRow("XDG_DATA_DIRS") << QByteArray("XDG_DATA_DIRS") << root + u"/data"_s << int(QStandardPaths::GenericDataLocation);
     QTest::newRow("XDG_DATA_HOME, test mode off") << QByteArray("XDG_DATA_HOME") << root + u"/data-home"_s << int(QStandardPaths::AppDataLocation);
     QTest::newRow("application name") << QByteArray() << u"otherapp"_s << int(QStandardPaths::AppConfigLocation);

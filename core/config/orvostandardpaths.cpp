@@ -278,7 +278,6 @@ LocationCache *locationCache()
     return instance;
 }
 
-
 std::atomic<int> directoryChecks{0};
 std::atomic<int> listings{0};
 std::atomic<int> singleLookups{0};
