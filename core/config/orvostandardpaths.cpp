@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -19,8 +18,10 @@
 #include <iterator>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace
 {
@@ -296,7 +297,9 @@ void list(const QByteArray &native, DirectoryListing &listing)
     if (!listing.stamp.exists || !listing.stamp.isDirectory) {
         return;
     }
-    DIR *dir = ::opendir(native.constData());
+    // A directory that can be read but not searched lists names whose files cannot be
+    // reached: those are looked at one by one, as the files they are not.
+    DIR *dir = ::faccessat(AT_FDCWD, native.constData(), X_OK, AT_EACCESS) == 0 ? ::opendir(native.constData()) : nullptr;
     if (!dir) {
         listing.unlisted = true;
         return;
