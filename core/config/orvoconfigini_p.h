@@ -142,6 +142,8 @@ public:
     };
     // The stamp of the file at path (following links); a missing file has the empty stamp.
     static FileStamp fileStamp(const QString &path);
+    // The same for a path in the system's encoding (a content URL is no such path).
+    static FileStamp fileStamp(const char *nativePath);
 
     // The lock file used for path: path + ".lock", or for an Android document URL a
     // file in the cache location.

@@ -139,9 +139,17 @@ bool readConsistently(int fd, const struct stat &opened, QByteArray *out)
 
 OrvoConfigIniBackend::FileStamp OrvoConfigIniBackend::fileStamp(const QString &path)
 {
+    if (OrvoContentUrl::isContentUrl(path)) {
+        return FileStamp();
+    }
+    return fileStamp(QFile::encodeName(path).constData());
+}
+
+OrvoConfigIniBackend::FileStamp OrvoConfigIniBackend::fileStamp(const char *nativePath)
+{
     FileStamp stamp;
     struct stat st;
-    if (OrvoContentUrl::isContentUrl(path) || ::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (::stat(nativePath, &st) != 0) {
         return stamp;
     }
     const auto ns = [](const struct timespec &t) {

@@ -5,6 +5,8 @@
 
 #include "orvostandardpaths_p.h"
 
+#include "orvoconfigini_p.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -222,38 +224,9 @@ qint64 nanoseconds(const struct timespec &t)
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-struct DirectoryStamp {
-    bool exists = false;
-    bool isDirectory = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    qint64 modifiedNs = 0;
-    qint64 changedNs = 0;
-    friend bool operator==(const DirectoryStamp &a, const DirectoryStamp &b)
-    {
-        return a.exists == b.exists && a.isDirectory == b.isDirectory && a.device == b.device && a.inode == b.inode && a.modifiedNs == b.modifiedNs
-            && a.changedNs == b.changedNs;
-    }
-};
-
-DirectoryStamp stampOf(const QByteArray &native)
-{
-    DirectoryStamp stamp;
-    struct stat st;
-    if (::stat(native.constData(), &st) != 0) {
-        return stamp;
-    }
-    stamp.exists = true;
-    stamp.isDirectory = S_ISDIR(st.st_mode);
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.modifiedNs = nanoseconds(st.st_mtim);
-    stamp.changedNs = nanoseconds(st.st_ctim);
-    return stamp;
-}
-
 struct DirectoryListing {
-    DirectoryStamp stamp;
+    // Identity, size and times of the directory when it was listed.
+    OrvoConfigIniBackend::FileStamp stamp;
     // Made within raceMarginNs of the directory's last change.
     bool racy = true;
     // The directory could not be read: every name is looked up on its own.
@@ -294,7 +267,7 @@ void list(const QByteArray &native, DirectoryListing &listing)
     // A change after the listing moves the modification time on, unless it comes within
     // the same tick as the one the listing saw.
     listing.racy = listing.stamp.modifiedNs >= nanoseconds(now) - raceMarginNs;
-    if (!listing.stamp.exists || !listing.stamp.isDirectory) {
+    if (!listing.stamp.exists) {
         return;
     }
     // A directory that can be read but not searched lists names whose files cannot be
@@ -341,8 +314,8 @@ bool holdsFile(const QString &location, const QString &name, quint64 round)
             listing.native = QFile::encodeName(location);
         }
         ++directoryChecks;
-        const DirectoryStamp stamp = stampOf(listing.native);
-        if (listing.racy || listing.unlisted || !(stamp == listing.stamp)) {
+        const OrvoConfigIniBackend::FileStamp stamp = OrvoConfigIniBackend::fileStamp(listing.native.constData());
+        if (listing.racy || listing.unlisted || stamp != listing.stamp) {
             listing.stamp = stamp;
             list(listing.native, listing);
         }
