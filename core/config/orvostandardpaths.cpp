@@ -227,9 +227,9 @@ qint64 nanoseconds(const struct timespec &t)
 struct DirectoryListing {
     // Identity, size and times of the directory when it was listed.
     OrvoConfigIniBackend::FileStamp stamp;
-    // Made within raceMarginNs of the directory's last change.
+    // Looked at within raceMarginNs of the directory's last change.
     bool racy = true;
-    // The directory could not be read: every name is looked up on its own.
+    // Not listed (changed too recently, or not readable): every name is looked up on its own.
     bool unlisted = true;
     // Regular files, and entries whose kind only a look at them tells (links, or a file
     // system that does not say).
@@ -256,20 +256,22 @@ std::atomic<int> directoryChecks{0};
 std::atomic<int> listings{0};
 std::atomic<int> singleLookups{0};
 
+// Lists the directory, unless it changed too recently for a listing to be trusted: its
+// names are then looked at one by one until it has been left alone for a while.
 void list(const QByteArray &native, DirectoryListing &listing)
 {
     listing.files.clear();
     listing.others.clear();
-    listing.unlisted = false;
-    ++listings;
     struct timespec now;
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
     // A change after the listing moves the modification time on, unless it comes within
     // the same tick as the one the listing saw.
     listing.racy = listing.stamp.modifiedNs >= nanoseconds(now) - raceMarginNs;
-    if (!listing.stamp.exists) {
+    listing.unlisted = listing.racy;
+    if (listing.racy || !listing.stamp.exists) {
         return;
     }
+    ++listings;
     // A directory that can be read but not searched lists names whose files cannot be
     // reached: those are looked at one by one, as the files they are not.
     DIR *dir = ::faccessat(AT_FDCWD, native.constData(), X_OK, AT_EACCESS) == 0 ? ::opendir(native.constData()) : nullptr;
