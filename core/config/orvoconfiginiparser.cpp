@@ -4,6 +4,7 @@
 #include "orvoconfigini_p.h"
 
 #include "orvoconfig_core_log_p.h"
+#include "orvocontenturl_p.h"
 
 #include <QDebug>
 
@@ -285,6 +286,33 @@ const char *readRole(OrvoConfigIniBackend::ReadFlags flags, OrvoConfigIniBackend
     }
     return (flags & OrvoConfigIniBackend::ReadAsGlobal) ? " (user's global file)" : "";
 }
+
+// Tells the debug log what came of a read of path: missing, unreadable (with the reason
+// in error, when there is one), or read with its size and whether it locks with "[$i]".
+void debugRead(const QString &path, OrvoConfigIniBackend::ReadFlags flags, OrvoConfigIniBackend::ReadPurpose purpose,
+               OrvoConfigIniBackend::OpenResult opened, int error = 0, qsizetype size = 0,
+               OrvoConfigIniBackend::ReadResult result = OrvoConfigIniBackend::ReadOk)
+{
+    if (!OFW_CONFIG_CORE().isDebugEnabled()) {
+        return;
+    }
+    QDebug debug = QMessageLogger(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC).debug(OFW_CONFIG_CORE());
+    debug.nospace();
+    debug << "Read " << path << readRole(flags, purpose) << ": ";
+    if (opened == OrvoConfigIniBackend::OpenMissing) {
+        debug << "missing";
+    } else if (opened != OrvoConfigIniBackend::OpenDone) {
+        debug << "unreadable";
+        if (error != 0) {
+            debug << ", " << std::strerror(error);
+        }
+    } else {
+        debug << size << " bytes";
+        if (result == OrvoConfigIniBackend::ReadImmutable) {
+            debug << ", locked with [$i]";
+        }
+    }
+}
 }
 
 OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose)
@@ -297,22 +325,30 @@ OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArra
         return ReadOk;
     }
     // A file this config may replace is reached only through links it may follow; files
-    // read as defaults are never written.
-    if (!(flags & ReadAsDefaults) && refusesLinks()) {
+    // read as defaults are never written. A file reached without any link needs no look
+    // at the links of its path.
+    const bool mayReplace = !(flags & ReadAsDefaults);
+    if (mayReplace && m_requestedPath != m_path && refusesLinksOn(m_requestedPath)) {
         return ReadOpenError;
     }
     QByteArray buffer;
     errno = 0;
-    switch (readRegularFile(diskPath, &buffer)) {
+    OpenResult opened = readRegularFile(diskPath, &buffer, Links::Refuse);
+    if (opened == OpenThroughLink) {
+        if (mayReplace && refusesLinksOn(m_path)) {
+            return ReadOpenError;
+        }
+        errno = 0;
+        opened = readRegularFile(diskPath, &buffer, Links::Follow);
+    }
+    const int error = errno;
+    switch (opened) {
     case OpenMissing:
-        qCDebug(OFW_CONFIG_CORE).nospace() << "Read " << m_path << readRole(flags, purpose) << ": missing";
+        debugRead(m_path, flags, purpose, OpenMissing);
         return ReadOk;
     case OpenFailed:
-        if (const int error = errno) {
-            qCDebug(OFW_CONFIG_CORE).nospace() << "Read " << m_path << readRole(flags, purpose) << ": unreadable, " << std::strerror(error);
-        } else {
-            qCDebug(OFW_CONFIG_CORE).nospace() << "Read " << m_path << readRole(flags, purpose) << ": unreadable";
-        }
+    case OpenThroughLink:
+        debugRead(m_path, flags, purpose, OpenFailed, error);
         return ReadOpenError;
     case OpenDone:
         break;
@@ -320,12 +356,42 @@ OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArra
     recoverJournal(buffer);
     const qsizetype size = buffer.size();
     const ReadResult result = parseBuffer(buffer, diskPath, locale, map, flags, purpose);
-    if (result == ReadImmutable) {
-        qCDebug(OFW_CONFIG_CORE).nospace() << "Read " << m_path << readRole(flags, purpose) << ": " << size << " bytes, locked with [$i]";
-    } else {
-        qCDebug(OFW_CONFIG_CORE).nospace() << "Read " << m_path << readRole(flags, purpose) << ": " << size << " bytes";
-    }
+    debugRead(m_path, flags, purpose, OpenDone, 0, size, result);
     return result;
+}
+
+bool OrvoConfigIniBackend::parseLinkFreeFile(const QString &path, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadResult *result)
+{
+    if (path.isEmpty() || OrvoContentUrl::isContentUrl(path)) {
+        return false;
+    }
+    QByteArray buffer;
+    errno = 0;
+    const OpenResult opened = readRegularFile(path, &buffer, Links::Refuse);
+    const int error = errno;
+    if (opened == OpenThroughLink) {
+        return false;
+    }
+    m_path = path;
+    m_requestedPath = path;
+    switch (opened) {
+    case OpenMissing:
+        debugRead(path, flags, ReadToLoad, OpenMissing);
+        *result = ReadOk;
+        return true;
+    case OpenFailed:
+    case OpenThroughLink:
+        debugRead(path, flags, ReadToLoad, OpenFailed, error);
+        *result = ReadOpenError;
+        return true;
+    case OpenDone:
+        break;
+    }
+    recoverJournal(buffer);
+    const qsizetype size = buffer.size();
+    *result = parseBuffer(buffer, path, locale, map, flags, ReadToLoad);
+    debugRead(path, flags, ReadToLoad, OpenDone, 0, size, *result);
+    return true;
 }
 
 namespace
