@@ -680,6 +680,10 @@ bool OrvoEntryMap::hasOption(QStringView group, QAnyStringView key, LookupFlags 
 
 OrvoEntryMap::iterator OrvoEntryMap::assign(const OrvoEntryKey &key, const OrvoEntry &entry)
 {
+    if (m_base) {
+        // The key's other entries stay as the base has them.
+        copyUp(QStringView(key.group), QByteArrayView(key.key));
+    }
     auto [it, inserted] = insert_or_assign(key, entry);
     if (!inserted) {
         // rawKey takes no part in the order, so the stored key may take the new bit.
