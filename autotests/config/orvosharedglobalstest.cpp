@@ -82,8 +82,11 @@ QStringList readsOf(OrvoConfig &config, const QString &group, const QByteArray &
 {
     const OrvoConfigPrivate *d = OrvoConfigPrivate::get(&config);
     QStringList out;
-    for (const OrvoEntryMap::LookupFlags flags : std::initializer_list<OrvoEntryMap::LookupFlags>{OrvoEntryMap::LookupNone, OrvoEntryMap::LookupLocalized, OrvoEntryMap::LookupDefault,
-                                                  OrvoEntryMap::LookupLocalized | OrvoEntryMap::LookupDefault}) {
+    for (const OrvoEntryMap::LookupFlags flags :
+         std::initializer_list<OrvoEntryMap::LookupFlags>{OrvoEntryMap::LookupNone,
+                                                          OrvoEntryMap::LookupLocalized,
+                                                          OrvoEntryMap::LookupDefault,
+                                                          OrvoEntryMap::LookupLocalized | OrvoEntryMap::LookupDefault}) {
         bool expand = false;
         const QString value = d->stringValue(group, QAnyStringView(key), flags, &expand);
         const OrvoEntry record = d->entryRecord(group, QAnyStringView(key), flags);
@@ -207,7 +210,10 @@ private:
                 break;
             case 5:
                 // The same value again, unlocalized: drops a localized variant.
-                d->storeValue(k.first, key.constData(), d->rawValue(k.first, QAnyStringView(key), OrvoEntryMap::LookupNone), OrvoConfigBase::WriteToFile);
+                d->storeValue(k.first,
+                              key.constData(),
+                              d->rawValue(k.first, QAnyStringView(key), OrvoEntryMap::LookupNone),
+                              OrvoConfigBase::WriteToFile);
                 break;
             }
         }
@@ -258,28 +264,39 @@ private Q_SLOTS:
         const QString sys = u"etc/xdg/"_s;
         const QString user = u"home/.qttest/config/"_s;
         QList<std::pair<const char *, Files>> fixtures;
-        fixtures.append({"own file over the user's globals", Files{{user + u"orvoglobals"_s, "[General]\nA=global\nB=global\n[Colors]\nX=1\n"},
-                     {user + s_name, "[General]\nA=own\nC=own\n[Own]\nK=v\n"}}});
-        fixtures.append({"locked global group", Files{{sys + u"orvoglobals"_s, "[Locked][$i]\nK=system\n"},
-                     {user + u"orvoglobals"_s, "[Locked]\nK=user\nN=new\n[Free]\nF=user\n"},
-                     {user + s_name, "[Locked]\nK=own\nM=own\n[Free]\nF=own\n"}}});
-        fixtures.append({"locked global keys", Files{{sys + u"system.orvoglobals"_s, "[G]\nK[$i]=system\nL=system\nName[de][$i]=gesperrt\n"},
-                     {user + s_name, "[G]\nK=own\nL=own\nName=own\nName[de]=eigen\n"}}});
-        fixtures.append({"localized values", Files{{user + u"orvoglobals"_s, "[Names]\nName=plain\nName[de]=deutsch\nName[de_AT]=oesterreich\nOther[fr]=francais\nOnly[de]=nur\n"},
-                     {user + s_name, "[Names]\nName[de]=eigen\nOther=own\nOwn[de_AT]=eigen\n"}}});
-        fixtures.append({"deletion markers", Files{{sys + u"orvoglobals"_s, "[D]\nA=system\nB=system\nE=system\n"},
-                     {user + u"orvoglobals"_s, "[D]\nA[$d]\nE=user\n"},
-                     {user + s_name, "[D]\nB[$d]\nC=own\nE[$d]\n"}}});
-        fixtures.append({"defaults from a system copy", Files{{sys + u"orvoglobals"_s, "[Def]\nA=system default\n"},
-                     {user + u"orvoglobals"_s, "[Def]\nA=user global\nU=user\n"},
-                     {sys + s_name, "[Def]\nB=system copy\nA=system copy\n"},
-                     {user + s_name, "[Def]\nB=own\n"}}});
-        fixtures.append({"nested groups", Files{{user + u"orvoglobals"_s, "[P]\nK=g\n[P][Q]\nK=g\n[P][Q][R]\nDeep=g\n[PZ]\nK=g\n"},
-                     {user + s_name, "[P][S]\nK=own\n[P][Q]\nK=own\n"}}});
-        fixtures.append({"expanded values", Files{{user + u"orvoglobals"_s, "[E]\nPath[$e]=$HOME/global\nPlain=$HOME\n"}, {user + s_name, "[E]\nOther[$e]=$HOME/own\n"}}});
-        fixtures.append({"immutable global file", Files{{sys + u"orvoglobals"_s, "[$i]\n[Kiosk]\nK=system\n"},
-                     {user + u"orvoglobals"_s, "[Kiosk]\nK=user\n"},
-                     {user + s_name, "[Kiosk]\nK=own\nO=own\n"}}});
+        fixtures.append({"own file over the user's globals",
+                         Files{{user + u"orvoglobals"_s, "[General]\nA=global\nB=global\n[Colors]\nX=1\n"},
+                               {user + s_name, "[General]\nA=own\nC=own\n[Own]\nK=v\n"}}});
+        fixtures.append({"locked global group",
+                         Files{{sys + u"orvoglobals"_s, "[Locked][$i]\nK=system\n"},
+                               {user + u"orvoglobals"_s, "[Locked]\nK=user\nN=new\n[Free]\nF=user\n"},
+                               {user + s_name, "[Locked]\nK=own\nM=own\n[Free]\nF=own\n"}}});
+        fixtures.append({"locked global keys",
+                         Files{{sys + u"system.orvoglobals"_s, "[G]\nK[$i]=system\nL=system\nName[de][$i]=gesperrt\n"},
+                               {user + s_name, "[G]\nK=own\nL=own\nName=own\nName[de]=eigen\n"}}});
+        fixtures.append(
+            {"localized values",
+             Files{{user + u"orvoglobals"_s, "[Names]\nName=plain\nName[de]=deutsch\nName[de_AT]=oesterreich\nOther[fr]=francais\nOnly[de]=nur\n"},
+                   {user + s_name, "[Names]\nName[de]=eigen\nOther=own\nOwn[de_AT]=eigen\n"}}});
+        fixtures.append({"deletion markers",
+                         Files{{sys + u"orvoglobals"_s, "[D]\nA=system\nB=system\nE=system\n"},
+                               {user + u"orvoglobals"_s, "[D]\nA[$d]\nE=user\n"},
+                               {user + s_name, "[D]\nB[$d]\nC=own\nE[$d]\n"}}});
+        fixtures.append({"defaults from a system copy",
+                         Files{{sys + u"orvoglobals"_s, "[Def]\nA=system default\n"},
+                               {user + u"orvoglobals"_s, "[Def]\nA=user global\nU=user\n"},
+                               {sys + s_name, "[Def]\nB=system copy\nA=system copy\n"},
+                               {user + s_name, "[Def]\nB=own\n"}}});
+        fixtures.append({"nested groups",
+                         Files{{user + u"orvoglobals"_s, "[P]\nK=g\n[P][Q]\nK=g\n[P][Q][R]\nDeep=g\n[PZ]\nK=g\n"},
+                               {user + s_name, "[P][S]\nK=own\n[P][Q]\nK=own\n"}}});
+        fixtures.append(
+            {"expanded values",
+             Files{{user + u"orvoglobals"_s, "[E]\nPath[$e]=$HOME/global\nPlain=$HOME\n"}, {user + s_name, "[E]\nOther[$e]=$HOME/own\n"}}});
+        fixtures.append({"immutable global file",
+                         Files{{sys + u"orvoglobals"_s, "[$i]\n[Kiosk]\nK=system\n"},
+                               {user + u"orvoglobals"_s, "[Kiosk]\nK=user\n"},
+                               {user + s_name, "[Kiosk]\nK=own\nO=own\n"}}});
         fixtures.append({"no own file", Files{{user + u"orvoglobals"_s, "<default>=x\nTop=1\n[General]\nA=global\n"}}});
         for (const auto &fixture : std::as_const(fixtures)) {
             for (const QString &locale : {u"en_US"_s, u"de"_s, u"de_AT"_s, u"fr"_s, u"C"_s}) {
@@ -345,9 +362,8 @@ private Q_SLOTS:
     {
         QFETCH(quint32, seed);
         QRandomGenerator random(seed);
-        const QStringList groups{u"A"_s, u"B"_s, u"A\x1d"
-                                             u"C"_s,
-                                 u"D"_s};
+        const QString nested = u"A"_s + orvoGroupSeparator + u"C"_s;
+        const QStringList groups{u"A"_s, u"B"_s, nested, u"D"_s};
         const QList<QByteArray> keys{"k1", "k2", "k3", "k4"};
         const auto pick = [&random](const auto &list) {
             return list.at(random.bounded(qsizetype(list.size())));
