@@ -475,6 +475,32 @@ private Q_SLOTS:
         QCOMPARE(base->stringOf(u"G", "k", QString(), OrvoEntryMap::LookupNone), u"base"_s);
     }
 
+    // The user's global file opened as a config of its own reads no shared parse, and what
+    // it saves reaches the configs opened (or re-read) after the save, not the ones before.
+    void writesThroughTheUserGlobalFile()
+    {
+        const Files files{{u"home/.qttest/config/orvoglobals"_s, "[W]\nA=old\n"}};
+        writeFiles(files);
+        auto before = std::make_unique<OrvoConfig>(s_name);
+        QVERIFY(mapOf(*before).hasBase());
+
+        OrvoConfig globals(QString(), OrvoConfig::WithGlobals);
+        QVERIFY(OrvoConfigPrivate::get(&globals)->m_isGlobalFile);
+        QVERIFY(!OrvoConfigPrivate::get(&globals)->m_entryMap.hasBase());
+        QCOMPARE(globals.group(u"W"_s).readEntry("A", QString()), u"old"_s);
+        OrvoConfigGroup group = globals.group(u"W"_s);
+        group.writeEntry("A", u"new"_s);
+        QVERIFY(globals.sync());
+
+        OrvoConfig after(s_name);
+        QVERIFY(mapOf(after).hasBase());
+        QCOMPARE(after.group(u"W"_s).readEntry("A", QString()), u"new"_s);
+        QCOMPARE(before->group(u"W"_s).readEntry("A", QString()), u"old"_s);
+        before->reparseConfiguration();
+        QCOMPARE(before->group(u"W"_s).readEntry("A", QString()), u"new"_s);
+        removeFiles(files);
+    }
+
     // Configs of two threads read one shared parse at once (run under the sanitizers,
     // a cache written by a read would show).
     void readFromTwoThreads()
