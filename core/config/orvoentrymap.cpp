@@ -594,7 +594,7 @@ OrvoEntryMap::const_iterator OrvoEntryMap::findExact(const OrvoEntryKeyView &key
     return inBase == m_base->Base::end() ? end() : inBase;
 }
 
-OrvoEntryMap::iterator OrvoEntryMap::lookupOwn(QStringView group, QByteArrayView k, LookupFlags flags)
+Q_ALWAYS_INLINE OrvoEntryMap::iterator OrvoEntryMap::lookupOwn(QStringView group, QByteArrayView k, LookupFlags flags)
 {
     const OrvoEntryKeyView v{group, k, (flags & lookupLocalized) != 0, (flags & lookupDefault) != 0};
     if (OrvoEntryIndex *index = indexForLookup()) {
@@ -617,7 +617,7 @@ OrvoEntryMap::const_iterator OrvoEntryMap::lookupTree(QStringView group, QByteAr
     return pickVariant(Base::lower_bound(v), Base::end(), v, true, false);
 }
 
-OrvoEntryMap::Found OrvoEntryMap::lookupLayers(QStringView group, QByteArrayView k, LookupFlags flags) const
+Q_ALWAYS_INLINE OrvoEntryMap::Found OrvoEntryMap::lookupLayers(QStringView group, QByteArrayView k, LookupFlags flags) const
 {
     const const_iterator it = const_cast<OrvoEntryMap *>(this)->lookupOwn(group, k, flags);
     if (it != end() || !m_base || ownsKey(group, k)) {
