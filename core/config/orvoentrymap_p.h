@@ -284,12 +284,14 @@ constexpr QChar orvoGroupSeparator = QChar(0x1D);
 // marker): the map then holds all of them, and the base's are hidden. Otherwise the
 // base's entries are the map's. The reads of single keys and put() work on the two
 // layers (put() first copies the entries of its key and the group's marker up from
-// the base); every other use of the entries in order, by begin(), find(), lower_bound()
-// and the group-level queries, first copies the whole base in (flatten()), so that it
-// sees the very map that reading the files into one map would have given.
+// the base), and so do groupHasLiveEntries() and lacksGroup(); every other use of the
+// entries in order, by begin(), find(), lower_bound() and the other group-level queries,
+// first copies the whole base in (flatten()), so that it sees the very map that reading
+// the files into one map would have given.
 //
 // An entry found in the base may be compared with end(), never walked from. The base is
-// never changed, not even by its caches: configs of several threads may share it.
+// never changed, not even by its caches (index, decoded text): a config that shares it
+// may be handed to another thread than the others.
 class OFW_AUTOTEST_EXPORT OrvoEntryMap
     : private std::map<OrvoEntryKey, OrvoEntry, OrvoEntryKeyLess, OrvoEntryNodeAllocator<std::pair<const OrvoEntryKey, OrvoEntry>>>
 {
