@@ -410,9 +410,21 @@ private Q_SLOTS:
             const OrvoEntryMap::LookupFlags flags = random.bounded(4);
             switch (random.bounded(4)) {
             case 0:
-            case 1:
                 randomPut(layered, &plain);
                 break;
+            case 1: {
+                // Puts of one group in key order with a hint, as a file's reader makes them.
+                OrvoEntryMap::PutHint layeredHint;
+                OrvoEntryMap::PutHint plainHint;
+                for (const QByteArray &k : keys) {
+                    if (random.bounded(2)) {
+                        const OrvoEntryMap::SetOptions options = bits[random.bounded(7)];
+                        const QByteArray value = QByteArray::number(random.bounded(3));
+                        QCOMPARE(layered.put(group, k, value, options, &layeredHint), plain.put(group, k, value, options, &plainHint));
+                    }
+                }
+                break;
+            }
             case 2:
                 QCOMPARE(layered.restore(group, QAnyStringView(key), 0, flags), plain.restore(group, QAnyStringView(key), 0, flags));
                 break;

@@ -323,6 +323,7 @@ OrvoEntryMap &OrvoEntryMap::operator=(const OrvoEntryMap &other)
         dropIndex();
         Base::operator=(other);
         m_base = other.m_base;
+        m_baseGroupOf = nullptr;
     }
     return *this;
 }
@@ -335,6 +336,7 @@ OrvoEntryMap &OrvoEntryMap::operator=(OrvoEntryMap &&other) noexcept
         Base::operator=(std::move(static_cast<Base &>(other)));
         m_base = std::move(other.m_base);
         other.m_base.reset();
+        m_baseGroupOf = nullptr;
     }
     return *this;
 }
@@ -372,6 +374,7 @@ void OrvoEntryMap::clear() noexcept
     dropIndex();
     Base::clear();
     m_base.reset();
+    m_baseGroupOf = nullptr;
 }
 
 void OrvoEntryMap::swap(OrvoEntryMap &other) noexcept
@@ -381,6 +384,9 @@ void OrvoEntryMap::swap(OrvoEntryMap &other) noexcept
     std::swap(m_index, other.m_index);
     std::swap(m_treeLookups, other.m_treeLookups);
     m_base.swap(other.m_base);
+    // A base at the address of the one a cache was made for may be another one.
+    m_baseGroupOf = nullptr;
+    other.m_baseGroupOf = nullptr;
 }
 
 // --- Base layer ----------------------------------------------------------------------
@@ -399,7 +405,7 @@ inline int compareGroupAndKey(const OrvoEntryKey &a, QStringView group, QByteArr
 }
 inline bool isGroupAndKey(const OrvoEntryKey &a, QStringView group, QByteArrayView key) noexcept
 {
-    return OrvoEntryKeyLess::sameGroup(QStringView(a.group), group) && OrvoEntryKeyLess::compareKeys(QByteArrayView(a.key), key) == 0;
+    return OrvoEntryKeyLess::sameKey(QByteArrayView(a.key), key) && OrvoEntryKeyLess::sameGroup(QStringView(a.group), group);
 }
 // The first variant of a key in the order: localized, normal layer.
 inline OrvoEntryKeyView firstVariant(QStringView group, QByteArrayView key) noexcept
@@ -426,6 +432,7 @@ void OrvoEntryMap::setBase(std::shared_ptr<const OrvoEntryMap> base)
         base = std::move(flat);
     }
     m_base = std::move(base);
+    m_baseGroupOf = nullptr;
 }
 
 void OrvoEntryMap::copyInBase()
@@ -433,6 +440,7 @@ void OrvoEntryMap::copyInBase()
     // Let go first: the inserts below are plain inserts into this map's tree.
     const std::shared_ptr<const OrvoEntryMap> base = std::move(m_base);
     m_base.reset();
+    m_baseGroupOf = nullptr;
     ++t_flattenings;
     if (Base::empty()) {
         // A copy of the base's tree, as a map read from the same files would hold.
@@ -465,35 +473,91 @@ bool OrvoEntryMap::ownsKey(QStringView group, QByteArrayView key) const
     return it != Base::end() && isGroupAndKey(it->first, group, key);
 }
 
-void OrvoEntryMap::copyUp(QStringView group, QByteArrayView key)
+bool OrvoEntryMap::copyUp(QStringView group, QByteArrayView key)
 {
-    auto b = m_base->Base::lower_bound(firstVariant(group, key));
-    if (b == m_base->Base::end() || !isGroupAndKey(b->first, group, key)) {
-        return;
-    }
+    // A key put again (by each file of a cascade) is the map's own after the first put.
     const auto own = Base::lower_bound(firstVariant(group, key));
     if (own != Base::end() && isGroupAndKey(own->first, group, key)) {
-        return;
+        return false;
+    }
+    auto b = m_base->Base::lower_bound(firstVariant(group, key));
+    if (b == m_base->Base::end() || !isGroupAndKey(b->first, group, key)) {
+        return false;
     }
     // Each goes right before the map's first entry after the key, after the one before.
     for (; b != m_base->Base::end() && isGroupAndKey(b->first, group, key); ++b) {
         emplace_hint(own, *b);
     }
+    return true;
 }
 
-void OrvoEntryMap::copyUpForPut(QStringView group, QByteArrayView key)
+bool OrvoEntryMap::baseHasGroup(const QString &group)
 {
-    // Most puts go to groups the base does not have: one search tells.
-    const auto first = m_base->Base::lower_bound(firstVariant(group, QByteArrayView()));
-    if (first == m_base->Base::end() || !OrvoEntryKeyLess::sameGroup(QStringView(first->first.group), group)) {
-        return;
+    if (m_baseGroupOf != m_base.get() || !OrvoEntryKeyLess::sameGroup(QStringView(m_baseGroup), QStringView(group))) {
+        const auto first = m_base->Base::lower_bound(firstVariant(group, QByteArrayView()));
+        m_baseHasGroup = first != m_base->Base::end() && OrvoEntryKeyLess::sameGroup(QStringView(first->first.group), QStringView(group));
+        m_baseGroup = group;
+        m_baseGroupOf = m_base.get();
+        m_baseCursor = first;
+        m_baseCursorKey = QByteArray();
     }
-    if (first->first.key.isNull()) {
-        copyUp(group, QByteArrayView());
+    return m_baseHasGroup;
+}
+
+OrvoEntryMap::Base::const_iterator OrvoEntryMap::baseLowerBound(const QString &group, const QByteArray &key)
+{
+    // Set by baseHasGroup() for this group: the cursor is the lower bound of the key
+    // asked before, so a later key's lies at or after it, mostly a step or two away.
+    auto it = m_baseCursor;
+    if (OrvoEntryKeyLess::compareKeys(QByteArrayView(m_baseCursorKey), QByteArrayView(key)) <= 0) {
+        constexpr int MaxSteps = 8;
+        int steps = 0;
+        while (it != m_base->Base::end() && compareGroupAndKey(it->first, group, key) < 0 && ++steps <= MaxSteps) {
+            ++it;
+        }
+        if (steps > MaxSteps) {
+            it = m_base->Base::lower_bound(firstVariant(group, key));
+        }
+    } else {
+        it = m_base->Base::lower_bound(firstVariant(group, key));
     }
-    if (!key.isEmpty()) {
-        copyUp(group, key);
+    m_baseCursor = it;
+    m_baseCursorKey = key;
+    return it;
+}
+
+bool OrvoEntryMap::copyUpForPut(const QString &group, const QByteArray &key, const PutHint *hint, const PutPlace &place)
+{
+    if (!baseHasGroup(group)) {
+        return false;
     }
+    bool copied = false;
+    // A marker a hint leads to is the map's own.
+    const bool ownMarker =
+        place.markerKnown || (hint && hint->valid && OrvoEntryKeyLess::sameGroup(QStringView(hint->marker->first.group), QStringView(group)));
+    if (!ownMarker) {
+        copied = copyUp(group, QByteArrayView());
+    }
+    if (key.isEmpty()) {
+        return copied;
+    }
+    // The entries of the key sort next to the place of the one put: the neighbours tell
+    // whether the map holds any.
+    const QStringView g(group);
+    const QByteArrayView k(key);
+    const bool owned = (place.position != end() && isGroupAndKey(place.position->first, g, k))
+        || (place.position != Base::begin() && isGroupAndKey(std::prev(place.position)->first, g, k));
+    if (owned) {
+        return copied;
+    }
+    auto b = baseLowerBound(group, key);
+    if (b == m_base->Base::end() || !isGroupAndKey(b->first, g, k)) {
+        return copied;
+    }
+    for (; b != m_base->Base::end() && isGroupAndKey(b->first, g, k); ++b) {
+        emplace_hint(place.position, *b);
+    }
+    return true;
 }
 
 void OrvoEntryMap::addToIndex(iterator it)
@@ -879,11 +943,10 @@ void OrvoEntryMap::assignNormalOfDefault(iterator defaultEntry, const OrvoEntryK
 
 bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options, PutHint *hint)
 {
-    if (m_base) {
-        // What the put reads becomes the map's own, as it would be in one map.
-        copyUpForPut(QStringView(group), QByteArrayView(key));
-    }
     if (key.isEmpty()) {
+        if (m_base) {
+            copyUp(QStringView(group), QByteArrayView());
+        }
         return putMarker(group, options, hint);
     }
     const bool optDefault = options & SetDefault;
@@ -891,6 +954,10 @@ bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteA
     const OrvoEntryKeyView v{QStringView(group), QByteArrayView(key), optLocalized, optDefault};
 
     PutPlace place = findPutPlace(v, hint);
+    if (m_base && copyUpForPut(group, key, hint, place)) {
+        // What the put reads became the map's own, as it would be in one map.
+        place = findPutPlace(v, nullptr);
+    }
     const bool isNew = place.stored == end();
     OrvoEntry start;
     bool shadows = false;

@@ -628,10 +628,8 @@ private:
     // The layers.
     void copyInBase();
     // Makes (group, key) the map's own, copying its entries from the base when the
-    // base has them and the map has none yet.
-    void copyUp(QStringView group, QByteArrayView key);
-    // copyUp() of what a put() of key reads: the key and the group's marker.
-    void copyUpForPut(QStringView group, QByteArrayView key);
+    // base has them and the map has none yet; returns whether it copied.
+    bool copyUp(QStringView group, QByteArrayView key);
     // Whether the map itself holds an entry of (group, key).
     bool ownsKey(QStringView group, QByteArrayView key) const;
     // A lookup in this map's tree alone; the const one leaves the index alone, so that
@@ -658,6 +656,14 @@ private:
         bool markerKnown;
     };
     bool putMarker(const QString &group, SetOptions options, PutHint *hint);
+    // copyUp() of what a put() of key reads, the key and the group's marker, for the
+    // place findPutPlace() found; returns whether it copied (the place is then stale).
+    bool copyUpForPut(const QString &group, const QByteArray &key, const PutHint *hint, const PutPlace &place);
+    // Whether the base has group, remembered for the group asked last.
+    bool baseHasGroup(const QString &group);
+    // The first entry of the base not below (group, key); quick for keys that come in
+    // order, as the puts of one group of a file do.
+    Base::const_iterator baseLowerBound(const QString &group, const QByteArray &key);
     PutPlace findPutPlace(const OrvoEntryKeyView &key, const PutHint *hint);
     // For a new key: makes sure the group has a marker; false when the group, or for a
     // localized write the plain key, is locked.
@@ -687,6 +693,15 @@ private:
     mutable size_type m_treeLookups = 0;
     // Null once flattened (or when there never was one).
     std::shared_ptr<const OrvoEntryMap> m_base;
+    // The group the last put() asked the base about (the puts of a file come group by
+    // group), the base it asked, whether that base has the group, and where in the
+    // base the key asked last stands. Forgotten whenever the base changes: a new base
+    // may stand where an old one stood.
+    QString m_baseGroup;
+    const OrvoEntryMap *m_baseGroupOf = nullptr;
+    bool m_baseHasGroup = false;
+    QByteArray m_baseCursorKey;
+    Base::const_iterator m_baseCursor;
 };
 
 #endif
