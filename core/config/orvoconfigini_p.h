@@ -9,6 +9,9 @@
 #include <QSharedData>
 #include <QString>
 
+#include <QStringList>
+
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -80,7 +83,9 @@ public:
     }
     bool canWrite() const;
     OrvoConfigBase::AccessLevel accessLevel() const;
-    bool createDirectory() const;
+    // Creates the directory of the file with its missing parents; a save that then
+    // replaces the file also syncs the directories it created.
+    bool createDirectory();
 
     bool acquireLock();
     // The longest a save waits for the lock (10 s), for the whole process.
@@ -89,6 +94,8 @@ public:
     bool holdsLock() const;
 
     ReadResult parseFile(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose);
+    // How often this thread parsed a file under the lock of a save to merge into it.
+    static int mergeReads();
     bool writeFile(const QByteArray &locale, OrvoEntryMap &map, Layer layer);
     // The same with the entries to save gathered beforehand by pendingEntries().
     bool writeFile(const QByteArray &locale, OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, Layer layer);
@@ -137,6 +144,7 @@ public:
     };
     // The stamp of the file at path (following links); a missing file has the empty stamp.
     static FileStamp fileStamp(const QString &path);
+    static FileStamp fileStamp(const struct stat &st);
 
     // The lock file used for path: path + ".lock", or for an Android document URL a
     // file in the cache location.
@@ -164,8 +172,14 @@ public:
         CreateFailed, // no temporary file for another reason (errno says which)
     };
     // Writes content to a temporary file beside path and renames it over path, so that
-    // the file holds either its old or its new content at every moment.
-    static ReplaceResult replaceFile(const QString &path, const QByteArray &content, const FileOwner &owner);
+    // the file holds either its old or its new content at every moment. Replaced means
+    // the new content is durable: its data and its name are synced (the name through the
+    // directory, and through the parents of newDirectories, the directories the save
+    // created). A failed sync of a directory after the rename only warns: the new
+    // content is in place, and every reader already sees it.
+    // written, when given, receives the stamp of the new file.
+    static ReplaceResult replaceFile(const QString &path, const QByteArray &content, const FileOwner &owner,
+                                     const QStringList &newDirectories = QStringList(), FileStamp *written = nullptr);
     // Removes the temporary files of saves of path whose writers are gone.
     static void removeAbandonedTemporaryFiles(const QString &path);
 
@@ -178,8 +192,9 @@ public:
     static OpenResult readRegularFile(const QString &path, QByteArray *content);
     // The first link on the way to path owned by neither the current user nor root.
     static QString untrustedLinkIn(const QString &path);
-    // Creates dir and its missing parents, each with mode 0700.
-    static bool makePrivatePath(const QString &dir);
+    // Creates dir and its missing parents, each with mode 0700; created, when given,
+    // receives the directories made, the deepest first.
+    static bool makePrivatePath(const QString &dir, QStringList *created = nullptr);
 
     // The file as the system reads it: a document URL maps to its local stand-in.
     static QString fileSystemPath(const QString &path);
@@ -190,7 +205,20 @@ private:
     // The one place that decides what a successful write leaves of its entries.
     static void settleSaved(const std::vector<OrvoEntryMap::iterator> &pending);
     // Replaces the file with content (atomically where a temporary file can be made).
-    bool saveContent(const QString &diskPath, const QByteArray &content);
+    // found: the file as it was before (from stat()), or null when it does not exist.
+    // written receives the stamp of the new file when it was replaced atomically.
+    bool saveContent(const QString &diskPath, const QByteArray &content, const struct stat *found, FileStamp *written);
+    // Reads the file at diskPath (links already checked), with its journal recovered.
+    ReadResult parseDiskFile(const QString &diskPath, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose);
+    // The write map of the last save, when it can stand for the file on disk: see
+    // writeMerged().
+    struct MergeBase;
+    std::unique_ptr<MergeBase> m_mergeBase;
+    // Keeps the write map of the save just made only once the clock has left the tick of
+    // its stamp (called as the lock is released).
+    void settleMergeBase();
+    // The directories createDirectory() made, until a save syncs them.
+    QStringList m_newDirectories;
     ReadResult parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags,
                            ReadPurpose purpose);
 

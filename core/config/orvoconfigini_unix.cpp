@@ -134,14 +134,19 @@ bool readConsistently(int fd, QByteArray *out)
 
 OrvoConfigIniBackend::FileStamp OrvoConfigIniBackend::fileStamp(const QString &path)
 {
-    FileStamp stamp;
     struct stat st;
     if (OrvoContentUrl::isContentUrl(path) || ::stat(QFile::encodeName(path).constData(), &st) != 0) {
-        return stamp;
+        return FileStamp();
     }
+    return fileStamp(st);
+}
+
+OrvoConfigIniBackend::FileStamp OrvoConfigIniBackend::fileStamp(const struct stat &st)
+{
     const auto ns = [](const struct timespec &t) {
         return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
     };
+    FileStamp stamp;
     stamp.exists = true;
     stamp.device = quint64(st.st_dev);
     stamp.inode = quint64(st.st_ino);
@@ -354,6 +359,7 @@ void OrvoConfigIniBackend::releaseLock()
         // Nothing held: unlocking a mutex this thread does not own would be undefined.
         return;
     }
+    settleMergeBase();
     if (m_lockFile) {
         m_lockFile->unlock();
         m_lockFile.reset();
@@ -383,7 +389,7 @@ FaultState &faultState()
     static FaultState state;
     return state;
 }
-const char *const callNames[] = {"open", "write", "pwrite", "fsync", "fdatasync", "ftruncate", "fallocate", "rename", "close"};
+const char *const callNames[] = {"open", "write", "pwrite", "fsync", "fdatasync", "ftruncate", "fallocate", "rename", "close", "fsync directory"};
 // The calls of one process are counted together: the tests run one save at a time.
 QList<int> &callLog()
 {
@@ -503,6 +509,10 @@ int rename(const char *from, const char *to)
 {
     ORVO_SYSCALL(rename, Call::Rename, from, to)
 }
+int fsyncDirectory(int fd)
+{
+    ORVO_SYSCALL(fsync, Call::FsyncDirectory, fd)
+}
 #undef ORVO_SYSCALL
 
 // The descriptor is gone whatever close() says; its result tells whether the data made it.
@@ -619,7 +629,7 @@ OrvoConfigIniBackend::OpenResult OrvoConfigIniBackend::readRegularFile(const QSt
 
 // Directories made for configuration files are private to their user: group and others
 // learn nothing from them, whatever the umask says.
-bool OrvoConfigIniBackend::makePrivatePath(const QString &dir)
+bool OrvoConfigIniBackend::makePrivatePath(const QString &dir, QStringList *created)
 {
     if (dir.isEmpty()) {
         return false;
@@ -629,10 +639,16 @@ bool OrvoConfigIniBackend::makePrivatePath(const QString &dir)
         return S_ISDIR(st.st_mode);
     }
     const QString parent = QFileInfo(dir).absolutePath();
-    if (parent != dir && !makePrivatePath(parent)) {
+    if (parent != dir && !makePrivatePath(parent, created)) {
         return false;
     }
-    return ::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 || errno == EEXIST;
+    if (::mkdir(QFile::encodeName(dir).constData(), 0700) == 0) {
+        if (created) {
+            created->prepend(dir);
+        }
+        return true;
+    }
+    return errno == EEXIST;
 }
 
 // Replacing a file ------------------------------------------------------------------
@@ -700,7 +716,40 @@ void OrvoConfigIniBackend::removeAbandonedTemporaryFiles(const QString &path)
     ::closedir(dir);
 }
 
-OrvoConfigIniBackend::ReplaceResult OrvoConfigIniBackend::replaceFile(const QString &path, const QByteArray &content, const FileOwner &owner)
+namespace
+{
+// Returns 0, or the errno of the failure.
+int syncDirectory(const QString &dir)
+{
+    const int fd = sys::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+        return errno;
+    }
+    const int error = sys::fsyncDirectory(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+/*
+ * A rename is a change of the directory, not of the file: until the directory is synced,
+ * a power cut can bring back the old name, or no name at all for a file the save
+ * created, after the save said it was done. Each directory the save created is itself a
+ * new name in its parent. The removal of leftovers of killed saves needs no sync: should
+ * it be lost, the next save removes them again.
+ */
+int syncNames(const QString &path, const QStringList &newDirectories)
+{
+    int error = syncDirectory(QFileInfo(path).absolutePath());
+    for (const QString &dir : newDirectories) {
+        const int next = syncDirectory(QFileInfo(dir).absolutePath());
+        error = error != 0 ? error : next;
+    }
+    return error;
+}
+}
+
+OrvoConfigIniBackend::ReplaceResult OrvoConfigIniBackend::replaceFile(const QString &path, const QByteArray &content, const FileOwner &owner,
+                                                                      const QStringList &newDirectories, FileStamp *written)
 {
     const FileSizeSignalBlocker blocker;
     QByteArray temporary;
@@ -721,7 +770,11 @@ OrvoConfigIniBackend::ReplaceResult OrvoConfigIniBackend::replaceFile(const QStr
     }
     bool ok = sys::writeAll(fd, content);
     ok = ok && ::fchmod(fd, owner.mode) == 0;
-    ok = ok && sys::fsync(fd) == 0;
+    // The data, and the size that says how much of it there is. The mode and owner are
+    // synced as well only where they differ from what the file was created with (0600,
+    // ours): lost, they would lock the owner or other readers out of the file.
+    const bool createdAttributes = !owner.foreign && owner.mode == 0600;
+    ok = ok && (createdAttributes ? sys::fdatasync(fd) : sys::fsync(fd)) == 0;
     // Renamed while still open, so that its flock marks it as in use until it has its
     // name (a save that takes no lock may be clearing leftovers meanwhile).
     ok = ok && sys::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0;
@@ -730,9 +783,19 @@ OrvoConfigIniBackend::ReplaceResult OrvoConfigIniBackend::replaceFile(const QStr
         sys::close(fd);
         return ReplaceFailed;
     }
-    // The data is on disk (fsync() said so) and has its name: what close() says cannot
+    struct stat st;
+    if (written) {
+        *written = ::fstat(fd, &st) == 0 ? fileStamp(st) : FileStamp();
+    }
+    // The data is on disk (the sync said so) and has its name: what close() says cannot
     // undo that.
     sys::close(fd);
+    if (const int error = syncNames(path, newDirectories); error != 0) {
+        // Reporting a failure would make the caller save again what every reader already
+        // sees; the only thing in doubt is whether it survives a power cut.
+        qCWarning(OFW_CONFIG_CORE) << "Couldn't sync the directory of" << path << "after saving it:" << QString::fromLocal8Bit(std::strerror(error))
+                                   << "; the save may be lost on a power cut";
+    }
     return Replaced;
 }
 

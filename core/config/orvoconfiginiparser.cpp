@@ -285,6 +285,12 @@ OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArra
     if (!(flags & ReadAsDefaults) && refusesLinks()) {
         return ReadOpenError;
     }
+    return parseDiskFile(diskPath, locale, map, flags, purpose);
+}
+
+OrvoConfigIniBackend::ReadResult
+OrvoConfigIniBackend::parseDiskFile(const QString &diskPath, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose)
+{
     QByteArray buffer;
     switch (readRegularFile(diskPath, &buffer)) {
     case OpenMissing:
