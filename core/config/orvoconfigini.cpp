@@ -188,6 +188,11 @@ void OrvoConfigIniBackend::settleMergeBase()
     }
 }
 
+bool OrvoConfigIniBackend::keepsMergeBase() const
+{
+    return m_mergeBase && m_mergeBase->settled;
+}
+
 int OrvoConfigIniBackend::mergeReads()
 {
     return t_mergeReads;
