@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <cstring>
 #include <vector>
@@ -19,19 +18,6 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
-
-/*
- * The write map of the last save through this backend: what the file holds, as a merge
- * would read it back, for as long as the file keeps the stamp it had after that save.
- */
-struct OrvoConfigIniBackend::MergeBase {
-    FileStamp stamp;
-    QByteArray locale;
-    Layer layer = Layer::Own;
-    OrvoEntryMap map;
-    // Whether the stamp was checked to be older than the clock tick of the lock's release.
-    bool settled = false;
-};
 
 namespace
 {
@@ -61,14 +47,6 @@ bool readsBackUnchanged(const OrvoEntryKey &key, const QByteArray &locale)
 }
 }
 
-OrvoConfigIniBackend::OrvoConfigIniBackend() = default;
-
-OrvoConfigIniBackend::~OrvoConfigIniBackend()
-{
-    if (m_mutexHeld) {
-        releaseLock();
-    }
-}
 
 // The file as the system reads it: a document URL maps to its local stand-in.
 QString OrvoConfigIniBackend::fileSystemPath(const QString &path)

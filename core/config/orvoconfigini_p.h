@@ -21,8 +21,6 @@
 #include "orvoconfigcore_autotest_p.h"
 #include "orvoentrymap_p.h"
 
-class QLockFile;
-
 // Set by an application to ignore every "[$i]" lock in the files it reads.
 extern OFW6CONFIGCORE_EXPORT bool orvo_kiosk_exception;
 
@@ -213,9 +211,17 @@ private:
     bool saveContent(const QString &diskPath, const QByteArray &content, const struct stat *found, FileStamp *written);
     // Reads the file at diskPath (links already checked), with its journal recovered.
     ReadResult parseDiskFile(const QString &diskPath, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose);
-    // The write map of the last save, when it can stand for the file on disk: see
-    // writeMerged().
-    struct MergeBase;
+    // The write map of the last save through this backend: what the file holds, as a
+    // merge would read it back, for as long as the file keeps the stamp it had after that
+    // save (see writeMerged()).
+    struct MergeBase {
+        FileStamp stamp;
+        QByteArray locale;
+        Layer layer = Layer::Own;
+        OrvoEntryMap map;
+        // Whether the clock had left the tick of the stamp when the lock was released.
+        bool settled = false;
+    };
     std::unique_ptr<MergeBase> m_mergeBase;
     // Keeps the write map of the save just made only once the clock has left the tick of
     // its stamp (called as the lock is released).
@@ -225,7 +231,8 @@ private:
     ReadResult parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags,
                            ReadPurpose purpose);
 
-    std::unique_ptr<QLockFile> m_lockFile;
+    class LockFile;
+    std::unique_ptr<LockFile> m_lockFile;
     QMutex m_mutex;
     bool m_mutexHeld = false;
     // Whether a link on the way to the file may not be followed (warns when so).

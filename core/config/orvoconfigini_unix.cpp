@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -214,14 +213,18 @@ bool ownerIsGone(int fd, const struct stat &st)
 }
 
 /*
- * QLockFile holds a native lock (flock) on its lock file for as long as it holds the
- * lock, and removes a stale lock file only when it can open it for writing. What it
- * leaves to wait for ever is cleared here, where the directory allows:
+ * A lock file is held by whoever created it (O_EXCL) and keeps a native lock (flock) on
+ * it for as long as it holds it; QLockFile does the same, so processes that lock through
+ * QLockFile and these saves exclude each other. What would leave a save waiting is
+ * cleared here, where the directory allows:
  * - a symbolic link (or anything else that is not a regular file) at the lock path: no
  *   lock at all;
- * - a lock file whose native lock is free, older than a second, that names no owner or a
- *   dead one (a writer killed before it wrote its process id leaves it empty; a lock
- *   file of another user's dead process cannot be opened for writing);
+ * - a lock file whose native lock is free and that names a process of this host that no
+ *   longer runs, or no owner at all and is older than a second (a writer killed before it
+ *   wrote its process id leaves it empty; a lock file of another user's dead process
+ *   cannot be opened for writing);
+ * - a lock file whose native lock is free, older than QLockFile's stale time (after a
+ *   reboot its process id may name another process);
  * - a lock file this user cannot read, older than QLockFile's stale time.
  */
 bool removeAbandonedLockFile(const QString &name)
@@ -239,7 +242,8 @@ bool removeAbandonedLockFile(const QString &name)
         return removed;
     }
     const qint64 age = ageMs(before);
-    if (age < abandonedLockAgeMs) {
+    if (before.st_size == 0 && age < abandonedLockAgeMs) {
+        // Its writer may have just created it, and takes its native lock next.
         return false;
     }
     // Looking first without opening: opening and closing a file that another thread of
@@ -251,7 +255,7 @@ bool removeAbandonedLockFile(const QString &name)
     } else {
         struct stat opened;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino
-            && ownerIsGone(fd, opened)) {
+            && (ageMs(opened) >= unreadableLockAgeMs || ownerIsGone(fd, opened))) {
             removed = unlinkIfSame(native, opened);
         }
         ::close(fd);
@@ -273,24 +277,116 @@ mode_t allowedLockMode(const QString &path, const struct stat *file)
 }
 
 /*
- * QLockFile creates its file with the umask's permissions (0644, or 0666 with a umask of
- * 0). One attempt runs under a umask that leaves nothing wider than allowed, so the lock
- * file is never more open than its file, not even for a moment. The umask belongs to the
- * process: the attempt is short and only ever narrows what other threads create then.
+ * What a lock file says about its holder, in QLockFile's layout (so that QLockFile can
+ * tell whether the holder still runs): process id, program name, host name, machine id
+ * and boot id, one per line. Only the process id changes within a process (after fork()).
  */
-bool tryLockWithMode(QLockFile &lock, mode_t allowed)
+QByteArray lockFileContent()
 {
-    // QLockFile writes the lock file too: under a file size limit of 0 that write must fail
-    // (and the save with it) rather than end the process.
-    const FileSizeSignalBlocker blocker;
-    static QBasicMutex umaskMutex;
-    QMutexLocker locker(&umaskMutex);
-    const mode_t previous = ::umask(0);
-    ::umask(previous | (0777 & ~allowed));
-    const bool locked = lock.tryLock(0);
-    ::umask(previous);
-    return locked;
+    static const QByteArray rest = []() -> QByteArray {
+        const QString program = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).fileName();
+        return program.toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId()
+            + '\n';
+    }();
+    return QByteArray::number(qint64(::getpid())) + '\n' + rest;
 }
+}
+
+/*
+ * The inter-process lock of a file. Nothing of it needs to survive a crash of the
+ * system: every holder dies with it, and a lock file found afterwards is missing, empty
+ * or names a process that is gone (or, after a reboot, possibly another process, which is
+ * why its age counts too), each cleared by removeAbandonedLockFile(). So it is never
+ * synced to disk: a save pays for the sync of its data only.
+ */
+class OrvoConfigIniBackend::LockFile
+{
+public:
+    explicit LockFile(const QString &name)
+        : m_name(name)
+        , m_native(QFile::encodeName(name))
+    {
+    }
+    ~LockFile()
+    {
+        unlock();
+    }
+    LockFile(const LockFile &) = delete;
+    LockFile &operator=(const LockFile &) = delete;
+
+    enum Result {
+        Locked,
+        Busy, // another holder, or something else standing at the name
+        Failed, // no lock file can be made here (errno says why)
+    };
+    // One attempt. The file gets at most mode: the umask can only narrow it.
+    Result tryLock(mode_t mode, const struct stat *file)
+    {
+        // Under a file size limit of 0 the write of the holder's id must fail (and the
+        // save with it) rather than end the process.
+        const FileSizeSignalBlocker blocker;
+        const int fd = ::open(m_native.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            return errno == EEXIST ? Busy : Failed;
+        }
+        // Where flock() is not supported the file itself is the lock, as for QLockFile.
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        // Root saving a user's file: the lock file is the user's too, so that the user's
+        // own saves can clear it should root's save be killed.
+        if (file && ::geteuid() == 0 && file->st_uid != 0 && ::fchown(fd, file->st_uid, file->st_gid) != 0) {
+            qCInfo(OFW_CONFIG_CORE) << "Couldn't give the lock file" << m_name << "to the owner of its file";
+        }
+        const QByteArray content = lockFileContent();
+        qsizetype done = 0;
+        while (done < content.size()) {
+            const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                const int error = n < 0 ? errno : EIO;
+                ::unlink(m_native.constData());
+                ::close(fd);
+                errno = error;
+                return Failed;
+            }
+            done += n;
+        }
+        m_fd = fd;
+        return Locked;
+    }
+    // Removed while its native lock is still held, so that nobody takes the file for one
+    // that was left behind in between.
+    void unlock()
+    {
+        if (m_fd >= 0) {
+            ::unlink(m_native.constData());
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    bool isLocked() const
+    {
+        return m_fd >= 0;
+    }
+    QString fileName() const
+    {
+        return m_name;
+    }
+
+private:
+    QString m_name;
+    QByteArray m_native;
+    int m_fd = -1;
+};
+
+OrvoConfigIniBackend::OrvoConfigIniBackend() = default;
+
+OrvoConfigIniBackend::~OrvoConfigIniBackend()
+{
+    if (m_mutexHeld) {
+        releaseLock();
+    }
 }
 
 void OrvoConfigIniBackend::setLockWaitLimit(int milliseconds)
@@ -309,9 +405,7 @@ bool OrvoConfigIniBackend::acquireLock()
     m_mutex.lock();
     const QString path = fileSystemPath(m_path);
     if (!m_lockFile) {
-        const QString name = lockFileName(m_path);
-        makePrivatePath(QFileInfo(name).absolutePath());
-        m_lockFile = std::make_unique<QLockFile>(name);
+        m_lockFile = std::make_unique<LockFile>(lockFileName(m_path));
     }
     const QString name = m_lockFile->fileName();
     struct stat file;
@@ -321,8 +415,21 @@ bool OrvoConfigIniBackend::acquireLock()
     QElapsedTimer waited;
     waited.start();
     int pauseMs = 5;
-    while (!tryLockWithMode(*m_lockFile, allowed)) {
-        if (m_lockFile->error() != QLockFile::LockFailedError) {
+    bool madeDirectory = false;
+    for (;;) {
+        const LockFile::Result result = m_lockFile->tryLock(allowed, fileExists ? &file : nullptr);
+        if (result == LockFile::Locked) {
+            break;
+        }
+        if (result == LockFile::Failed) {
+            // The first save of a file in a directory not made yet (the global file's is
+            // made after its lock is taken) makes it, once.
+            if (errno == ENOENT && !madeDirectory) {
+                madeDirectory = true;
+                if (makePrivatePath(QFileInfo(name).absolutePath())) {
+                    continue;
+                }
+            }
             m_lockFile.reset();
             m_mutex.unlock();
             return false;
@@ -339,16 +446,6 @@ bool OrvoConfigIniBackend::acquireLock()
         QThread::msleep(pauseMs);
         pauseMs = qMin(pauseMs * 2, 100);
     }
-    const QByteArray native = QFile::encodeName(name);
-    struct stat lock;
-    if (::lstat(native.constData(), &lock) == 0 && (lock.st_mode & 0777 & ~allowed) != 0) {
-        ::chmod(native.constData(), lock.st_mode & 0777 & allowed);
-    }
-    // Root saving a user's file: the lock file is the user's too, so that the user's own
-    // saves can clear it should root's save be killed.
-    if (fileExists && ::geteuid() == 0 && file.st_uid != 0) {
-        ::lchown(native.constData(), file.st_uid, file.st_gid);
-    }
     m_mutexHeld = true;
     return true;
 }
@@ -360,10 +457,7 @@ void OrvoConfigIniBackend::releaseLock()
         return;
     }
     settleMergeBase();
-    if (m_lockFile) {
-        m_lockFile->unlock();
-        m_lockFile.reset();
-    }
+    m_lockFile.reset();
     m_mutexHeld = false;
     m_mutex.unlock();
 }
