@@ -64,6 +64,7 @@ void OrvoConfigIniBackend::assignPath(const QString &path, const QString &reques
     if (path.isEmpty()) {
         return;
     }
+    m_mergeBase.reset();
     m_requestedPath = QFileInfo(requested.isEmpty() ? path : requested).absoluteFilePath();
     if (OrvoContentUrl::isContentUrl(path)) {
         // A document URL names the document, not a local path: keep it as given.
