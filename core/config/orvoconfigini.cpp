@@ -91,13 +91,14 @@ void OrvoConfigIniBackend::assignPath(const QString &path, const QString &reques
 bool OrvoConfigIniBackend::refusesLinks() const
 {
     // The file as named when the config was opened, and the file it led to then (a link
-    // may have been planted there since).
-    for (const QString &path : {m_requestedPath, m_path}) {
-        const QString link = untrustedLinkIn(path);
-        if (!link.isEmpty()) {
-            qCWarning(OFW_CONFIG_CORE) << "Not following the symbolic link" << link << "to" << m_path << ": it belongs to another user";
-            return true;
-        }
+    // may have been planted there since); one walk when the name led nowhere else.
+    QString link = untrustedLinkIn(m_requestedPath);
+    if (link.isEmpty() && m_path != m_requestedPath) {
+        link = untrustedLinkIn(m_path);
+    }
+    if (!link.isEmpty()) {
+        qCWarning(OFW_CONFIG_CORE) << "Not following the symbolic link" << link << "to" << m_path << ": it belongs to another user";
+        return true;
     }
     return false;
 }

@@ -170,6 +170,10 @@ namespace
 std::atomic<int> lockWaitLimitMs{10000};
 // A lock file whose native lock is free this long after it was last written was abandoned.
 constexpr qint64 abandonedLockAgeMs = 1000;
+// The longest pause between two attempts to take a busy lock. Whoever releases the lock
+// tries again at once for its next save, so a waiter that sleeps long misses every moment
+// the lock is free and can starve behind a few busy writers.
+constexpr unsigned long maxLockPauseMs = 10;
 // QLockFile's own stale time: a lock file we cannot even read is taken for stale after it.
 constexpr qint64 unreadableLockAgeMs = 30000;
 
@@ -414,7 +418,7 @@ bool OrvoConfigIniBackend::acquireLock()
 
     QElapsedTimer waited;
     waited.start();
-    int pauseMs = 5;
+    unsigned long pauseMs = 1;
     bool madeDirectory = false;
     for (;;) {
         const LockFile::Result result = m_lockFile->tryLock(allowed, fileExists ? &file : nullptr);
@@ -444,7 +448,7 @@ bool OrvoConfigIniBackend::acquireLock()
             return false;
         }
         QThread::msleep(pauseMs);
-        pauseMs = qMin(pauseMs * 2, 100);
+        pauseMs = qMin(pauseMs * 2, maxLockPauseMs);
     }
     m_mutexHeld = true;
     return true;
