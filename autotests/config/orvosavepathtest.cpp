@@ -944,16 +944,23 @@ bool setTimes(const char *name, const struct stat &times)
 void OrvoSavePathTest::changedFileIsReadAgain_data()
 {
     QTest::addColumn<OtherWrite>("change");
-    QTest::addColumn<int>("reads");
+    QTest::addColumn<bool>("clockMoved");
+    QTest::addColumn<int>("parses");
     QTest::addColumn<QByteArray>("saved");
-    QTest::newRow("unchanged") << NoWrite << 0 << QByteArray("[G]\nmine=2\ntheirs=aaaa\n");
+    // clockMoved: the lock of the first save is released only once the clock has left the
+    // tick of its stamp; otherwise the other process may write within that tick.
+    QTest::newRow("unchanged") << NoWrite << true << 0 << QByteArray("[G]\nmine=2\ntheirs=aaaa\n");
+    QTest::newRow("unchanged, same tick") << NoWrite << false << 0 << QByteArray("[G]\nmine=2\ntheirs=aaaa\n");
     // Same size, same inode, the times of our save put back: only the status-change time
-    // tells.
-    QTest::newRow("rewritten in place, same size and times") << RewrittenSameSizeAndTimes << 1 << QByteArray("[G]\nmine=2\ntheirs=bbbb\n");
+    // tells, or within the tick of our save, the content.
+    QTest::newRow("rewritten in place, same size and times") << RewrittenSameSizeAndTimes << true << 1 << QByteArray("[G]\nmine=2\ntheirs=bbbb\n");
+    QTest::newRow("rewritten in place, same tick") << RewrittenSameSizeAndTimes << false << 1 << QByteArray("[G]\nmine=2\ntheirs=bbbb\n");
     // Same size and times, another inode.
-    QTest::newRow("replaced, same size and times") << ReplacedSameSizeAndTimes << 1 << QByteArray("[G]\nmine=2\ntheirs=cccc\n");
-    QTest::newRow("touched") << TouchedOnly << 1 << QByteArray("[G]\nmine=2\ntheirs=aaaa\n");
-    QTest::newRow("key added") << KeyAdded << 1 << QByteArray("[G]\nadded=1\nmine=2\ntheirs=aaaa\n");
+    QTest::newRow("replaced, same size and times") << ReplacedSameSizeAndTimes << true << 1 << QByteArray("[G]\nmine=2\ntheirs=cccc\n");
+    QTest::newRow("replaced, same tick") << ReplacedSameSizeAndTimes << false << 1 << QByteArray("[G]\nmine=2\ntheirs=cccc\n");
+    // The content is what we wrote: read, compared, not parsed.
+    QTest::newRow("touched") << TouchedOnly << true << 0 << QByteArray("[G]\nmine=2\ntheirs=aaaa\n");
+    QTest::newRow("key added") << KeyAdded << true << 1 << QByteArray("[G]\nadded=1\nmine=2\ntheirs=aaaa\n");
 }
 
 /*
@@ -964,9 +971,10 @@ void OrvoSavePathTest::changedFileIsReadAgain_data()
 void OrvoSavePathTest::changedFileIsReadAgain()
 {
     QFETCH(OtherWrite, change);
-    QFETCH(int, reads);
+    QFETCH(bool, clockMoved);
+    QFETCH(int, parses);
     QFETCH(QByteArray, saved);
-    const QString file = dirFor(u"merge"_s) + u"/merge"_s + QString::number(int(change)) + u"rc"_s;
+    const QString file = dirFor(u"merge"_s) + u"/merge"_s + QString::number(int(change)) + (clockMoved ? u"a"_s : u"b"_s) + u"rc"_s;
     const QByteArray native = QFile::encodeName(file);
     QVERIFY(writeFile(file, "[G]\nmine=0\ntheirs=aaaa\n"));
 
@@ -974,8 +982,10 @@ void OrvoSavePathTest::changedFileIsReadAgain()
     backend.assignPath(file);
     OrvoEntryMap map;
     QCOMPARE(backend.parseFile("en_US", map, OrvoConfigIniBackend::AllowExpansion, OrvoConfigIniBackend::ReadToLoad), OrvoConfigIniBackend::ReadOk);
-    QVERIFY(saveMine(backend, map, "1", true));
-    QVERIFY(backend.keepsMergeBase());
+    QVERIFY(saveMine(backend, map, "1", clockMoved));
+    if (clockMoved) {
+        QVERIFY(backend.keepsMergeBase());
+    }
     QCOMPARE(readFile(file), QByteArray("[G]\nmine=1\ntheirs=aaaa\n"));
     struct stat stamp;
     QCOMPARE(::stat(native.constData(), &stamp), 0);
@@ -1016,9 +1026,9 @@ void OrvoSavePathTest::changedFileIsReadAgain()
         QCOMPARE(now.st_mtim.tv_nsec, stamp.st_mtim.tv_nsec);
     }
 
-    const int readsBefore = OrvoConfigIniBackend::mergeReads();
+    const int parsesBefore = OrvoConfigIniBackend::mergeParses();
     QVERIFY(saveMine(backend, map, "2", false));
-    QCOMPARE(OrvoConfigIniBackend::mergeReads() - readsBefore, reads);
+    QCOMPARE(OrvoConfigIniBackend::mergeParses() - parsesBefore, parses);
     QCOMPARE(readFile(file), saved);
 }
 
@@ -1037,9 +1047,9 @@ void OrvoSavePathTest::inPlaceSaveReadsAgain()
     QVERIFY(saveMine(backend, map, "1", true));
     QVERIFY(!backend.keepsMergeBase());
     OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
-    const int readsBefore = OrvoConfigIniBackend::mergeReads();
+    const int readsBefore = OrvoConfigIniBackend::mergeParses();
     QVERIFY(saveMine(backend, map, "2", true));
-    QCOMPARE(OrvoConfigIniBackend::mergeReads() - readsBefore, 1);
+    QCOMPARE(OrvoConfigIniBackend::mergeParses() - readsBefore, 1);
     QVERIFY(backend.keepsMergeBase());
     QCOMPARE(readFile(file), QByteArray("[G]\nmine=2\n"));
 }

@@ -25,7 +25,7 @@ namespace
 // map of the file costs more memory than parsing it again costs time.
 constexpr qsizetype mergeBaseSizeLimit = 1024 * 1024;
 
-thread_local int t_mergeReads = 0;
+thread_local int t_mergeParses = 0;
 
 // Whether the parser reads the line written for the entry back into the same key: not so
 // for an empty key, a key with a zero byte, a key taken for a comment, a group segment
@@ -152,7 +152,8 @@ bool OrvoConfigIniBackend::createDirectory()
  * could give the file our times again (and, on file systems that reuse inode numbers at
  * once, even our inode number, after a replacement of the file in between). Every writer
  * after the lock is released stamps the file with a later tick than ours as long as the
- * clock has left the tick of our stamp by then; otherwise the next save reads the file.
+ * clock has left the tick of our stamp by then; otherwise the next save compares the
+ * file's bytes with what we wrote.
  */
 void OrvoConfigIniBackend::settleMergeBase()
 {
@@ -161,11 +162,7 @@ void OrvoConfigIniBackend::settleMergeBase()
     }
     struct timespec now;
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    if (qint64(now.tv_sec) * 1000000000 + now.tv_nsec > m_mergeBase->stamp.changedNs) {
-        m_mergeBase->settled = true;
-    } else {
-        m_mergeBase.reset();
-    }
+    m_mergeBase->settled = qint64(now.tv_sec) * 1000000000 + now.tv_nsec > m_mergeBase->stamp.changedNs;
 }
 
 bool OrvoConfigIniBackend::keepsMergeBase() const
@@ -173,9 +170,9 @@ bool OrvoConfigIniBackend::keepsMergeBase() const
     return m_mergeBase && m_mergeBase->settled;
 }
 
-int OrvoConfigIniBackend::mergeReads()
+int OrvoConfigIniBackend::mergeParses()
 {
-    return t_mergeReads;
+    return t_mergeParses;
 }
 
 QString OrvoConfigIniBackend::unwritableMessage() const
@@ -240,19 +237,35 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
     const FileStamp current = exists ? fileStamp(found) : FileStamp();
 
     // Read what is on disk now: entries other writers saved since we read survive. A file
-    // that still has the stamp our last save gave it holds what that save wrote: its
-    // write map stands for it. Every other writer replaces the file (a new inode) or
-    // rewrites it, which moves its status-change time past that save's clock tick.
+    // that still has the stamp our last save gave it holds what that save wrote, and its
+    // write map stands for it: every other writer replaces the file (a new inode) or
+    // rewrites it, which moves its status-change time past the clock tick of that save
+    // (see settleMergeBase()). Within that tick the stamp cannot tell, but the bytes can:
+    // a file that holds exactly what we wrote parses into that save's write map.
     OrvoEntryMap writeMap;
     std::unique_ptr<MergeBase> base = std::move(m_mergeBase);
-    if (base && base->settled && exists && base->stamp == current && base->locale == locale && base->layer == layer) {
+    const bool usable = base && base->locale == locale && base->layer == layer;
+    if (usable && base->settled && exists && base->stamp == current) {
         writeMap = std::move(base->map);
     } else {
-        ++t_mergeReads;
-        const ReadResult result =
-            parseDiskFile(diskPath, locale, writeMap, AllowExpansion | (layer == Layer::Global ? ReadAsGlobal : ReadNone), ReadForMerge);
-        if (result != ReadOk) {
+        QByteArray buffer;
+        switch (readRegularFile(diskPath, &buffer)) {
+        case OpenFailed:
             return false;
+        case OpenMissing:
+            break;
+        case OpenDone:
+            if (usable && buffer == base->content) {
+                writeMap = std::move(base->map);
+                break;
+            }
+            ++t_mergeParses;
+            recoverJournal(buffer);
+            if (parseBuffer(buffer, diskPath, locale, writeMap, AllowExpansion | (layer == Layer::Global ? ReadAsGlobal : ReadNone), ReadForMerge)
+                != ReadOk) {
+                return false;
+            }
+            break;
         }
     }
     bool keepsBase = holdsLock();
@@ -307,6 +320,7 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
         base->locale = locale;
         base->layer = layer;
         base->map = std::move(writeMap);
+        base->content = std::move(content);
         base->settled = false;
         m_mergeBase = std::move(base);
     }

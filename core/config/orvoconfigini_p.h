@@ -93,9 +93,9 @@ public:
 
     ReadResult parseFile(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose);
     // How often this thread parsed a file under the lock of a save to merge into it.
-    static int mergeReads();
-    // Whether the next save may take the write map of the last one for the file, should
-    // the file still have the stamp that save gave it.
+    static int mergeParses();
+    // Whether the next save may take the write map of the last one for the file without
+    // reading it, should the file still have the stamp that save gave it.
     bool keepsMergeBase() const;
     bool writeFile(const QByteArray &locale, OrvoEntryMap &map, Layer layer);
     // The same with the entries to save gathered beforehand by pendingEntries().
@@ -219,6 +219,8 @@ private:
         QByteArray locale;
         Layer layer = Layer::Own;
         OrvoEntryMap map;
+        // The bytes that save wrote.
+        QByteArray content;
         // Whether the clock had left the tick of the stamp when the lock was released.
         bool settled = false;
     };
