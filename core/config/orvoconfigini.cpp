@@ -47,7 +47,6 @@ bool readsBackUnchanged(const OrvoEntryKey &key, const QByteArray &locale)
 }
 }
 
-
 // The file as the system reads it: a document URL maps to its local stand-in.
 QString OrvoConfigIniBackend::fileSystemPath(const QString &path)
 {
@@ -244,7 +243,7 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
     // a file that holds exactly what we wrote parses into that save's write map.
     OrvoEntryMap writeMap;
     std::unique_ptr<MergeBase> base = std::move(m_mergeBase);
-    const bool usable = base && base->locale == locale && base->layer == layer;
+    const bool usable = base && base->locale == locale && base->layer == layer && base->kioskException == orvo_kiosk_exception;
     if (usable && base->settled && exists && base->stamp == current) {
         writeMap = std::move(base->map);
     } else {
@@ -319,6 +318,7 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
         base->stamp = written;
         base->locale = locale;
         base->layer = layer;
+        base->kioskException = orvo_kiosk_exception;
         base->map = std::move(writeMap);
         base->content = std::move(content);
         base->settled = false;

@@ -218,6 +218,8 @@ private:
         FileStamp stamp;
         QByteArray locale;
         Layer layer = Layer::Own;
+        // Whether "[$i]" was ignored when the map was read (see orvo_kiosk_exception).
+        bool kioskException = false;
         OrvoEntryMap map;
         // The bytes that save wrote.
         QByteArray content;

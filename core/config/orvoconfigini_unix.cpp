@@ -174,8 +174,9 @@ constexpr qint64 abandonedLockAgeMs = 1000;
 // tries again at once for its next save, so a waiter that sleeps long misses every moment
 // the lock is free and can starve behind a few busy writers.
 constexpr unsigned long maxLockPauseMs = 10;
-// QLockFile's own stale time: a lock file we cannot even read is taken for stale after it.
-constexpr qint64 unreadableLockAgeMs = 30000;
+// QLockFile's stale time: a lock file this old that nobody holds, or that we cannot even
+// read, is taken for stale.
+constexpr qint64 staleLockAgeMs = 30000;
 
 qint64 ageMs(const struct stat &st)
 {
@@ -255,11 +256,11 @@ bool removeAbandonedLockFile(const QString &name)
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     bool removed = false;
     if (fd < 0) {
-        removed = errno == EACCES && age >= unreadableLockAgeMs && unlinkIfSame(native, before);
+        removed = errno == EACCES && age >= staleLockAgeMs && unlinkIfSame(native, before);
     } else {
         struct stat opened;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino
-            && (ageMs(opened) >= unreadableLockAgeMs || ownerIsGone(fd, opened))) {
+            && (ageMs(opened) >= staleLockAgeMs || ownerIsGone(fd, opened))) {
             removed = unlinkIfSame(native, opened);
         }
         ::close(fd);
