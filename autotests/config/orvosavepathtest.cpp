@@ -880,7 +880,8 @@ void OrvoSavePathTest::saveIsDurableWhenReported()
         plan.error = EIO;
         OrvoIoFaults::setPlan(plan);
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(u"^Couldn't sync the directory of \".*durablerc\" after saving it: .*; the save may be lost on a power cut$"_s));
+                             QRegularExpression(
+                                 u"^Couldn't sync the directory of \".*durablerc\" after saving it: .*; the save may be lost on a power cut$"_s));
         QVERIFY(config.sync());
         QCOMPARE(QString::fromLatin1(OrvoIoFaults::callName(int(directory))), u"fsync directory"_s);
         OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
@@ -1004,8 +1005,7 @@ void OrvoSavePathTest::changedFileIsReadAgain()
             const QByteArray content = "[G]\nmine=1\ntheirs=cccc\n";
             const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
             const bool written = fd >= 0 && ::write(fd, content.constData(), size_t(content.size())) == content.size();
-            return ::close(fd) == 0 && written && setTimes(temporary.constData(), stamp)
-                && ::rename(temporary.constData(), native.constData()) == 0;
+            return ::close(fd) == 0 && written && setTimes(temporary.constData(), stamp) && ::rename(temporary.constData(), native.constData()) == 0;
         }
         case TouchedOnly:
             return ::utimensat(AT_FDCWD, native.constData(), nullptr, 0) == 0;
