@@ -823,6 +823,8 @@ void OrvoSavePathTest::saveIsDurableWhenReported_data()
     QTest::newRow("existing file") << ExistingFile << u"fsync"_s << 1;
     // The file's directory, and the names of the two directories the save made.
     QTest::newRow("first save, creating directories") << NewDirectories << u"fdatasync"_s << 3;
+    // The global file's directory is made when its lock is taken.
+    QTest::newRow("first global save, creating its directory") << GlobalFile << u"fdatasync"_s << 2;
 }
 
 /*
@@ -838,23 +840,35 @@ void OrvoSavePathTest::saveIsDurableWhenReported()
     QFETCH(QString, dataSync);
     QFETCH(int, directorySyncs);
     const QString dir = m_home->root() + u"/durable/"_s + QString::number(int(path));
-    const QString file = path == NewDirectories ? dir + u"/a/b/durablerc"_s : dir + u"/durablerc"_s;
+    const bool global = path == GlobalFile;
+    const QString globalDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString file = global ? globalDir + u"/orvoglobals"_s : (path == NewDirectories ? dir + u"/a/b/durablerc"_s : dir + u"/durablerc"_s);
     auto prepare = [&]() {
         QDir(dir).removeRecursively();
         QVERIFY(QDir().mkpath(dir));
+        if (global) {
+            // Only the last directory is missing.
+            QVERIFY(QDir().mkpath(globalDir));
+            QVERIFY(QDir(globalDir).removeRecursively());
+        }
         if (path == ExistingFile) {
             QVERIFY(writeFile(file, "[G]\nk=old\n"));
             QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
         }
     };
 
+    auto changedConfig = [&]() {
+        auto config = std::make_unique<OrvoConfig>(global ? dir + u"/ownrc"_s : file, global ? OrvoConfig::WithGlobals : OrvoConfig::SingleFile);
+        config->group(u"G"_s).writeEntry("k", u"new"_s, global ? OrvoConfigBase::WriteGlobal | OrvoConfigBase::WriteToFile : OrvoConfigBase::WriteToFile);
+        return config;
+    };
+
     prepare();
     QStringList calls;
     {
-        OrvoConfig config(file, OrvoConfig::SingleFile);
-        config.group(u"G"_s).writeEntry("k", u"new"_s);
+        const auto config = changedConfig();
         OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
-        QVERIFY(config.sync());
+        QVERIFY(config->sync());
         calls = callNames();
         OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
     }
@@ -865,7 +879,7 @@ void OrvoSavePathTest::saveIsDurableWhenReported()
     const qsizetype directory = calls.indexOf(u"fsync directory"_s, renamed);
     QVERIFY2(write >= 0 && synced > write && renamed > synced && directory > renamed, qPrintable(trace));
     QVERIFY2(!calls.mid(0, renamed).contains(u"fsync directory"_s), qPrintable(trace));
-    QCOMPARE(calls.count(u"fsync directory"_s), directorySyncs);
+    QVERIFY2(calls.count(u"fsync directory"_s) == directorySyncs, qPrintable(trace));
     // Nothing of the save comes after the directories' syncs.
     QVERIFY2(calls.last() == u"fsync directory"_s, qPrintable(trace));
     QCOMPARE(readFile(file), QByteArray("[G]\nk=new\n"));
@@ -873,19 +887,18 @@ void OrvoSavePathTest::saveIsDurableWhenReported()
     // The first directory sync fails: the save still reports what happened, and warns.
     prepare();
     {
-        OrvoConfig config(file, OrvoConfig::SingleFile);
-        config.group(u"G"_s).writeEntry("k", u"new"_s);
+        const auto config = changedConfig();
         OrvoIoFaults::Plan plan;
         plan.failAt = int(directory) + 1;
         plan.error = EIO;
         OrvoIoFaults::setPlan(plan);
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(
-                                 u"^Couldn't sync the directory of \".*durablerc\" after saving it: .*; the save may be lost on a power cut$"_s));
-        QVERIFY(config.sync());
+                                 u"^Couldn't sync the directory of \".*(durablerc|orvoglobals)\" after saving it: .*; the save may be lost on a power cut$"_s));
+        QVERIFY(config->sync());
         QCOMPARE(QString::fromLatin1(OrvoIoFaults::callName(int(directory))), u"fsync directory"_s);
         OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
-        QVERIFY(!config.isDirty());
+        QVERIFY(!config->isDirty());
     }
     QCOMPARE(readFile(file), QByteArray("[G]\nk=new\n"));
 }

@@ -444,7 +444,9 @@ bool OrvoConfigIniBackend::acquireLock()
             // made after its lock is taken) makes it, once.
             if (errno == ENOENT && !madeDirectory) {
                 madeDirectory = true;
-                if (makePrivatePath(QFileInfo(name).absolutePath())) {
+                // Beside the file, they are the file's directories, synced with its save.
+                QStringList *created = OrvoContentUrl::isContentUrl(m_path) ? nullptr : &m_newDirectories;
+                if (makePrivatePath(QFileInfo(name).absolutePath(), created)) {
                     continue;
                 }
             }
