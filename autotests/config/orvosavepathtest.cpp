@@ -859,7 +859,9 @@ void OrvoSavePathTest::saveIsDurableWhenReported()
 
     auto changedConfig = [&]() {
         auto config = std::make_unique<OrvoConfig>(global ? dir + u"/ownrc"_s : file, global ? OrvoConfig::WithGlobals : OrvoConfig::SingleFile);
-        config->group(u"G"_s).writeEntry("k", u"new"_s, global ? OrvoConfigBase::WriteGlobal | OrvoConfigBase::WriteToFile : OrvoConfigBase::WriteToFile);
+        config->group(u"G"_s).writeEntry("k",
+                                         u"new"_s,
+                                         global ? OrvoConfigBase::WriteGlobal | OrvoConfigBase::WriteToFile : OrvoConfigBase::WriteToFile);
         return config;
     };
 
@@ -892,9 +894,10 @@ void OrvoSavePathTest::saveIsDurableWhenReported()
         plan.failAt = int(directory) + 1;
         plan.error = EIO;
         OrvoIoFaults::setPlan(plan);
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(
-                                 u"^Couldn't sync the directory of \".*(durablerc|orvoglobals)\" after saving it: .*; the save may be lost on a power cut$"_s));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(
+                u"^Couldn't sync the directory of \".*(durablerc|orvoglobals)\" after saving it: .*; the save may be lost on a power cut$"_s));
         QVERIFY(config->sync());
         QCOMPARE(QString::fromLatin1(OrvoIoFaults::callName(int(directory))), u"fsync directory"_s);
         OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
