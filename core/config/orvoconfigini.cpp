@@ -273,6 +273,7 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
         QByteArray buffer;
         switch (readRegularFile(diskPath, &buffer)) {
         case OpenFailed:
+        case OpenThroughLink: // links were checked above: followed
             return false;
         case OpenMissing:
             break;
