@@ -286,12 +286,10 @@ const char *readRole(OrvoConfigIniBackend::ReadFlags flags, OrvoConfigIniBackend
     }
     return (flags & OrvoConfigIniBackend::ReadAsGlobal) ? " (user's global file)" : "";
 }
+}
 
-// Tells the debug log what came of a read of path: missing, unreadable (with the reason
-// in error, when there is one), or read with its size and whether it locks with "[$i]".
-void debugRead(const QString &path, OrvoConfigIniBackend::ReadFlags flags, OrvoConfigIniBackend::ReadPurpose purpose,
-               OrvoConfigIniBackend::OpenResult opened, int error = 0, qsizetype size = 0,
-               OrvoConfigIniBackend::ReadResult result = OrvoConfigIniBackend::ReadOk)
+void OrvoConfigIniBackend::debugRead(const QString &path, ReadFlags flags, ReadPurpose purpose, OpenResult opened, int error, qsizetype size,
+                                     ReadResult result)
 {
     if (!OFW_CONFIG_CORE().isDebugEnabled()) {
         return;
@@ -299,20 +297,19 @@ void debugRead(const QString &path, OrvoConfigIniBackend::ReadFlags flags, OrvoC
     QDebug debug = QMessageLogger(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC).debug(OFW_CONFIG_CORE());
     debug.nospace();
     debug << "Read " << path << readRole(flags, purpose) << ": ";
-    if (opened == OrvoConfigIniBackend::OpenMissing) {
+    if (opened == OpenMissing) {
         debug << "missing";
-    } else if (opened != OrvoConfigIniBackend::OpenDone) {
+    } else if (opened != OpenDone) {
         debug << "unreadable";
         if (error != 0) {
             debug << ", " << std::strerror(error);
         }
     } else {
         debug << size << " bytes";
-        if (result == OrvoConfigIniBackend::ReadImmutable) {
+        if (result == ReadImmutable) {
             debug << ", locked with [$i]";
         }
     }
-}
 }
 
 OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose)
