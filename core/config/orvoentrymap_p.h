@@ -65,8 +65,8 @@ struct OrvoEntry {
         m_textValid = false;
         m_text = QString();
     }
-    // The value decoded as text. The first read decodes it, later reads share that
-    // string until the value changes.
+    // The value decoded as text, null exactly when the value is null. The first read
+    // decodes it, later reads share that string until the value changes.
     const QString &text() const
     {
         if (!m_textValid) {
@@ -88,8 +88,10 @@ struct OrvoEntry {
 
 private:
     mutable bool m_textValid : 1;
-    QByteArray m_value;
+    // The text before the bytes: a read of a decoded value finds the bits and the text
+    // side by side.
     mutable QString m_text;
+    QByteArray m_value;
 };
 
 // A lookup key that owns nothing; the key bytes are UTF-8.
@@ -217,15 +219,42 @@ struct OrvoEntryKeyLess {
         return 0;
     }
 
+    // Whether n bytes at a and b agree. Up to 32 bytes (most keys, names of one or two
+    // levels) by overlapping words instead of a call of memcmp.
+    static bool sameBytes(const void *a, const void *b, size_t n) noexcept
+    {
+        const auto *pa = static_cast<const char *>(a);
+        const auto *pb = static_cast<const char *>(b);
+        if (n > 32) {
+            return std::memcmp(pa, pb, n) == 0;
+        }
+        const auto word = [](const char *p) {
+            quint64 v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
+        if (n >= 8) {
+            if (word(pa) != word(pb) || word(pa + n - 8) != word(pb + n - 8)) {
+                return false;
+            }
+            return n <= 16 || (word(pa + 8) == word(pb + 8) && (n <= 24 || word(pa + 16) == word(pb + 16)));
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (pa[i] != pb[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Equality alone, cheaper than the order.
     static bool sameGroup(QStringView a, QStringView b) noexcept
     {
-        return a.size() == b.size()
-            && (a.utf16() == b.utf16() || a.size() == 0 || std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0);
+        return a.size() == b.size() && (a.utf16() == b.utf16() || sameBytes(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)));
     }
     static bool sameKey(QByteArrayView a, QByteArrayView b) noexcept
     {
-        return a.size() == b.size() && (a.data() == b.data() || a.size() == 0 || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0);
+        return a.size() == b.size() && (a.data() == b.data() || sameBytes(a.data(), b.data(), size_t(a.size())));
     }
 
     static int compare(const OrvoEntryKeyView &a, const OrvoEntryKeyView &b) noexcept
@@ -515,7 +544,12 @@ private:
     void addToIndex(iterator it);
     void dropIndex() noexcept;
     // The index when there is one or it is time to build it; null while the tree serves.
-    OrvoEntryIndex *indexForLookup() const;
+    OrvoEntryIndex *indexForLookup() const
+    {
+        return m_index ? m_index : indexWhenDue();
+    }
+    OrvoEntryIndex *indexWhenDue() const;
+    iterator lookupUtf8(QStringView group, QByteArrayView key, LookupFlags flags);
 
     // Built by a lookup, so const. Like the entries, it belongs to the thread that uses
     // the map.
