@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -664,12 +665,12 @@ bool entriesDiffer(const OrvoEntry &a, const OrvoEntry &b)
 namespace
 {
 // The entry put() stores: start is the stored entry (a default one for a new key).
-OrvoEntry entryAfterPut(const OrvoEntry &start, QByteArray value, OrvoEntryMap::SetOptions options, bool shadows)
+// What put() makes of entry e: start is the stored entry (a default one for a new
+// key). e and start may be the same entry.
+void applyPut(OrvoEntry &e, const OrvoEntry &start, QByteArray &&value, OrvoEntryMap::SetOptions options, bool shadows)
 {
     const bool optLocalized = options & OrvoEntryMap::SetLocalized;
-    OrvoEntry e;
     const bool isNull = value.isNull();
-    e.setValue(std::move(value));
     e.dirty = start.dirty || (options & OrvoEntryMap::SetDirty);
     e.global = (options & OrvoEntryMap::SetGlobal) != 0;
     e.immutable = start.immutable || (options & OrvoEntryMap::SetImmutable);
@@ -679,6 +680,13 @@ OrvoEntry entryAfterPut(const OrvoEntry &start, QByteArray value, OrvoEntryMap::
     e.reverted = false;
     e.countryLocale = optLocalized && (options & OrvoEntryMap::SetCountryLocale);
     e.shadowsGlobal = start.shadowsGlobal || shadows;
+    e.setValue(std::move(value));
+}
+
+OrvoEntry entryAfterPut(const OrvoEntry &start, QByteArray value, OrvoEntryMap::SetOptions options, bool shadows)
+{
+    OrvoEntry e;
+    applyPut(e, start, std::move(value), options, shadows);
     return e;
 }
 }
@@ -692,35 +700,47 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
     const iterator next = lower_bound(OrvoEntryKeyView{QStringView(group), QByteArrayView(), true, false});
     // The first put of a key into a group without a marker creates the marker.
     const iterator marker = emplace_hint(next, OrvoEntryKey(group, QByteArray()), OrvoEntry());
-    // The entry written last, for the puts of keys that come more than once.
+    // The keys go in from the last to the first, each right before the smallest entry so
+    // far: the tree then places it by comparing it with entries of this group alone, whose
+    // names share their string data, and never with the group after it. The outcome is
+    // that of puts in order, as the puts of different keys do not depend on each other.
+    iterator successor = next;
+    // For the puts of keys that come more than once: the new key goes right before
+    // hint.last (right after the marker while the group holds nothing else).
     PutHint hint{marker, marker, true};
     const OrvoEntry fresh;
-    for (size_t i = 0; i < count;) {
+    for (size_t end = count; end > 0;) {
         // Entries of one key (plain and localized, repeats) go through put(), in order.
-        size_t run = i + 1;
-        while (run < count && entries[run]->key == entries[i]->key) {
-            ++run;
+        size_t start = end - 1;
+        while (start > 0 && entries[start - 1]->key == entries[end - 1]->key) {
+            --start;
         }
-        if (run - i > 1) {
-            for (; i < run; ++i) {
+        if (end - start > 1) {
+            hint = PutHint{successor == next ? marker : successor, marker, true};
+            for (size_t i = start; i < end; ++i) {
                 put(group, entries[i]->key, entries[i]->value, entries[i]->options, &hint);
             }
+            // Nothing smaller than this key is in the group yet.
+            successor = std::next(marker);
+            end = start;
             continue;
         }
-        // A key of its own: a new entry, as put() stores it.
-        PendingPut &p = *entries[i++];
-        const bool optDefault = p.options & SetDefault;
-        OrvoEntryKey key(group, std::move(p.key), (p.options & SetLocalized) != 0, optDefault);
-        key.rawKey = (p.options & SetRawKey) != 0;
-        OrvoEntry e = entryAfterPut(fresh, std::move(p.value), p.options, false);
+        // A key of its own: a new entry, as put() stores it, made in its node.
+        PendingPut &p = *entries[start];
+        end = start;
+        const bool localized = (p.options & SetLocalized) != 0;
+        const bool rawKey = (p.options & SetRawKey) != 0;
+        const bool optDefault = (p.options & SetDefault) != 0;
+        const iterator written = emplace_hint(successor, std::piecewise_construct, std::forward_as_tuple(group, p.key, localized, optDefault), std::forward_as_tuple());
+        const_cast<OrvoEntryKey &>(written->first).rawKey = rawKey;
+        successor = written;
         if (optDefault) {
             // A default-layer write sets the normal entry too; it sorts right before.
-            OrvoEntryKey normalKey = key;
-            normalKey.isDefault = false;
-            emplace_hint(next, std::move(normalKey), e);
+            successor = emplace_hint(written, std::piecewise_construct, std::forward_as_tuple(group, std::move(p.key), localized, false), std::forward_as_tuple());
+            const_cast<OrvoEntryKey &>(successor->first).rawKey = rawKey;
+            applyPut(successor->second, fresh, QByteArray(p.value), p.options, false);
         }
-        hint.last = emplace_hint(next, std::move(key), std::move(e));
-        hint.valid = true;
+        applyPut(written->second, fresh, std::move(p.value), p.options, false);
     }
 }
 
