@@ -53,6 +53,10 @@ constexpr OrvoEntryMap::LookupFlags lookupLocalized = OrvoEntryMap::LookupLocali
 
 // --- Index ---------------------------------------------------------------------------
 
+#ifdef OFW_ENTRY_INDEX_TEST_HASH
+quint32 (*orvoEntryIndexTestKeyHash)(QByteArrayView key) = nullptr;
+#endif
+
 namespace
 {
 // Open addressing over any number of slots (a multiple of 8), Robin Hood style; a slot
@@ -178,6 +182,11 @@ quint32 groupHash(QStringView group, size_t seed) noexcept
 }
 quint32 keyHash(QByteArrayView key, size_t seed) noexcept
 {
+#ifdef OFW_ENTRY_INDEX_TEST_HASH
+    if (orvoEntryIndexTestKeyHash) {
+        return orvoEntryIndexTestKeyHash(key);
+    }
+#endif
     if (key.isEmpty()) {
         return EmptyNameHash;
     }
@@ -516,9 +525,12 @@ OrvoEntryIndex *OrvoEntryMap::indexWhenDue() const
     if (size() < MinIndexedSize) {
         return nullptr;
     }
-    // Building takes about as long as a few lookups per entry through the tree: it
-    // waits until the map has been read that often.
-    if (++m_treeLookups < size() / 16) {
+    // Building costs about what half as many lookups through the tree as the map has
+    // entries cost more than through the index (at 64 to 10k entries). Waiting for that
+    // many keeps maps that are read a few times, like most of a program's small
+    // configs, from paying for an index at all, and the others from paying more than
+    // twice what the best moment would have cost.
+    if (++m_treeLookups < size() / 2) {
         return nullptr;
     }
     auto *index = new OrvoEntryIndex;

@@ -292,6 +292,12 @@ struct OrvoEntryKeyLess {
 
 struct OrvoEntryIndex;
 
+#ifdef OFW_ENTRY_INDEX_TEST_HASH
+// Test builds: when set, the hash of every key in the lookup indexes made from then on
+// (never 0), so that tests can make keys collide.
+OFW_AUTOTEST_EXPORT extern quint32 (*orvoEntryIndexTestKeyHash)(QByteArrayView key);
+#endif
+
 // The name of the group that holds entries standing before any group header.
 inline QString orvoDefaultGroupName()
 {
