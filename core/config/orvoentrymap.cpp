@@ -341,7 +341,8 @@ struct OrvoEntryIndex {
             const QStringView group(it->first.group);
             size_t keys = 0;
             auto groupEnd = it;
-            for (auto previous = end; groupEnd != end && OrvoEntryKeyLess::sameGroup(QStringView(groupEnd->first.group), group); previous = groupEnd++) {
+            for (auto previous = end; groupEnd != end && OrvoEntryKeyLess::sameGroup(QStringView(groupEnd->first.group), group);
+                 previous = groupEnd++) {
                 if (previous == end || !OrvoEntryKeyLess::sameKey(QByteArrayView(previous->first.key), QByteArrayView(groupEnd->first.key))) {
                     ++keys;
                 }
@@ -574,7 +575,8 @@ Iterator pickVariant(Iterator it, Iterator end, const OrvoEntryKeyView &key, boo
 
 // pickVariant() from a key's slot: the variant of its first entry mostly settles it
 // without looking at the entries.
-OrvoEntryMap::iterator pickFromSlot(const OrvoEntryIndex::KeySlot *slot, OrvoEntryMap::iterator end, const OrvoEntryKeyView &key, bool fallBackToPlain) noexcept
+OrvoEntryMap::iterator
+pickFromSlot(const OrvoEntryIndex::KeySlot *slot, OrvoEntryMap::iterator end, const OrvoEntryKeyView &key, bool fallBackToPlain) noexcept
 {
     if (!slot) {
         return end;
@@ -743,12 +745,16 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
         const bool localized = (p.options & SetLocalized) != 0;
         const bool rawKey = (p.options & SetRawKey) != 0;
         const bool optDefault = (p.options & SetDefault) != 0;
-        const iterator written = emplace_hint(successor, std::piecewise_construct, std::forward_as_tuple(group, p.key, localized, optDefault), std::forward_as_tuple());
+        const iterator written =
+            emplace_hint(successor, std::piecewise_construct, std::forward_as_tuple(group, p.key, localized, optDefault), std::forward_as_tuple());
         const_cast<OrvoEntryKey &>(written->first).rawKey = rawKey;
         successor = written;
         if (optDefault) {
             // A default-layer write sets the normal entry too; it sorts right before.
-            successor = emplace_hint(written, std::piecewise_construct, std::forward_as_tuple(group, std::move(p.key), localized, false), std::forward_as_tuple());
+            successor = emplace_hint(written,
+                                     std::piecewise_construct,
+                                     std::forward_as_tuple(group, std::move(p.key), localized, false),
+                                     std::forward_as_tuple());
             const_cast<OrvoEntryKey &>(successor->first).rawKey = rawKey;
             applyPut(successor->second, fresh, QByteArray(p.value), p.options, false);
         }
