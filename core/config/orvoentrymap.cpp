@@ -122,7 +122,7 @@ struct ProbeTable {
     Slot &insert(Slot &&slot)
     {
         if ((count + 1) * 4 > slots.size() * 3) {
-            reserve(std::max<size_t>(2 * count, 6));
+            reserve(std::max<size_t>(2 * count, 1));
         }
         ++count;
         return place(std::move(slot));
