@@ -78,9 +78,10 @@ void refreshUserGlobalFile()
     }
 }
 
-// The parsed global files of this thread, by (file list, locale).
+// The parsed global files of this thread, by (file list, locale). The map is the base
+// of every config that reads those files: each holds only what its own files add.
 struct ParsedGlobals {
-    OrvoEntryMap map;
+    std::shared_ptr<const OrvoEntryMap> map;
     // The state of each file of the list when it was parsed: the copy serves while
     // every file is exactly as it was.
     QList<OrvoConfigIniBackend::FileStamp> stamps;
@@ -165,22 +166,15 @@ OrvoConfigPrivate::OrvoConfigPrivate(OrvoConfig::OpenFlags flags, QStandardPaths
     m_locale = QLocale().name();
 
     GlobalFiles *g = globalFiles();
-    bool useEtc;
-    {
-        QMutexLocker locker(&g->mutex);
-        if (!g->etcDecided) {
-            g->etcDecided = true;
-            g->useEtc = !qEnvironmentVariableIsSet("ORVO_SKIP_ORVORC");
-        }
-        useEtc = g->useEtc;
+    QMutexLocker locker(&g->mutex);
+    if (!g->etcDecided) {
+        // Once for the process: a system file that was not there (or not readable) when
+        // the first config was made stays out, and one that was stays in.
+        g->etcDecided = true;
+        g->useEtc = !qEnvironmentVariableIsSet("ORVO_SKIP_ORVORC") && QFileInfo(QStringLiteral("/etc/orvo5rc")).isReadable();
     }
-    if (useEtc) {
+    if (g->useEtc) {
         m_etcConfigPath = QStringLiteral("/etc/orvo5rc");
-        if (!QFileInfo(m_etcConfigPath).isReadable()) {
-            m_etcConfigPath.clear();
-            QMutexLocker locker(&g->mutex);
-            g->useEtc = false;
-        }
     }
 }
 
@@ -395,6 +389,9 @@ const OrvoEntry *OrvoConfigPrivate::findEntry(const QString &group, QAnyStringVi
 
 bool OrvoConfigPrivate::putEntry(const QString &group, const QByteArray &key, const QByteArray &value, OrvoEntryMap::SetOptions options)
 {
+    if (options & OrvoEntryMap::SetImmutable) {
+        forgetGroupLocks();
+    }
     const bool changed = m_entryMap.put(group, key, value, options);
     if (changed) {
         m_dirty = true;
@@ -459,6 +456,8 @@ void OrvoConfigPrivate::copyGroupEntries(const QString &source,
         return true;
     });
 
+    // The copies carry the markers' locks along.
+    target->forgetGroupLocks();
     for (const auto &copy : copies) {
         if (target->isLockedAgainstCopy(copy.first)) {
             continue;
@@ -489,6 +488,22 @@ bool OrvoConfigPrivate::isLockedAgainstCopy(const OrvoEntryKey &key) const
     const OrvoEntryMap::LookupFlags flags = key.isDefault ? OrvoEntryMap::LookupDefault : OrvoEntryMap::LookupNone;
     return m_entryMap.hasOption(key.group, QByteArrayView(key.key), flags | OrvoEntryMap::LookupLocalized, OrvoEntryMap::SetImmutable)
         || m_entryMap.hasOption(key.group, QByteArrayView(key.key), flags, OrvoEntryMap::SetImmutable);
+}
+
+bool OrvoConfigPrivate::isGroupLocked(const QString &group) const
+{
+    // A program asks about few groups; one that asks about many starts afresh now and then.
+    constexpr qsizetype maxRemembered = 256;
+    const auto known = m_groupLocks.constFind(group);
+    if (known != m_groupLocks.cend()) {
+        return *known;
+    }
+    const bool locked = m_entryMap.hasOption(group, QAnyStringView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
+    if (m_groupLocks.size() >= maxRemembered) {
+        m_groupLocks.clear();
+    }
+    m_groupLocks.insert(group, locked);
+    return locked;
 }
 
 bool OrvoConfigPrivate::hasLocks() const
@@ -528,6 +543,7 @@ void OrvoConfigPrivate::takeEntriesKeepingLocks(const OrvoEntryMap &source, bool
         merged.assign(e.first, entry);
     }
     m_entryMap = std::move(merged);
+    forgetGroupLocks();
 }
 
 QStringList OrvoConfigPrivate::cascadeFiles() const
@@ -538,10 +554,10 @@ QStringList OrvoConfigPrivate::cascadeFiles() const
     } else if (m_isGlobalFile) {
         files = globalFileList();
     } else if (!isAbsoluteName(m_fileName)) {
+        // Resolved by the backends that read them.
         const QStringList found = OrvoStandardPaths::locateAll(m_resourceType, m_fileName);
         for (const QString &file : found) {
-            const QString canonical = QFileInfo(file).canonicalFilePath();
-            files.prepend(canonical.isEmpty() ? file : canonical);
+            files.prepend(file);
         }
         const QString resource = QLatin1String(":/orvoconfig/") + m_fileName;
         if (QFile::exists(resource)) {
@@ -604,7 +620,7 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
     const GlobalsKey key(files, m_locale);
     if (const ParsedGlobals *cached = cache.object(key)) {
         if (cached->generation == generation && cached->stamps == stamps) {
-            m_entryMap = cached->map;
+            m_entryMap.setBase(cached->map);
             return;
         }
     }
@@ -617,7 +633,9 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
     }
 
     auto *parsed = new ParsedGlobals;
-    parsed->map = m_entryMap;
+    parsed->map = std::make_shared<const OrvoEntryMap>(std::move(m_entryMap));
+    m_entryMap.clear();
+    m_entryMap.setBase(parsed->map);
     parsed->stamps = stamps;
     parsed->generation = generation;
     cache.insert(key, parsed, 1);
@@ -638,18 +656,23 @@ void OrvoConfigPrivate::parseConfigFiles(const FileRead &afterFile)
         }
         // Compared as resolved too: the global file list names the user's global file by
         // a path that may lead there through a link, and the own entries are no defaults.
+        // A path that leads to its file without links is resolved already: it is read
+        // at once, and only one through a link is resolved first.
+        constexpr OrvoConfigIniBackend::ReadFlags defaultFlags = OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion;
         QExplicitlySharedDataPointer<OrvoConfigIniBackend> reader;
+        auto result = OrvoConfigIniBackend::ReadOk;
         bool own = file == ownPath;
         if (!own) {
             reader.reset(new OrvoConfigIniBackend);
-            reader->assignPath(file);
-            own = reader->path() == ownPath;
+            if (!reader->parseLinkFreeFile(file, localeBytes, m_entryMap, defaultFlags, &result)) {
+                reader->assignPath(file);
+                own = reader->path() == ownPath;
+                if (!own) {
+                    result = reader->parseFile(localeBytes, m_entryMap, defaultFlags, OrvoConfigIniBackend::ReadToLoad);
+                }
+            }
         }
         if (!own) {
-            const auto result = reader->parseFile(localeBytes,
-                                                  m_entryMap,
-                                                  OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion,
-                                                  OrvoConfigIniBackend::ReadToLoad);
             if (result == OrvoConfigIniBackend::ReadImmutable) {
                 m_fileImmutable = true;
             }
@@ -682,11 +705,12 @@ struct DirtyScan {
 };
 
 // One walk over the map finds what each file gets; the writes change no entry's place in
-// the map, so the iterators stay valid.
+// the map, so the iterators stay valid. The shared global files hold nothing dirty: the
+// walk leaves them out.
 DirtyScan scanDirty(OrvoEntryMap &map)
 {
     DirtyScan scan;
-    for (auto it = map.begin(); it != map.end(); ++it) {
+    for (auto it = map.ownBegin(); it != map.end(); ++it) {
         const OrvoEntry &e = it->second;
         if (!e.dirty) {
             continue;
@@ -839,9 +863,11 @@ bool OrvoConfig::isDirty() const
 void OrvoConfig::markAsClean()
 {
     d_ptr->m_dirty = false;
-    for (auto &e : d_ptr->m_entryMap) {
-        e.second.dirty = false;
-        e.second.notify = false;
+    OrvoEntryMap &map = d_ptr->m_entryMap;
+    // The shared global files are never dirty.
+    for (auto it = map.ownBegin(); it != map.end(); ++it) {
+        it->second.dirty = false;
+        it->second.notify = false;
     }
 }
 
@@ -867,6 +893,7 @@ OrvoConfig *OrvoConfig::copyTo(const QString &file, OrvoConfig *config) const
     } else {
         if (config != this) {
             target->m_entryMap = d_ptr->m_entryMap;
+            target->forgetGroupLocks();
         }
         for (auto &e : target->m_entryMap) {
             e.second.dirty = savesGlobals || !e.second.global;
@@ -887,13 +914,18 @@ void OrvoConfig::reparseConfiguration()
     }
 
     d->m_entryMap.clear();
+    d->forgetGroupLocks();
     d->m_fileImmutable = false;
+    // The global files and the copies of the file are looked up in the same directories:
+    // one look at each serves the whole reparse.
+    const OrvoStandardPaths::LookupRound round;
     OrvoConfigPrivate::clearGlobalFileList();
 
     if ((d->m_openFlags & WithGlobals) && !d->m_isGlobalFile) {
         d->parseGlobalFiles();
     }
     d->parseConfigFiles();
+    d->forgetGroupLocks();
 }
 
 void OrvoConfig::addConfigSources(const QStringList &sources)
@@ -949,6 +981,8 @@ QMap<QString, QString> OrvoConfig::entryMap(const QString &group) const
     QMap<QString, QString> result;
     const QString name = group.isEmpty() ? orvoDefaultGroupName() : group;
     const OrvoEntryMap &map = d_ptr->m_entryMap;
+    // A walk from the marker: the shared global files are copied in first.
+    map.flatten();
     const auto marker = map.findExact(OrvoEntryKeyView::marker(QStringView(name)));
     if (marker == map.cend()) {
         return result;
@@ -1007,7 +1041,7 @@ void OrvoConfig::deleteGroupImpl(const QString &group, WriteConfigFlags flags)
 
 bool OrvoConfig::isGroupImmutableImpl(const QString &group) const
 {
-    return isImmutable() || d_ptr->m_entryMap.hasOption(group, QAnyStringView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
+    return isImmutable() || d_ptr->isGroupLocked(group);
 }
 
 void OrvoConfig::virtual_hook(int, void *)

@@ -444,13 +444,16 @@ OrvoEntryMap::~OrvoEntryMap()
     delete m_index;
 }
 
+// A copy shares the base: it is never changed.
 OrvoEntryMap::OrvoEntryMap(const OrvoEntryMap &other)
     : Base(other)
+    , m_base(other.m_base)
 {
 }
 
 OrvoEntryMap::OrvoEntryMap(OrvoEntryMap &&other) noexcept
     : Base(std::move(static_cast<Base &>(other)))
+    , m_base(std::move(other.m_base))
 {
     // The nodes moved here; the other map's index would point into this one.
     other.dropIndex();
@@ -461,6 +464,8 @@ OrvoEntryMap &OrvoEntryMap::operator=(const OrvoEntryMap &other)
     if (this != &other) {
         dropIndex();
         Base::operator=(other);
+        m_base = other.m_base;
+        m_baseGroupOf = nullptr;
     }
     return *this;
 }
@@ -471,11 +476,21 @@ OrvoEntryMap &OrvoEntryMap::operator=(OrvoEntryMap &&other) noexcept
         dropIndex();
         other.dropIndex();
         Base::operator=(std::move(static_cast<Base &>(other)));
+        m_base = std::move(other.m_base);
+        other.m_base.reset();
+        m_baseGroupOf = nullptr;
     }
     return *this;
 }
 
 OrvoEntryMap::iterator OrvoEntryMap::erase(const_iterator position)
+{
+    // The last entry of a key the base also has would leave the base's showing again.
+    flatten();
+    return eraseOwn(position);
+}
+
+OrvoEntryMap::iterator OrvoEntryMap::eraseOwn(const_iterator position)
 {
     if (m_index) {
         // Erasing an empty range gives the mutable iterator of the same entry.
@@ -487,11 +502,12 @@ OrvoEntryMap::iterator OrvoEntryMap::erase(const_iterator position)
 
 OrvoEntryMap::size_type OrvoEntryMap::erase(const OrvoEntryKey &key)
 {
-    const auto it = find(key);
+    flatten();
+    const auto it = Base::find(key);
     if (it == end()) {
         return 0;
     }
-    erase(it);
+    eraseOwn(it);
     return 1;
 }
 
@@ -499,14 +515,191 @@ void OrvoEntryMap::clear() noexcept
 {
     dropIndex();
     Base::clear();
+    m_base.reset();
+    m_baseGroupOf = nullptr;
 }
 
 void OrvoEntryMap::swap(OrvoEntryMap &other) noexcept
 {
-    // Nodes change hands with the trees, the indexes with them.
+    // Nodes change hands with the trees, the indexes and bases with them.
     Base::swap(other);
     std::swap(m_index, other.m_index);
     std::swap(m_treeLookups, other.m_treeLookups);
+    m_base.swap(other.m_base);
+    // A base at the address of the one a cache was made for may be another one.
+    m_baseGroupOf = nullptr;
+    other.m_baseGroupOf = nullptr;
+}
+
+// --- Base layer ----------------------------------------------------------------------
+
+namespace
+{
+thread_local int t_flattenings = 0;
+
+// Order of (group, key) alone, the unit that a map takes over from its base as a whole.
+inline int compareGroupAndKey(const OrvoEntryKey &a, QStringView group, QByteArrayView key) noexcept
+{
+    if (const int c = OrvoEntryKeyLess::compareGroups(QStringView(a.group), group)) {
+        return c;
+    }
+    return OrvoEntryKeyLess::compareKeys(QByteArrayView(a.key), key);
+}
+inline bool isGroupAndKey(const OrvoEntryKey &a, QStringView group, QByteArrayView key) noexcept
+{
+    return OrvoEntryKeyLess::sameKey(QByteArrayView(a.key), key) && OrvoEntryKeyLess::sameGroup(QStringView(a.group), group);
+}
+// The first variant of a key in the order: localized, normal layer.
+inline OrvoEntryKeyView firstVariant(QStringView group, QByteArrayView key) noexcept
+{
+    return OrvoEntryKeyView{group, key, true, false};
+}
+}
+
+int OrvoEntryMap::flattenings()
+{
+    return t_flattenings;
+}
+
+void OrvoEntryMap::setBase(std::shared_ptr<const OrvoEntryMap> base)
+{
+    Q_ASSERT(Base::empty() && !m_base);
+    if (!base || base->empty()) {
+        return;
+    }
+    if (base->m_base) {
+        // One layer only: lookups ask the base's tree, not its base.
+        auto flat = std::make_shared<OrvoEntryMap>(*base);
+        flat->flatten();
+        base = std::move(flat);
+    }
+    m_base = std::move(base);
+    m_baseGroupOf = nullptr;
+}
+
+void OrvoEntryMap::copyInBase()
+{
+    // Let go first: the inserts below are plain inserts into this map's tree.
+    const std::shared_ptr<const OrvoEntryMap> base = std::move(m_base);
+    m_base.reset();
+    m_baseGroupOf = nullptr;
+    ++t_flattenings;
+    if (Base::empty()) {
+        // A copy of the base's tree, as a map read from the same files would hold.
+        dropIndex();
+        Base::operator=(*base);
+        return;
+    }
+    // The base's entries of each key the map does not hold, merged in order; the index
+    // is built again when lookups ask for it.
+    dropIndex();
+    auto own = Base::begin();
+    for (auto b = base->Base::cbegin(); b != base->Base::cend();) {
+        const QStringView group(b->first.group);
+        const QByteArrayView key(b->first.key);
+        while (own != Base::end() && compareGroupAndKey(own->first, group, key) < 0) {
+            ++own;
+        }
+        const bool hidden = own != Base::end() && compareGroupAndKey(own->first, group, key) == 0;
+        for (; b != base->Base::cend() && isGroupAndKey(b->first, group, key); ++b) {
+            if (!hidden) {
+                Base::emplace_hint(own, *b);
+            }
+        }
+    }
+}
+
+bool OrvoEntryMap::ownsKey(QStringView group, QByteArrayView key) const
+{
+    const auto it = Base::lower_bound(firstVariant(group, key));
+    return it != Base::end() && isGroupAndKey(it->first, group, key);
+}
+
+bool OrvoEntryMap::copyUp(QStringView group, QByteArrayView key)
+{
+    // A key put again (by each file of a cascade) is the map's own after the first put.
+    const auto own = Base::lower_bound(firstVariant(group, key));
+    if (own != Base::end() && isGroupAndKey(own->first, group, key)) {
+        return false;
+    }
+    auto b = m_base->Base::lower_bound(firstVariant(group, key));
+    if (b == m_base->Base::end() || !isGroupAndKey(b->first, group, key)) {
+        return false;
+    }
+    // Each goes right before the map's first entry after the key, after the one before.
+    for (; b != m_base->Base::end() && isGroupAndKey(b->first, group, key); ++b) {
+        emplace_hint(own, *b);
+    }
+    return true;
+}
+
+bool OrvoEntryMap::baseHasGroup(const QString &group)
+{
+    if (m_baseGroupOf != m_base.get() || !OrvoEntryKeyLess::sameGroup(QStringView(m_baseGroup), QStringView(group))) {
+        const auto first = m_base->Base::lower_bound(firstVariant(group, QByteArrayView()));
+        m_baseHasGroup = first != m_base->Base::end() && OrvoEntryKeyLess::sameGroup(QStringView(first->first.group), QStringView(group));
+        m_baseGroup = group;
+        m_baseGroupOf = m_base.get();
+        m_baseCursor = first;
+        m_baseCursorKey = QByteArray();
+    }
+    return m_baseHasGroup;
+}
+
+OrvoEntryMap::Base::const_iterator OrvoEntryMap::baseLowerBound(const QString &group, const QByteArray &key)
+{
+    // Set by baseHasGroup() for this group: the cursor is the lower bound of the key
+    // asked before, so a later key's lies at or after it, mostly a step or two away.
+    auto it = m_baseCursor;
+    if (OrvoEntryKeyLess::compareKeys(QByteArrayView(m_baseCursorKey), QByteArrayView(key)) <= 0) {
+        constexpr int MaxSteps = 8;
+        int steps = 0;
+        while (it != m_base->Base::end() && compareGroupAndKey(it->first, group, key) < 0 && ++steps <= MaxSteps) {
+            ++it;
+        }
+        if (steps > MaxSteps) {
+            it = m_base->Base::lower_bound(firstVariant(group, key));
+        }
+    } else {
+        it = m_base->Base::lower_bound(firstVariant(group, key));
+    }
+    m_baseCursor = it;
+    m_baseCursorKey = key;
+    return it;
+}
+
+bool OrvoEntryMap::copyUpForPut(const QString &group, const QByteArray &key, const PutHint *hint, const PutPlace &place)
+{
+    if (!baseHasGroup(group)) {
+        return false;
+    }
+    bool copied = false;
+    // A marker a hint leads to is the map's own.
+    const bool ownMarker =
+        place.markerKnown || (hint && hint->valid && OrvoEntryKeyLess::sameGroup(QStringView(hint->marker->first.group), QStringView(group)));
+    if (!ownMarker) {
+        copied = copyUp(group, QByteArrayView());
+    }
+    if (key.isEmpty()) {
+        return copied;
+    }
+    // The entries of the key sort next to the place of the one put: the neighbours tell
+    // whether the map holds any.
+    const QStringView g(group);
+    const QByteArrayView k(key);
+    const bool owned = (place.position != end() && isGroupAndKey(place.position->first, g, k))
+        || (place.position != Base::begin() && isGroupAndKey(std::prev(place.position)->first, g, k));
+    if (owned) {
+        return copied;
+    }
+    auto b = baseLowerBound(group, key);
+    if (b == m_base->Base::end() || !isGroupAndKey(b->first, g, k)) {
+        return copied;
+    }
+    for (; b != m_base->Base::end() && isGroupAndKey(b->first, g, k); ++b) {
+        emplace_hint(place.position, *b);
+    }
+    return true;
 }
 
 void OrvoEntryMap::addToIndex(iterator it)
@@ -523,7 +716,7 @@ void OrvoEntryMap::dropIndex() noexcept
 
 OrvoEntryIndex *OrvoEntryMap::indexWhenDue() const
 {
-    if (size() < MinIndexedSize) {
+    if (Base::size() < MinIndexedSize) {
         return nullptr;
     }
     // Building costs about what half as many lookups through the tree as the map has
@@ -531,7 +724,7 @@ OrvoEntryIndex *OrvoEntryMap::indexWhenDue() const
     // many keeps maps that are read a few times, like most of a program's small
     // configs, from paying for an index at all, and the others from paying more than
     // twice what the best moment would have cost.
-    if (++m_treeLookups < size() / 2) {
+    if (++m_treeLookups < Base::size() / 2) {
         return nullptr;
     }
     auto *index = new OrvoEntryIndex;
@@ -595,36 +788,83 @@ pickFromSlot(const OrvoEntryIndex::KeySlot *slot, OrvoEntryMap::iterator end, co
 
 OrvoEntryMap::iterator OrvoEntryMap::findExact(const OrvoEntryKeyView &key)
 {
+    if (m_base) {
+        // The caller may change the entry: it becomes the map's own.
+        copyUp(key.group, key.key);
+    }
+    return findExactOwn(key);
+}
+
+OrvoEntryMap::iterator OrvoEntryMap::findExactOwn(const OrvoEntryKeyView &key)
+{
     if (OrvoEntryIndex *index = indexForLookup()) {
         return pickFromSlot(index->find(key.group, key.key), end(), key, false);
     }
-    return find(key);
+    return Base::find(key);
 }
 
-OrvoEntryMap::iterator OrvoEntryMap::lookupUtf8(QStringView group, QByteArrayView key, LookupFlags flags)
+OrvoEntryMap::const_iterator OrvoEntryMap::findExact(const OrvoEntryKeyView &key) const
 {
-    const OrvoEntryKeyView v{group, key, (flags & lookupLocalized) != 0, (flags & lookupDefault) != 0};
+    const const_iterator it = const_cast<OrvoEntryMap *>(this)->findExactOwn(key);
+    if (it != end() || !m_base || ownsKey(key.group, key.key)) {
+        return it;
+    }
+    const auto inBase = m_base->Base::find(key);
+    return inBase == m_base->Base::end() ? end() : inBase;
+}
+
+Q_ALWAYS_INLINE OrvoEntryMap::iterator OrvoEntryMap::lookupOwn(QStringView group, QByteArrayView k, LookupFlags flags)
+{
+    const OrvoEntryKeyView v{group, k, (flags & lookupLocalized) != 0, (flags & lookupDefault) != 0};
     if (OrvoEntryIndex *index = indexForLookup()) {
-        return pickFromSlot(index->find(group, key), end(), v, v.localized);
+        return pickFromSlot(index->find(group, k), end(), v, v.localized);
     }
     if (!v.localized) {
-        return find(v);
+        return Base::find(v);
     }
     // The localized entry and the plain one are neighbours (localized first, normal
     // before default layer within each): one descent finds either.
-    return pickVariant(lower_bound(v), end(), v, true, false);
+    return pickVariant(Base::lower_bound(v), end(), v, true, false);
+}
+
+OrvoEntryMap::const_iterator OrvoEntryMap::lookupTree(QStringView group, QByteArrayView k, LookupFlags flags) const
+{
+    const OrvoEntryKeyView v{group, k, (flags & lookupLocalized) != 0, (flags & lookupDefault) != 0};
+    if (!v.localized) {
+        return Base::find(v);
+    }
+    return pickVariant(Base::lower_bound(v), Base::end(), v, true, false);
+}
+
+Q_ALWAYS_INLINE OrvoEntryMap::Found OrvoEntryMap::lookupLayers(QStringView group, QByteArrayView k, LookupFlags flags) const
+{
+    const const_iterator it = const_cast<OrvoEntryMap *>(this)->lookupOwn(group, k, flags);
+    if (it != end() || !m_base || ownsKey(group, k)) {
+        return Found{it, false};
+    }
+    const auto inBase = m_base->lookupTree(group, k, flags);
+    if (inBase == m_base->Base::end()) {
+        return Found{end(), false};
+    }
+    return Found{inBase, true};
 }
 
 OrvoEntryMap::iterator OrvoEntryMap::lookup(QStringView group, QAnyStringView key, LookupFlags flags)
 {
     return withUtf8Key(key, [&](QByteArrayView k) {
-        return lookupUtf8(group, k, flags);
+        if (m_base) {
+            // The caller may change the entry: it becomes the map's own.
+            copyUp(group, k);
+        }
+        return lookupOwn(group, k, flags);
     });
 }
 
 OrvoEntryMap::const_iterator OrvoEntryMap::lookup(QStringView group, QAnyStringView key, LookupFlags flags) const
 {
-    return const_cast<OrvoEntryMap *>(this)->lookup(group, key, flags);
+    return withUtf8Key(key, [&](QByteArrayView k) {
+        return lookupLayers(group, k, flags).it;
+    });
 }
 
 bool OrvoEntryMap::hasOption(QStringView group, QAnyStringView key, LookupFlags flags, SetOption option) const
@@ -659,6 +899,10 @@ bool OrvoEntryMap::hasOption(QStringView group, QAnyStringView key, LookupFlags 
 
 OrvoEntryMap::iterator OrvoEntryMap::assign(const OrvoEntryKey &key, const OrvoEntry &entry)
 {
+    if (m_base) {
+        // The key's other entries stay as the base has them.
+        copyUp(QStringView(key.group), QByteArrayView(key.key));
+    }
     auto [it, inserted] = insert_or_assign(key, entry);
     if (!inserted) {
         // rawKey takes no part in the order, so the stored key may take the new bit.
@@ -711,7 +955,7 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
         return;
     }
     // Everything of the group goes right before the first entry of the groups after it.
-    const iterator next = lower_bound(OrvoEntryKeyView{QStringView(group), QByteArrayView(), true, false});
+    const iterator next = Base::lower_bound(OrvoEntryKeyView{QStringView(group), QByteArrayView(), true, false});
     // The first put of a key into a group without a marker creates the marker.
     const iterator marker = emplace_hint(next, OrvoEntryKey(group, QByteArray()), OrvoEntry());
     // The keys go in from the last to the first, each right before the smallest entry so
@@ -774,7 +1018,7 @@ bool OrvoEntryMap::putMarker(const QString &group, SetOptions options, PutHint *
     if (options & SetDeleted) {
         qWarning("Internal OrvoConfig error: cannot mark groups as deleted");
     }
-    auto it = find(v);
+    auto it = Base::find(v);
     if (it == end()) {
         emplace(OrvoEntryKey(group, QByteArray()), newEntry);
         return true;
@@ -808,7 +1052,7 @@ OrvoEntryMap::PutPlace OrvoEntryMap::findPutPlace(const OrvoEntryKeyView &v, con
         }
     }
     if (!place.markerKnown) {
-        place.position = lower_bound(v);
+        place.position = Base::lower_bound(v);
         if (place.position != end() && !less(v, place.position->first)) {
             place.stored = place.position;
         }
@@ -819,7 +1063,7 @@ OrvoEntryMap::PutPlace OrvoEntryMap::findPutPlace(const OrvoEntryKeyView &v, con
 bool OrvoEntryMap::makeRoomForNewKey(const QString &group, const QByteArray &key, SetOptions options, PutPlace &place)
 {
     if (!place.markerKnown) {
-        place.marker = find(OrvoEntryKeyView::marker(QStringView(group)));
+        place.marker = Base::find(OrvoEntryKeyView::marker(QStringView(group)));
     }
     if (place.marker != end()) {
         if (place.marker->second.immutable) {
@@ -852,15 +1096,15 @@ bool OrvoEntryMap::eraseLocalizedVariants(const QString &group, const QByteArray
 {
     bool erased = false;
     // A locked localized value stays: it is what reads of the key return.
-    auto loc = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(key), true, false});
+    auto loc = Base::find(OrvoEntryKeyView{QStringView(group), QByteArrayView(key), true, false});
     if (loc != end() && !loc->second.immutable) {
-        erase(loc);
+        eraseOwn(loc);
         erased = true;
     }
     if (withDefault) {
-        auto locDef = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(key), true, true});
+        auto locDef = Base::find(OrvoEntryKeyView{QStringView(group), QByteArrayView(key), true, true});
         if (locDef != end() && !locDef->second.immutable) {
-            erase(locDef);
+            eraseOwn(locDef);
             erased = true;
         }
     }
@@ -878,6 +1122,9 @@ void OrvoEntryMap::assignNormalOfDefault(iterator defaultEntry, const OrvoEntryK
 bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options, PutHint *hint)
 {
     if (key.isEmpty()) {
+        if (m_base) {
+            copyUp(QStringView(group), QByteArrayView());
+        }
         return putMarker(group, options, hint);
     }
     const bool optDefault = options & SetDefault;
@@ -885,6 +1132,10 @@ bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteA
     const OrvoEntryKeyView v{QStringView(group), QByteArrayView(key), optLocalized, optDefault};
 
     PutPlace place = findPutPlace(v, hint);
+    if (m_base && copyUpForPut(group, key, hint, place)) {
+        // What the put reads became the map's own, as it would be in one map.
+        place = findPutPlace(v, nullptr);
+    }
     const bool isNew = place.stored == end();
     OrvoEntry start;
     bool shadows = false;
@@ -954,7 +1205,7 @@ bool OrvoEntryMap::restore(QStringView group, QAnyStringView key, SetOptions opt
         return false;
     }
     const OrvoEntryKey &k = it->first;
-    auto def = find(OrvoEntryKeyView{QStringView(k.group), QByteArrayView(k.key), k.localized, true});
+    auto def = Base::find(OrvoEntryKeyView{QStringView(k.group), QByteArrayView(k.key), k.localized, true});
     if (def == end()) {
         it->second.setValue(QByteArray());
     } else {
@@ -972,19 +1223,32 @@ bool OrvoEntryMap::restore(QStringView group, QAnyStringView key, SetOptions opt
 
 QString OrvoEntryMap::stringOf(QStringView group, QAnyStringView key, const QString &defaultValue, LookupFlags flags, bool *expand) const
 {
-    const auto it = lookup(group, key, flags);
-    if (it == end() || it->second.deleted) {
-        return defaultValue;
-    }
-    // Once decoded, the text alone tells a null value, without the bytes.
-    const QString &text = it->second.text();
-    if (text.isNull()) {
-        return defaultValue;
-    }
-    if (expand) {
-        *expand = it->second.expand;
-    }
-    return text;
+    return withUtf8Key(key, [&](QByteArrayView k) {
+        const Found found = lookupLayers(group, k, flags);
+        const auto it = found.it;
+        if (it == end() || it->second.deleted) {
+            return defaultValue;
+        }
+        if (found.inBase) {
+            // The base keeps no decoded text: it is read by other threads' configs too.
+            if (it->second.value().isNull()) {
+                return defaultValue;
+            }
+            if (expand) {
+                *expand = it->second.expand;
+            }
+            return orvoStringFromUtf8(it->second.value());
+        }
+        // Once decoded, the text alone tells a null value, without the bytes.
+        const QString &text = it->second.text();
+        if (text.isNull()) {
+            return defaultValue;
+        }
+        if (expand) {
+            *expand = it->second.expand;
+        }
+        return text;
+    });
 }
 
 namespace
@@ -1060,8 +1324,15 @@ QStringList OrvoEntryMap::childGroupNames(const QString &group) const
 
 bool OrvoEntryMap::groupHasLiveEntries(const QString &group) const
 {
-    return !visitGroupAndSubgroups(group, [](const value_type &e) {
+    const bool ownLive = !visitTree(*this, group, [](const value_type &e) {
         return !isLive(e);
+    });
+    if (ownLive || !m_base) {
+        return ownLive;
+    }
+    // A live entry of the base counts unless the map holds that key itself.
+    return !visitTree(*m_base, group, [this](const value_type &e) {
+        return !isLive(e) || ownsKey(QStringView(e.first.group), QByteArrayView(e.first.key));
     });
 }
 

@@ -71,6 +71,8 @@ bool setLocked(OrvoConfigGroup &group, const QString &key, Lock lock)
         return false;
     }
     OrvoEntryMap &map = access.config->m_entryMap;
+    // The group's entries are walked below.
+    map.flatten();
     const bool locked = lock == Lock::Locked;
     if (!key.isEmpty()) {
         const QByteArray keyBytes = key.toUtf8();
@@ -90,6 +92,7 @@ bool setLocked(OrvoConfigGroup &group, const QString &key, Lock lock)
     }
     marker->second.immutable = locked;
     marker->second.dirty = true;
+    access.config->forgetGroupLocks();
     if (!locked) {
         for (auto it = std::next(marker); it != map.end() && it->first.group == access.name; ++it) {
             if (!it->first.isDefault && it->second.immutable) {
