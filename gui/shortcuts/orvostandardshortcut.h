@@ -12,170 +12,236 @@
 
 #include "orvoconfiggui_export.h"
 
-/*
- * The keyboard shortcuts every application shares.
+/**
+ * \brief The keyboard shortcuts every application shares.
  *
  * Each common command (open, copy, find next …) has an identifier, a persistent name
  * that is also its configuration key, a translatable label, a category and built-in
  * default keys. A user or an administrator overrides the defaults in the group
- * "Shortcuts" of the configuration; an override saved with saveShortcut() goes to the
- * user's global file and so applies to every program.
+ * "Shortcuts" of the application's main configuration, which is read with the global
+ * files and the cascade: the key is the shortcut's name(), the value either "none" (no
+ * keys at all) or the key sequences in QKeySequence's portable text form, separated by
+ * "; " (`Copy=Ctrl+C; Ctrl+Ins`). An override saved with saveShortcut() goes to the
+ * user's global file "orvoglobals" and so applies to every program; it is announced to
+ * watchers (see StandardShortcutWatcher).
  *
- * The table is meant for the GUI thread: it is read and written without locks.
+ * Each shortcut is read from the configuration the first time it is asked for and kept
+ * for the process; later changes arrive only through the watcher. An identifier outside
+ * the table logs "OrvoStandardShortcut: id not found!" on the default category and acts
+ * as NoShortcut.
+ *
+ * The table is meant for the GUI thread: it is read and written without locks. Reading
+ * it needs no QGuiApplication (key sequences are plain values).
  */
 namespace OrvoStandardShortcut
 {
 Q_NAMESPACE_EXPORT(OFW6CONFIGGUI_EXPORT)
 
-// The identifiers of the table; NoShortcut means that there is no standard shortcut.
-// StandardShortcutCount is one past the last identifier.
+/**
+ * The identifiers of the table. Each value gives its name (the configuration key), its
+ * label where that differs from the name, its built-in keys and its category.
+ */
 enum StandardShortcut {
-    NoShortcut = 0,
-    Open,
-    New,
-    Close,
-    Save,
-    Print,
-    Quit,
-    Undo,
-    Redo,
-    Cut,
-    Copy,
-    Paste,
-    PasteSelection,
-    SelectAll,
-    Deselect,
-    DeleteWordBack,
-    DeleteWordForward,
-    Find,
-    FindNext,
-    FindPrev,
-    Replace,
-    Home,
-    Begin,
-    End,
-    Prior,
-    Next,
-    Up,
-    Back,
-    Forward,
-    Reload,
-    BeginningOfLine,
-    EndOfLine,
-    GotoLine,
-    BackwardWord,
-    ForwardWord,
-    AddBookmark,
-    ZoomIn,
-    ZoomOut,
-    FullScreen,
-    ShowMenubar,
-    TabNext,
-    TabPrev,
-    Help,
-    WhatsThis,
-    TextCompletion,
-    PrevCompletion,
-    NextCompletion,
-    SubstringCompletion,
-    RotateUp,
-    RotateDown,
-    OpenRecent,
-    SaveAs,
-    Revert,
-    PrintPreview,
-    Mail,
-    Clear,
-    ActualSize,
-    FitToPage,
-    FitToWidth,
-    FitToHeight,
-    Zoom,
-    Goto,
-    GotoPage,
-    DocumentBack,
-    DocumentForward,
-    EditBookmarks,
-    Spelling,
-    ShowToolbar,
-    ShowStatusbar,
-    KeyBindings,
-    Preferences,
-    ConfigureToolbars,
-    ConfigureNotifications,
-    ReportBug,
-    SwitchApplicationLanguage,
-    AboutApp,
-    AboutORVO,
-    DeleteFile,
-    RenameFile,
-    MoveToTrash,
-    Donate,
-    ShowHideHiddenFiles,
-    CreateFolder,
-    OpenMainMenu,
-    OpenContextMenu,
-    StandardShortcutCount,
+    NoShortcut = 0, ///< No standard shortcut: no name, label or keys, CategoryInvalid.
+    Open, ///< "Open": Ctrl+O; CategoryFile.
+    New, ///< "New": Ctrl+N; CategoryFile.
+    Close, ///< "Close": Ctrl+W, Ctrl+Esc; CategoryFile.
+    Save, ///< "Save": Ctrl+S; CategoryFile.
+    Print, ///< "Print": Ctrl+P; CategoryFile.
+    Quit, ///< "Quit": Ctrl+Q; CategoryNavigation.
+    Undo, ///< "Undo": Ctrl+Z; CategoryEdit.
+    Redo, ///< "Redo": Ctrl+Shift+Z; CategoryEdit.
+    Cut, ///< "Cut": Ctrl+X, Shift+Del; CategoryEdit.
+    Copy, ///< "Copy": Ctrl+C, Ctrl+Ins; CategoryEdit.
+    Paste, ///< "Paste": Ctrl+V, Shift+Ins; CategoryEdit.
+    PasteSelection, ///< "Paste Selection": Ctrl+Shift+Ins; CategoryEdit.
+    SelectAll, ///< "SelectAll", label "Select All": Ctrl+A; CategoryEdit.
+    Deselect, ///< "Deselect": Ctrl+Shift+A; CategoryEdit.
+    DeleteWordBack, ///< "DeleteWordBack", label "Delete Word Backwards": Ctrl+Backspace; CategoryEdit.
+    DeleteWordForward, ///< "DeleteWordForward", label "Delete Word Forward": Ctrl+Del; CategoryEdit.
+    Find, ///< "Find": Ctrl+F; CategoryEdit.
+    FindNext, ///< "FindNext", label "Find Next": F3; CategoryEdit.
+    FindPrev, ///< "FindPrev", label "Find Prev": Shift+F3; CategoryEdit.
+    Replace, ///< "Replace": Ctrl+R; CategoryEdit.
+    Home, ///< "Home": Alt+Home, HomePage; CategoryNavigation.
+    Begin, ///< "Begin": Ctrl+Home; CategoryNavigation.
+    End, ///< "End": Ctrl+End; CategoryNavigation.
+    Prior, ///< "Prior": PgUp; CategoryNavigation.
+    Next, ///< "Next": PgDown; CategoryNavigation.
+    Up, ///< "Up": Alt+Up; CategoryNavigation.
+    Back, ///< "Back": Alt+Left, Back; CategoryNavigation.
+    Forward, ///< "Forward": Alt+Right, Forward; CategoryNavigation.
+    Reload, ///< "Reload": F5, Refresh; CategoryNavigation.
+    BeginningOfLine, ///< "BeginningOfLine", label "Beginning of Line": Home; CategoryNavigation.
+    EndOfLine, ///< "EndOfLine", label "End of Line": End; CategoryNavigation.
+    GotoLine, ///< "GotoLine", label "Go to Line": Ctrl+G; CategoryNavigation.
+    BackwardWord, ///< "BackwardWord", label "Backward Word": Ctrl+Left; CategoryNavigation.
+    ForwardWord, ///< "ForwardWord", label "Forward Word": Ctrl+Right; CategoryNavigation.
+    AddBookmark, ///< "AddBookmark", label "Add Bookmark": Ctrl+B; CategoryNavigation.
+    ZoomIn, ///< "ZoomIn", label "Zoom In": Ctrl+Plus, Ctrl+Equal; CategoryView.
+    ZoomOut, ///< "ZoomOut", label "Zoom Out": Ctrl+Minus; CategoryView.
+    FullScreen, ///< "FullScreen", label "Full Screen Mode": Ctrl+Shift+F; CategoryView.
+    ShowMenubar, ///< "ShowMenubar", label "Show Menu Bar": Ctrl+M; CategoryView.
+    TabNext, ///< "Activate Next Tab": Ctrl+PgDown, Ctrl+BracketRight; CategoryNavigation.
+    TabPrev, ///< "Activate Previous Tab": Ctrl+PgUp, Ctrl+BracketLeft; CategoryNavigation.
+    Help, ///< "Help": F1; CategoryHelp.
+    WhatsThis, ///< "WhatsThis", label "What's This": Shift+F1; CategoryHelp.
+    TextCompletion, ///< "TextCompletion", label "Text Completion": Ctrl+E; CategoryEdit.
+    PrevCompletion, ///< "PrevCompletion", label "Previous Completion Match": Ctrl+Up; CategoryEdit.
+    NextCompletion, ///< "NextCompletion", label "Next Completion Match": Ctrl+Down; CategoryEdit.
+    SubstringCompletion, ///< "SubstringCompletion", label "Substring Completion": Ctrl+T; CategoryEdit.
+    RotateUp, ///< "RotateUp", label "Previous Item in List": Up; CategoryNavigation.
+    RotateDown, ///< "RotateDown", label "Next Item in List": Down; CategoryNavigation.
+    OpenRecent, ///< "OpenRecent", label "Open Recent": no default keys; CategoryFile.
+    SaveAs, ///< "SaveAs", label "Save As": Ctrl+Shift+S; CategoryFile.
+    Revert, ///< "Revert": no default keys; CategoryEdit.
+    PrintPreview, ///< "PrintPreview", label "Print Preview": no default keys; CategoryFile.
+    Mail, ///< "Mail": no default keys; CategoryHelp.
+    Clear, ///< "Clear": no default keys; CategoryEdit.
+    ActualSize, ///< "ActualSize", label "Zoom to Actual Size": Ctrl+0; CategoryView.
+    FitToPage, ///< "FitToPage", label "Fit To Page": no default keys; CategoryView.
+    FitToWidth, ///< "FitToWidth", label "Fit To Width": no default keys; CategoryView.
+    FitToHeight, ///< "FitToHeight", label "Fit To Height": no default keys; CategoryView.
+    Zoom, ///< "Zoom": no default keys; CategoryView.
+    Goto, ///< "Goto": no default keys; CategoryNavigation.
+    GotoPage, ///< "GotoPage", label "Goto Page": no default keys; CategoryNavigation.
+    DocumentBack, ///< "DocumentBack", label "Document Back": Alt+Shift+Left; CategoryNavigation.
+    DocumentForward, ///< "DocumentForward", label "Document Forward": Alt+Shift+Right; CategoryNavigation.
+    EditBookmarks, ///< "EditBookmarks", label "Edit Bookmarks": no default keys; CategoryNavigation.
+    Spelling, ///< "Spelling": no default keys; CategoryEdit.
+    ShowToolbar, ///< "ShowToolbar", label "Show Toolbar": no default keys; CategoryView.
+    ShowStatusbar, ///< "ShowStatusbar", label "Show Statusbar": no default keys; CategoryView.
+    KeyBindings, ///< "KeyBindings", label "Key Bindings": Ctrl+Alt+Comma; CategorySettings.
+    Preferences, ///< "Preferences", label "Configure Application": Ctrl+Shift+Comma; CategorySettings.
+    ConfigureToolbars, ///< "ConfigureToolbars", label "Configure Toolbars": no default keys; CategorySettings.
+    ConfigureNotifications, ///< "ConfigureNotifications", label "Configure Notifications": no default keys; CategorySettings.
+    ReportBug, ///< "ReportBug", label "Report Bug": no default keys; CategoryHelp.
+    SwitchApplicationLanguage, ///< "SwitchApplicationLanguage", label "Configure Language…": no default keys; CategorySettings.
+    AboutApp, ///< "AboutApp", label "About Application": no default keys; CategoryHelp.
+    AboutORVO, ///< "AboutORVO", label "About ORVO": no default keys; CategoryHelp.
+    DeleteFile, ///< "DeleteFile", label "Delete": Shift+Del; CategoryFile.
+    RenameFile, ///< "RenameFile", label "Rename": F2; CategoryFile.
+    MoveToTrash, ///< "MoveToTrash", label "Move to Trash": Del; CategoryFile.
+    Donate, ///< "Donate": no default keys; CategoryHelp.
+    ShowHideHiddenFiles, ///< "ShowHideHiddenFiles", label "Show/Hide Hidden Files": Ctrl+H, Alt+Period; CategoryView.
+    CreateFolder, ///< "CreateFolder", label "Create Folder": Ctrl+Shift+N; CategoryFile.
+    OpenMainMenu, ///< "OpenMainMenu", label "Open Main Menu": F10; CategoryView.
+    OpenContextMenu, ///< "OpenContextMenu", label "Open Context Menu": Menu, Shift+F10; CategoryView.
+    StandardShortcutCount, ///< One past the last identifier; no shortcut.
 };
 Q_ENUM_NS(StandardShortcut)
 
+/** The group a standard shortcut belongs to in a shortcut editor. */
 enum Category {
-    CategoryInvalid = -1,
-    CategoryFile = 0,
-    CategoryEdit,
-    CategoryNavigation,
-    CategoryView,
-    CategorySettings,
-    CategoryHelp,
+    CategoryInvalid = -1, ///< NoShortcut and identifiers outside the table.
+    CategoryFile = 0, ///< Documents and files: open, save, print …
+    CategoryEdit, ///< Editing: undo, copy, find, completion …
+    CategoryNavigation, ///< Moving around: home, back, next page, tabs …
+    CategoryView, ///< The view: zoom, full screen, menu and tool bars …
+    CategorySettings, ///< Configuring the application.
+    CategoryHelp, ///< Help, about and bug reports.
 };
 Q_ENUM_NS(Category)
 
-// The effective shortcut: the configured one, or the built-in default when nothing is
-// configured. The reference stays valid for the life of the process.
+/**
+ * The effective shortcut: the configured one (duplicates removed, the first of each kept),
+ * or the built-in default when nothing is configured. The first call for \a id reads
+ * the configuration.
+ * \param id the standard shortcut.
+ * \return the key sequences; empty for NoShortcut or "none". The reference stays valid
+ *         for the life of the process; its content changes when the shortcut does.
+ */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &shortcut(StandardShortcut id);
 
-// The built-in default, whatever the configuration says. An alternate key without a
-// primary one stands second, after an empty sequence.
+/**
+ * The built-in default, whatever the configuration says.
+ * \param id the standard shortcut.
+ * \return the primary key, then the alternate one; an alternate key without a primary
+ *         one stands second, after an empty sequence. Empty when there are no default keys.
+ */
 OFW6CONFIGGUI_EXPORT QList<QKeySequence> hardcodedDefaultShortcut(StandardShortcut id);
 
-// Makes newShortcut effective and stores it for every program (in the user's global
-// file, announced to watchers). Saving the built-in default removes the override
-// instead, wherever it stands in the user's files.
+/**
+ * Makes \a newShortcut effective at once and stores it for every program: in the group
+ * "Shortcuts" of the user's global file, announced to watchers, and saved. Saving the
+ * built-in default removes the override instead, wherever it stands in the user's
+ * files (the global file and the application's own), so the default applies again;
+ * when there is no override nothing is written. Nothing happens for NoShortcut.
+ * \param id the standard shortcut.
+ * \param newShortcut the new keys; duplicates are dropped. An empty list is stored as an
+ *        empty value (the shortcut then has no keys).
+ */
 OFW6CONFIGGUI_EXPORT void saveShortcut(StandardShortcut id, const QList<QKeySequence> &newShortcut);
 
-// The persistent name, also the configuration key ("Paste Selection", "SelectAll").
+/**
+ * \param id the standard shortcut.
+ * \return the persistent name, also the configuration key ("Paste Selection",
+ *         "SelectAll"); never translated, empty for NoShortcut.
+ */
 OFW6CONFIGGUI_EXPORT QString name(StandardShortcut id);
-// The translated label (translation context "OrvoStandardShortcut").
+/**
+ * \param id the standard shortcut.
+ * \return the translated label (translation context "OrvoStandardShortcut", with the
+ *         entry's disambiguation, "@action" for most); empty for NoShortcut.
+ */
 OFW6CONFIGGUI_EXPORT QString label(StandardShortcut id);
-// No standard shortcut has a what's-this text; always empty.
+/**
+ * \param id the standard shortcut.
+ * \return an empty string: no standard shortcut has a what's-this text.
+ */
 OFW6CONFIGGUI_EXPORT QString whatsThis(StandardShortcut id);
+/**
+ * \param id the standard shortcut.
+ * \return its category; CategoryInvalid for NoShortcut.
+ */
 OFW6CONFIGGUI_EXPORT Category category(StandardShortcut id);
 
-// The first identifier, in table order, whose effective shortcut holds keySeq;
-// NoShortcut for an empty sequence or when none does.
+/**
+ * Which standard shortcut uses \a keySeq. The search reads every shortcut up to the one
+ * found from the configuration.
+ * \param keySeq the key sequence searched.
+ * \return the first identifier, in table order, whose effective shortcut holds \a keySeq
+ *         (Shift+Del gives Cut, not DeleteFile); NoShortcut for an empty sequence or when
+ *         none does.
+ */
 OFW6CONFIGGUI_EXPORT StandardShortcut find(const QKeySequence &keySeq);
-// The identifier with exactly this name (case-sensitive); NoShortcut when none has it.
+/**
+ * \param name a persistent name, as name() gives it.
+ * \return the identifier with exactly this name (case-sensitive); NoShortcut when none has it.
+ */
 OFW6CONFIGGUI_EXPORT StandardShortcut findByName(const QString &name);
 
 class StandardShortcutWatcherPrivate;
 
-/*
- * Announces standard shortcuts changed by another program (or another part of this
- * one): it follows the change announcements of the main configuration, reloads every
- * standard shortcut named in a change of the group "Shortcuts" and emits
+/**
+ * \brief Announces standard shortcuts changed by another program (or another part of this one).
+ *
+ * It follows the change announcements of the main configuration (an OrvoConfigWatcher),
+ * reloads every standard shortcut named in a change of the top-level group "Shortcuts"
+ * (exactly that name; keys that name no standard shortcut are ignored) and emits
  * shortcutChanged() for it. The standard actions follow it on their own.
  *
- * Use the one of shortcutWatcher(); it lives until the program exits.
+ * Use the one of shortcutWatcher(); it lives until the program exits. GUI thread: the
+ * signal is emitted in the thread the watcher was created in.
  */
 class OFW6CONFIGGUI_EXPORT StandardShortcutWatcher : public QObject
 {
     Q_OBJECT
 public:
+    /**
+     * A watcher of its own; programs use shortcutWatcher() instead.
+     * \param parent the QObject parent.
+     */
     explicit StandardShortcutWatcher(QObject *parent = nullptr);
+    /** Stops following the main configuration. */
     ~StandardShortcutWatcher() override;
 
 Q_SIGNALS:
-    // id has new effective keys, shortcut.
+    /**
+     * The standard shortcut \a id has new effective keys, already in the table.
+     * \param id the standard shortcut that changed.
+     * \param shortcut its new keys, as shortcut(StandardShortcut) now gives them.
+     */
     void shortcutChanged(OrvoStandardShortcut::StandardShortcut id, const QList<QKeySequence> &shortcut);
 
 private:
@@ -183,66 +249,130 @@ private:
     const std::unique_ptr<StandardShortcutWatcherPrivate> d;
 };
 
-// The watcher of the process, created on first use (from any thread, once).
+/**
+ * \return the watcher of the process, created on first use (from any thread, once) and
+ *         destroyed at exit.
+ */
 OFW6CONFIGGUI_EXPORT StandardShortcutWatcher *shortcutWatcher();
 
-// The effective shortcuts of single commands.
+/**
+ * \name The effective shortcuts of single commands
+ * Each returns shortcut(StandardShortcut) of one identifier.
+ * @{
+ */
+/** \return the keys of Open. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &open();
+/** \return the keys of New. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &openNew();
+/** \return the keys of Close. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &close();
+/** \return the keys of Save. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &save();
+/** \return the keys of Print. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &print();
+/** \return the keys of Quit. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &quit();
+/** \return the keys of Undo. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &undo();
+/** \return the keys of Redo. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &redo();
+/** \return the keys of Cut. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &cut();
+/** \return the keys of Copy. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &copy();
+/** \return the keys of Paste. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &paste();
+/** \return the keys of PasteSelection. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &pasteSelection();
+/** \return the keys of SelectAll. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &selectAll();
+/** \return the keys of DeleteWordBack. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &deleteWordBack();
+/** \return the keys of DeleteWordForward. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &deleteWordForward();
+/** \return the keys of Find. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &find();
+/** \return the keys of FindNext. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &findNext();
+/** \return the keys of FindPrev. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &findPrev();
+/** \return the keys of Replace. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &replace();
+/** \return the keys of Home. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &home();
+/** \return the keys of Begin. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &begin();
+/** \return the keys of End. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &end();
+/** \return the keys of Prior. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &prior();
+/** \return the keys of Next. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &next();
+/** \return the keys of Up. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &up();
+/** \return the keys of Back. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &back();
+/** \return the keys of Forward. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &forward();
+/** \return the keys of Reload. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &reload();
+/** \return the keys of BeginningOfLine. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &beginningOfLine();
+/** \return the keys of EndOfLine. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &endOfLine();
+/** \return the keys of GotoLine. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &gotoLine();
+/** \return the keys of BackwardWord. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &backwardWord();
+/** \return the keys of ForwardWord. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &forwardWord();
+/** \return the keys of AddBookmark. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &addBookmark();
+/** \return the keys of TabNext. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &tabNext();
+/** \return the keys of TabPrev. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &tabPrev();
+/** \return the keys of ZoomIn. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &zoomIn();
+/** \return the keys of ZoomOut. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &zoomOut();
+/** \return the keys of FullScreen. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &fullScreen();
+/** \return the keys of ShowMenubar. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &showMenubar();
+/** \return the keys of Help. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &help();
+/** \return the keys of WhatsThis. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &whatsThis();
+/** \return the keys of TextCompletion. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &completion();
+/** \return the keys of PrevCompletion. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &prevCompletion();
+/** \return the keys of NextCompletion. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &nextCompletion();
+/** \return the keys of SubstringCompletion. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &substringCompletion();
+/** \return the keys of RotateUp. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &rotateUp();
+/** \return the keys of RotateDown. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &rotateDown();
+/** \return the keys of DeleteFile. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &deleteFile();
+/** \return the keys of RenameFile. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &renameFile();
+/** \return the keys of CreateFolder. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &createFolder();
+/** \return the keys of MoveToTrash. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &moveToTrash();
+/** \return the keys of Preferences. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &preferences();
+/** \return the keys of ShowHideHiddenFiles. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &showHideHiddenFiles();
+/** \return the keys of OpenMainMenu. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &openMainMenu();
+/** \return the keys of OpenContextMenu. */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &openContextMenu();
+/** @} */
 }
 
 #endif
