@@ -12,7 +12,7 @@
 class OrvoConfigGroup;
 
 /**
- * \file orvoauthorized.h
+ * \file
  * \brief Restriction checks: OrvoAuthorized, the URL action rules of
  * OrvoAuthorizedInternal and loadUrlActionRestrictions().
  */

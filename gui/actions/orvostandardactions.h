@@ -15,7 +15,7 @@
 #include "orvostandardshortcut.h"
 
 /**
- * \file orvostandardactions.h
+ * \file
  * \brief The standard actions (OrvoStandardActions) and the macro that lists their creators.
  */
 

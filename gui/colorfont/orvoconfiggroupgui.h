@@ -10,8 +10,8 @@
 #include "orvoconfiggui_export.h"
 
 /**
- * \file orvoconfiggroupgui.h
- * \brief Colours and fonts as config values.
+ * \file
+ * \brief OrvoConfigGroupGui: colours and fonts as config values.
  *
  * Linking the GUI library is enough: when it is loaded it teaches every OrvoConfigGroup
  * of the process to read and write QColor and QFont values, with readEntry() and
