@@ -64,7 +64,7 @@ public:
     /**
      * Whether the desktop file at \a path may be run.
      *
-     * A relative path may (it is looked up in the installed applications). A file
+     * A relative name may: it stands for a file of the installed applications. A file
      * inside an applications directory (by its canonical path, or by the path as given
      * when that is already clean, so that a link an administrator placed there counts)
      * and an autostart entry (below "autostart/" of a configuration directory) may.

@@ -37,7 +37,8 @@ class OrvoConfigGroup;
  * user's own main configuration file exists but cannot be read, everything but the
  * control modules is refused for the rest of the process. A program that sets the
  * exported flag \c orvo_kiosk_exception before the first configuration is read (an
- * administration tool) is allowed everything.
+ * administration tool) is allowed every restriction, action and control module (the URL
+ * rules still apply).
  *
  * Every check is static and may be called from any thread (each uses its thread's
  * shared main configuration). An instance exists only so that the checks can be reached
@@ -123,7 +124,9 @@ public:
  * main configuration (loaded at the first check of the process), plus the allowances a
  * program adds at run time; the last rule that matches decides, and an action no rule
  * matches is refused. The built-in rules allow "open" and "list" everywhere, "link" to
- * URLs of the class ":internet", and "redirect" except from ":internet" to "file".
+ * URLs of the class ":internet", and "redirect" to ":internet", "file" (but not from
+ * ":internet"), "about" and "mailto" URLs, to a URL of the base URL's protocol, and from
+ * ":local" and "about" URLs.
  *
  * A configured rule "rule_N" (N from 1 to "rule_count") is a comma list of exactly
  * eight elements (any other count is ignored): action, base protocol, base host, base
@@ -132,7 +135,7 @@ public:
  * protocol or path pattern is a prefix unless it ends with "!" (then exact); a host
  * pattern is exact unless it starts with "*" (then a suffix); a destination protocol or
  * host "=" means the same as the base URL's; a protocol pattern starting with ":" names
- * a protocol class. Path patterns may start with "$HOME" or "~", then "$TMP". Paths are
+ * a protocol class. Configured path patterns may start with "$HOME" or "~", then "$TMP". Paths are
  * compared after cleaning ("a/../b" is "b"), and action names case-sensitively.
  *
  * The rule list is shared by the whole process and guarded by a lock; the functions may

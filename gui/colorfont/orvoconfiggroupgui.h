@@ -15,8 +15,8 @@
  *
  * Linking the GUI library is enough: when it is loaded it teaches every OrvoConfigGroup
  * of the process to read and write QColor and QFont values, with readEntry() and
- * writeEntry() as for any typed value (and through QVariant). No QGuiApplication is
- * needed for colours; fonts need one as QFont does.
+ * writeEntry() as for any typed value (and through QVariant). Colours need no
+ * QGuiApplication.
  *
  * A colour is stored as "red,green,blue" (0 to 255) with a fourth number for alpha when
  * it is not opaque, or as "invalid" for an invalid colour. Reading also takes a colour

@@ -40,8 +40,8 @@ class OrvoConfigLoaderPrivate;
  * An entry's name loses its spaces and is the key when the entry has no "key"; an entry
  * with neither is skipped. "label", "whatsthis" and "default" fill in the item, and
  * "min" and "max" bound the number types from the second read on (the read made while
- * the item is created is not bounded). A default that does not parse gives 0, an empty
- * or null value. Entries before the
+ * the item is created is not bounded). A default that does not parse gives 0 or the type's
+ * empty value (an invalid size, a null rectangle ...). Entries before the
  * first group element belong to "No Group". The items are read at once; then the
  * ordinary skeleton operations read, save and reset them.
  *

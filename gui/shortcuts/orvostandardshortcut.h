@@ -31,7 +31,7 @@
  * as NoShortcut.
  *
  * The table is meant for the GUI thread: it is read and written without locks. Reading
- * it needs no QGuiApplication (key sequences are plain values).
+ * it needs no QGuiApplication.
  */
 namespace OrvoStandardShortcut
 {
