@@ -160,14 +160,17 @@ public:
      */
     bool noDisplay() const;
     /**
+     * Whether the entry describes a device to mount.
      * \return true when "Type" is exactly "FSDevice" (case-sensitive).
      */
     bool hasDeviceType() const;
     /**
+     * Whether the entry is a link to a URL.
      * \return true when "Type" is exactly "Link" (case-sensitive).
      */
     bool hasLinkType() const;
     /**
+     * Whether the entry starts a program.
      * \return true when "Type" is exactly "Application" (case-sensitive).
      */
     bool hasApplicationType() const;
@@ -186,6 +189,7 @@ public:
     bool tryExec() const;
 
     /**
+     * The desktop file's name.
      * \return the name the object was opened with (OrvoConfig::name()).
      */
     QString fileName() const;
@@ -203,6 +207,7 @@ public:
      */
     const OrvoConfigGroup actionGroup(const QString &group) const;
     /**
+     * Whether the file has a group for the action \a group.
      * \param group the action's name as listed in "Actions".
      * \return whether the group "Desktop Action <group>" exists.
      */

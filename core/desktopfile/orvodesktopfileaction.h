@@ -62,29 +62,35 @@ public:
     ~OrvoDesktopFileAction();
 
     /**
+     * The action's identifier.
      * \return the key of the action in the file's "Actions" list, the part after
      *         "Desktop Action " of its group's name.
      */
     QString actionsKey() const;
     /**
+     * The action's name.
      * \return the name shown to the user (the group's "Name").
      */
     QString name() const;
     /**
+     * The action's icon.
      * \return the icon, a theme name or a path (the group's "Icon").
      */
     QString icon() const;
     /**
+     * The action's command.
      * \return the command line as written in the file ("Exec"), field codes and
      *         quoting not processed.
      */
     QString exec() const;
     /**
+     * The desktop file the action came from.
      * \return the name of the desktop file the action belongs to (OrvoDesktopFile::fileName()).
      */
     QString desktopFilePath() const;
 
     /**
+     * Whether the entry is a separator rather than an action.
      * \return true when the key is exactly "_SEPARATOR_" (case-sensitive): the entry stands
      *         for a separator line in menus, not for an action.
      */

@@ -58,11 +58,13 @@ public:
     OrvoEMailSettings &operator=(const OrvoEMailSettings &) = delete;
 
     /**
+     * The names of the profiles.
      * \return the profile names, in the order their groups stand in the file, then those
      *         created by setProfile() in the order they were added.
      */
     QStringList profiles() const;
     /**
+     * The profile programs use unless the user picks another.
      * \return the name of the default profile.
      */
     QString defaultProfileName() const;

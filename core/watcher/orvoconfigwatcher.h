@@ -71,6 +71,7 @@ public:
     ~OrvoConfigWatcher() override;
 
     /**
+     * The config object this watcher re-reads and reports on.
      * \return the config object watched.
      */
     QExplicitlySharedDataPointer<OrvoSharedConfig> config() const;

@@ -145,18 +145,21 @@ Q_ENUM_NS(StandardAction)
 OFW6CONFIGGUI_EXPORT QAction *_orvogui_createInternal(StandardAction id, QObject *parent);
 
 /**
+ * The object name an action gets.
  * \param id an action.
  * \return the object name of the action of \a id ("file_quit"), also the name it has in
  *         an action collection; empty for an unknown identifier.
  */
 OFW6CONFIGGUI_EXPORT QString name(StandardAction id);
 /**
+ * The standard shortcut an action follows.
  * \param id an action.
  * \return the standard shortcut whose keys the action of \a id carries;
  *         OrvoStandardShortcut::NoShortcut for an action without one and an unknown identifier.
  */
 OFW6CONFIGGUI_EXPORT OrvoStandardShortcut::StandardShortcut shortcutForActionId(StandardAction id);
 /**
+ * All standard actions.
  * \return every identifier, in the order of the catalogue (File, Edit, View, Go, … Help),
  *         not in the order of their values: 66 of them, ActionNone excluded.
  */

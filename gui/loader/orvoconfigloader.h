@@ -91,22 +91,26 @@ public:
      */
     OrvoConfigSkeletonItem *findItem(const QString &group, const QString &key) const;
     /**
+     * The item called \a name.
      * \param name the item's name: the entry's name without its spaces.
      * \return the item, or null when there is none.
      */
     OrvoConfigSkeletonItem *findItemByName(const QString &name) const;
     /**
+     * The value of the item called \a name.
      * \param name the item's name: the entry's name without its spaces.
      * \return the item's current value; an invalid QVariant when there is no such item.
      */
     QVariant property(const QString &name) const;
 
     /**
+     * Whether the document declares the group \a group.
      * \param group a group element's name.
      * \return whether the document has a group element of that name (as written, case-sensitive).
      */
     bool hasGroup(const QString &group) const;
     /**
+     * The groups the document declares.
      * \return the names of the document's group elements, in document order, as written
      *         (without the group of a loader made from a group handle).
      */

@@ -32,6 +32,7 @@ namespace OrvoConfigGui
  */
 OFW6CONFIGGUI_EXPORT OrvoConfig *sessionConfig();
 /**
+ * Whether the application has a session configuration now.
  * \return whether a session configuration exists (sessionConfig() makes none here).
  */
 OFW6CONFIGGUI_EXPORT bool hasSessionConfig();

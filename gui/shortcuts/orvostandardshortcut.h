@@ -174,23 +174,27 @@ OFW6CONFIGGUI_EXPORT QList<QKeySequence> hardcodedDefaultShortcut(StandardShortc
 OFW6CONFIGGUI_EXPORT void saveShortcut(StandardShortcut id, const QList<QKeySequence> &newShortcut);
 
 /**
+ * The name a standard shortcut is stored under.
  * \param id the standard shortcut.
  * \return the persistent name, also the configuration key ("Paste Selection",
  *         "SelectAll"); never translated, empty for NoShortcut.
  */
 OFW6CONFIGGUI_EXPORT QString name(StandardShortcut id);
 /**
+ * The text a shortcut editor shows for a standard shortcut.
  * \param id the standard shortcut.
  * \return the translated label (translation context "OrvoStandardShortcut", with the
  *         entry's disambiguation, "@action" for most); empty for NoShortcut.
  */
 OFW6CONFIGGUI_EXPORT QString label(StandardShortcut id);
 /**
+ * The what's-this text of a standard shortcut.
  * \param id the standard shortcut.
  * \return an empty string: no standard shortcut has a what's-this text.
  */
 OFW6CONFIGGUI_EXPORT QString whatsThis(StandardShortcut id);
 /**
+ * The group a standard shortcut belongs to.
  * \param id the standard shortcut.
  * \return its category; CategoryInvalid for NoShortcut.
  */
@@ -206,6 +210,7 @@ OFW6CONFIGGUI_EXPORT Category category(StandardShortcut id);
  */
 OFW6CONFIGGUI_EXPORT StandardShortcut find(const QKeySequence &keySeq);
 /**
+ * The standard shortcut stored under \a name.
  * \param name a persistent name, as name() gives it.
  * \return the identifier with exactly this name (case-sensitive); NoShortcut when none has it.
  */
@@ -250,6 +255,7 @@ private:
 };
 
 /**
+ * The watcher the standard actions follow.
  * \return the watcher of the process, created on first use (from any thread, once) and
  *         destroyed at exit.
  */
@@ -260,117 +266,117 @@ OFW6CONFIGGUI_EXPORT StandardShortcutWatcher *shortcutWatcher();
  * Each returns shortcut(StandardShortcut) of one identifier.
  * @{
  */
-/** \return the keys of Open. */
+/** The effective keys of Open. \return shortcut(Open). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &open();
-/** \return the keys of New. */
+/** The effective keys of New. \return shortcut(New). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &openNew();
-/** \return the keys of Close. */
+/** The effective keys of Close. \return shortcut(Close). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &close();
-/** \return the keys of Save. */
+/** The effective keys of Save. \return shortcut(Save). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &save();
-/** \return the keys of Print. */
+/** The effective keys of Print. \return shortcut(Print). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &print();
-/** \return the keys of Quit. */
+/** The effective keys of Quit. \return shortcut(Quit). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &quit();
-/** \return the keys of Undo. */
+/** The effective keys of Undo. \return shortcut(Undo). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &undo();
-/** \return the keys of Redo. */
+/** The effective keys of Redo. \return shortcut(Redo). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &redo();
-/** \return the keys of Cut. */
+/** The effective keys of Cut. \return shortcut(Cut). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &cut();
-/** \return the keys of Copy. */
+/** The effective keys of Copy. \return shortcut(Copy). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &copy();
-/** \return the keys of Paste. */
+/** The effective keys of Paste. \return shortcut(Paste). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &paste();
-/** \return the keys of PasteSelection. */
+/** The effective keys of PasteSelection. \return shortcut(PasteSelection). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &pasteSelection();
-/** \return the keys of SelectAll. */
+/** The effective keys of SelectAll. \return shortcut(SelectAll). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &selectAll();
-/** \return the keys of DeleteWordBack. */
+/** The effective keys of DeleteWordBack. \return shortcut(DeleteWordBack). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &deleteWordBack();
-/** \return the keys of DeleteWordForward. */
+/** The effective keys of DeleteWordForward. \return shortcut(DeleteWordForward). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &deleteWordForward();
-/** \return the keys of Find. */
+/** The effective keys of Find. \return shortcut(Find). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &find();
-/** \return the keys of FindNext. */
+/** The effective keys of FindNext. \return shortcut(FindNext). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &findNext();
-/** \return the keys of FindPrev. */
+/** The effective keys of FindPrev. \return shortcut(FindPrev). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &findPrev();
-/** \return the keys of Replace. */
+/** The effective keys of Replace. \return shortcut(Replace). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &replace();
-/** \return the keys of Home. */
+/** The effective keys of Home. \return shortcut(Home). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &home();
-/** \return the keys of Begin. */
+/** The effective keys of Begin. \return shortcut(Begin). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &begin();
-/** \return the keys of End. */
+/** The effective keys of End. \return shortcut(End). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &end();
-/** \return the keys of Prior. */
+/** The effective keys of Prior. \return shortcut(Prior). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &prior();
-/** \return the keys of Next. */
+/** The effective keys of Next. \return shortcut(Next). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &next();
-/** \return the keys of Up. */
+/** The effective keys of Up. \return shortcut(Up). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &up();
-/** \return the keys of Back. */
+/** The effective keys of Back. \return shortcut(Back). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &back();
-/** \return the keys of Forward. */
+/** The effective keys of Forward. \return shortcut(Forward). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &forward();
-/** \return the keys of Reload. */
+/** The effective keys of Reload. \return shortcut(Reload). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &reload();
-/** \return the keys of BeginningOfLine. */
+/** The effective keys of BeginningOfLine. \return shortcut(BeginningOfLine). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &beginningOfLine();
-/** \return the keys of EndOfLine. */
+/** The effective keys of EndOfLine. \return shortcut(EndOfLine). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &endOfLine();
-/** \return the keys of GotoLine. */
+/** The effective keys of GotoLine. \return shortcut(GotoLine). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &gotoLine();
-/** \return the keys of BackwardWord. */
+/** The effective keys of BackwardWord. \return shortcut(BackwardWord). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &backwardWord();
-/** \return the keys of ForwardWord. */
+/** The effective keys of ForwardWord. \return shortcut(ForwardWord). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &forwardWord();
-/** \return the keys of AddBookmark. */
+/** The effective keys of AddBookmark. \return shortcut(AddBookmark). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &addBookmark();
-/** \return the keys of TabNext. */
+/** The effective keys of TabNext. \return shortcut(TabNext). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &tabNext();
-/** \return the keys of TabPrev. */
+/** The effective keys of TabPrev. \return shortcut(TabPrev). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &tabPrev();
-/** \return the keys of ZoomIn. */
+/** The effective keys of ZoomIn. \return shortcut(ZoomIn). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &zoomIn();
-/** \return the keys of ZoomOut. */
+/** The effective keys of ZoomOut. \return shortcut(ZoomOut). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &zoomOut();
-/** \return the keys of FullScreen. */
+/** The effective keys of FullScreen. \return shortcut(FullScreen). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &fullScreen();
-/** \return the keys of ShowMenubar. */
+/** The effective keys of ShowMenubar. \return shortcut(ShowMenubar). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &showMenubar();
-/** \return the keys of Help. */
+/** The effective keys of Help. \return shortcut(Help). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &help();
-/** \return the keys of WhatsThis. */
+/** The effective keys of WhatsThis. \return shortcut(WhatsThis). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &whatsThis();
-/** \return the keys of TextCompletion. */
+/** The effective keys of TextCompletion. \return shortcut(TextCompletion). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &completion();
-/** \return the keys of PrevCompletion. */
+/** The effective keys of PrevCompletion. \return shortcut(PrevCompletion). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &prevCompletion();
-/** \return the keys of NextCompletion. */
+/** The effective keys of NextCompletion. \return shortcut(NextCompletion). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &nextCompletion();
-/** \return the keys of SubstringCompletion. */
+/** The effective keys of SubstringCompletion. \return shortcut(SubstringCompletion). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &substringCompletion();
-/** \return the keys of RotateUp. */
+/** The effective keys of RotateUp. \return shortcut(RotateUp). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &rotateUp();
-/** \return the keys of RotateDown. */
+/** The effective keys of RotateDown. \return shortcut(RotateDown). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &rotateDown();
-/** \return the keys of DeleteFile. */
+/** The effective keys of DeleteFile. \return shortcut(DeleteFile). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &deleteFile();
-/** \return the keys of RenameFile. */
+/** The effective keys of RenameFile. \return shortcut(RenameFile). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &renameFile();
-/** \return the keys of CreateFolder. */
+/** The effective keys of CreateFolder. \return shortcut(CreateFolder). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &createFolder();
-/** \return the keys of MoveToTrash. */
+/** The effective keys of MoveToTrash. \return shortcut(MoveToTrash). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &moveToTrash();
-/** \return the keys of Preferences. */
+/** The effective keys of Preferences. \return shortcut(Preferences). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &preferences();
-/** \return the keys of ShowHideHiddenFiles. */
+/** The effective keys of ShowHideHiddenFiles. \return shortcut(ShowHideHiddenFiles). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &showHideHiddenFiles();
-/** \return the keys of OpenMainMenu. */
+/** The effective keys of OpenMainMenu. \return shortcut(OpenMainMenu). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &openMainMenu();
-/** \return the keys of OpenContextMenu. */
+/** The effective keys of OpenContextMenu. \return shortcut(OpenContextMenu). */
 OFW6CONFIGGUI_EXPORT const QList<QKeySequence> &openContextMenu();
 /** @} */
 }

@@ -56,6 +56,7 @@ namespace OrvoWindowConfig
 OFW6CONFIGGUI_EXPORT void
 saveWindowSize(const QWindow *window, OrvoConfigGroup &config, OrvoConfigBase::WriteConfigFlags options = OrvoConfigBase::Normal);
 /**
+ * Whether restoreWindowSize() has something to restore.
  * \param config the group read.
  * \return whether a width, height or maximized state is stored for the current screen arrangement.
  */
@@ -79,6 +80,7 @@ OFW6CONFIGGUI_EXPORT void restoreWindowSize(QWindow *window, const OrvoConfigGro
 OFW6CONFIGGUI_EXPORT void
 saveWindowPosition(const QWindow *window, OrvoConfigGroup &config, OrvoConfigBase::WriteConfigFlags options = OrvoConfigBase::Normal);
 /**
+ * Whether restoreWindowPosition() has something to restore.
  * \param config the group read.
  * \return whether a position or screen is stored for the current screen arrangement;
  *         always false on "wayland".

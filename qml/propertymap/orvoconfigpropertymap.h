@@ -58,6 +58,7 @@ public:
     ~OrvoConfigPropertyMap() override;
 
     /**
+     * Whether other programs hear of the map's writes.
      * \return whether the map's writes mark the entries for change notification
      *         (OrvoConfigBase::WriteNotify), so that watchers of other programs hear of
      *         them. Off at first.
