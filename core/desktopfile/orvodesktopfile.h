@@ -52,7 +52,9 @@ public:
     /** Saves pending changes (as every OrvoConfig does) and releases the file. */
     ~OrvoDesktopFile() override;
 
+    /** Not copyable; copyTo() makes a copy for another file. */
     OrvoDesktopFile(const OrvoDesktopFile &) = delete;
+    /** Not copyable. */
     OrvoDesktopFile &operator=(const OrvoDesktopFile &) = delete;
 
     /**

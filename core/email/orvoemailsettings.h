@@ -54,7 +54,9 @@ public:
     /** Saves what is still pending and closes the file. */
     ~OrvoEMailSettings();
 
+    /** Not copyable: every object opens the file itself. */
     OrvoEMailSettings(const OrvoEMailSettings &) = delete;
+    /** Not copyable. */
     OrvoEMailSettings &operator=(const OrvoEMailSettings &) = delete;
 
     /**

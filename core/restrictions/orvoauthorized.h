@@ -72,6 +72,7 @@ public:
 
     /** A parentless object for the meta-object (QML); the checks need no instance. */
     OrvoAuthorized();
+    /** The restriction state stays; it belongs to the process. */
     ~OrvoAuthorized() override;
 
     /**
