@@ -105,8 +105,7 @@ public:
      * Starts the saver for \a widget, whose window \a windowHandleCallback yields: at once
      * when it yields one now, otherwise when \a widget is shown for the first time. If it
      * yields no window at that first show, the saver stays idle for good. The
-     * constructors for such objects call it; call it yourself only for a saver of an
-     * object whose window comes from elsewhere.
+     * constructors for objects that are not windows call it.
      * \param widget the object whose first show is waited for.
      * \param windowHandleCallback yields the window; it must not be empty.
      * \param configGroup the group the geometry is stored in.
