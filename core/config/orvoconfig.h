@@ -82,6 +82,16 @@ public:
     // files, or the rest), so the files after it are not listed.
     QStringList sourceFiles() const;
 
+    /**
+     * \brief The path of the config's own file, the one sync() writes.
+     *
+     * Absolute and resolved as saving resolves it (a symbolic link leads to its target;
+     * an Android "content://" URL stays as given); the file need not exist yet.
+     * \return the path, or an empty string for a config without a file of its own (an
+     * empty name with SingleFile, or no home to put it in).
+     */
+    QString filePath() const;
+
     QString locale() const;
     bool setLocale(const QString &locale);
 
@@ -93,6 +103,22 @@ public:
 
     // Keys and values of the live entries of group (the default group when empty).
     QMap<QString, QString> entryMap(const QString &group = QString()) const;
+    /** \brief entryMap() for a group name in UTF-8. */
+    template<typename Char, OrvoConfigNames::IfUtf8<Char> = true>
+    QMap<QString, QString> entryMap(const Char *group) const
+    {
+        return entryMap(QString::fromUtf8(group));
+    }
+    /** \brief entryMap() for a group name in Latin-1. */
+    QMap<QString, QString> entryMap(QLatin1StringView group) const
+    {
+        return entryMap(QString(group));
+    }
+    /** \brief entryMap() for a group name given as a string view. */
+    QMap<QString, QString> entryMap(QStringView group) const
+    {
+        return entryMap(group.toString());
+    }
 
     static void setMainConfigName(const QString &name);
     static QString mainConfigName();

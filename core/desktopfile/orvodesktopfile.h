@@ -215,6 +215,93 @@ public:
      */
     bool hasActionGroup(const QString &group) const;
     /**
+     * actionGroup() for an action name in UTF-8.
+     * \tparam Char char: the name is given as UTF-8 bytes.
+     * \param group the action's name as listed in "Actions".
+     * \return the handle; the group need not exist.
+     */
+    template<typename Char, OrvoConfigNames::IfUtf8<Char> = true>
+    OrvoConfigGroup actionGroup(const Char *group)
+    {
+        return actionGroup(QString::fromUtf8(group));
+    }
+    /**
+     * actionGroup() for an action name in Latin-1.
+     * \param group the action's name as listed in "Actions".
+     * \return the handle; the group need not exist.
+     */
+    OrvoConfigGroup actionGroup(QLatin1StringView group)
+    {
+        return actionGroup(QString(group));
+    }
+    /**
+     * actionGroup() for an action name given as a string view.
+     * \param group the action's name as listed in "Actions".
+     * \return the handle; the group need not exist.
+     */
+    OrvoConfigGroup actionGroup(QStringView group)
+    {
+        return actionGroup(group.toString());
+    }
+    /**
+     * The const actionGroup() for an action name in UTF-8.
+     * \tparam Char char: the name is given as UTF-8 bytes.
+     * \param group the action's name as listed in "Actions".
+     * \return the handle; the group need not exist.
+     */
+    template<typename Char, OrvoConfigNames::IfUtf8<Char> = true>
+    const OrvoConfigGroup actionGroup(const Char *group) const
+    {
+        return actionGroup(QString::fromUtf8(group));
+    }
+    /**
+     * The const actionGroup() for an action name in Latin-1.
+     * \param group the action's name as listed in "Actions".
+     * \return the handle; the group need not exist.
+     */
+    const OrvoConfigGroup actionGroup(QLatin1StringView group) const
+    {
+        return actionGroup(QString(group));
+    }
+    /**
+     * The const actionGroup() for an action name given as a string view.
+     * \param group the action's name as listed in "Actions".
+     * \return the handle; the group need not exist.
+     */
+    const OrvoConfigGroup actionGroup(QStringView group) const
+    {
+        return actionGroup(group.toString());
+    }
+    /**
+     * hasActionGroup() for an action name in UTF-8.
+     * \tparam Char char: the name is given as UTF-8 bytes.
+     * \param group the action's name as listed in "Actions".
+     * \return whether the group "Desktop Action <group>" exists.
+     */
+    template<typename Char, OrvoConfigNames::IfUtf8<Char> = true>
+    bool hasActionGroup(const Char *group) const
+    {
+        return hasActionGroup(QString::fromUtf8(group));
+    }
+    /**
+     * hasActionGroup() for an action name in Latin-1.
+     * \param group the action's name as listed in "Actions".
+     * \return whether the group "Desktop Action <group>" exists.
+     */
+    bool hasActionGroup(QLatin1StringView group) const
+    {
+        return hasActionGroup(QString(group));
+    }
+    /**
+     * hasActionGroup() for an action name given as a string view.
+     * \param group the action's name as listed in "Actions".
+     * \return whether the group "Desktop Action <group>" exists.
+     */
+    bool hasActionGroup(QStringView group) const
+    {
+        return hasActionGroup(group.toString());
+    }
+    /**
      * The actions listed in "Actions", in list order, with the "Name", "Icon" and "Exec"
      * of their groups and fileName() as their file. A name without a group gives an
      * action with empty texts; separators and duplicates are kept.
