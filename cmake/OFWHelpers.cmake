@@ -36,8 +36,9 @@ function(ofw_forwarding_headers out_var dir)
         foreach(word IN LISTS words)
             string(TOLOWER "${word}" lower)
             string(TOUPPER "${word}" upper)
-            # Upper-case words are macros and include guards, not names.
-            if(lower STREQUAL base AND NOT word STREQUAL upper)
+            # Upper-case words are macros and include guards, lower-case ones file names
+            # and paths (in comments), not names.
+            if(lower STREQUAL base AND NOT word STREQUAL upper AND NOT word STREQUAL lower)
                 list(APPEND own "${word}")
             endif()
         endforeach()

@@ -17,7 +17,7 @@ class OrvoConfigGroup;
 class OrvoConfigPrivate;
 
 /**
- * \file orvoconfig.h
+ * \file
  * The config object (OrvoConfig) and the switch that turns the administrator's locks off.
  */
 
