@@ -73,14 +73,18 @@ public:
     /**
      * Saves the pending changes of the config object to its files.
      *
-     * The save locks the file (a ".lock" file beside it, waiting for another program
-     * that holds it), reads it again, merges only this process's changes into it and
-     * replaces it atomically, so entries that other programs saved meanwhile survive;
-     * for the same key the last save wins. Entries written with #WriteGlobal go to the
-     * user's global file the same way.
+     * The save locks the file (a ".lock" file beside it; the calling thread waits up to
+     * 10 seconds for another writer, and clears the lock files of writers that are
+     * gone), reads it again, merges only this process's changes into it and replaces it
+     * atomically, keeping its owner and permissions (where no new file can be made
+     * beside it, it is rewritten in place, safely against a kill), so entries that other
+     * programs saved meanwhile survive; for the same
+     * key the last save wins. Entries written with #WriteGlobal go to the user's global
+     * file the same way. The directory of a new file is created.
      * \return true when nothing is left unsaved. False when the config has no file, is
-     * locked with "[$i]", the lock could not be taken or a write failed (a full disk, an
-     * unwritable directory); the changes then stay pending for the next sync().
+     * locked with "[$i]", the lock could not be taken, a write failed (a full disk, an
+     * unwritable directory), or entries were written with #WriteGlobal to a config that
+     * does not read the global files; the changes then stay pending for the next sync().
      */
     virtual bool sync() = 0;
     /**
