@@ -81,8 +81,7 @@ public:
      * programs saved meanwhile survive; for the same key the last save wins. Entries
      * written with #WriteGlobal go to the user's global file the same way. A new file
      * (and its directory) is created readable by the user alone (below "/etc/xdg/": by
-     * everyone); without entries, no
-     * file is created.
+     * everyone); without entries, no file is created.
      * \return true when nothing is left unsaved. False when the config has no file, is
      * locked with "[$i]", the lock could not be taken, a write failed (a full disk, an
      * unwritable directory), or entries were written with #WriteGlobal to a config that
