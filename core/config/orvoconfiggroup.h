@@ -157,7 +157,7 @@ public:
     /**
      * Copies this group's entries and subgroups into \p other, replacing what is there
      * under the same keys (deletion markers and default values included). A locked target
-     * takes nothing.
+     * takes nothing, and entries locked there stay as they are.
      * \param other a group, which receives the entries under its own name, or a config
      * object, where a group of the same full name receives them; null does nothing
      * \param pFlags how the copies are stored; with #WriteToFile they are saved by the
