@@ -116,16 +116,19 @@ public:
     OrvoConfig &operator=(const OrvoConfig &) = delete;
 
     /**
+     * Where relative names are looked up.
      * \return the standard location that relative names and the cascade are looked up in
      */
     QStandardPaths::StandardLocation locationType() const;
     /**
+     * The file the config was opened with.
      * \return the name as given for a relative name, the resolved (canonical) path for an
      * absolute one, the main configuration's name for an empty one; empty for a config
      * without file
      */
     QString name() const;
     /**
+     * Which files beneath the own file are read.
      * \return the files beneath the own file that the config reads; #SingleFile for a
      * config without file
      */
@@ -133,6 +136,7 @@ public:
 
     bool sync() override;
     /**
+     * Whether a sync() has something to save.
      * \return whether some entry was changed since the last successful sync() (also after
      * a sync() that failed)
      */
@@ -186,6 +190,7 @@ public:
      */
     void addConfigSources(const QStringList &sources);
     /**
+     * The extra files of the cascade.
      * \return the files added with addConfigSources(), in the order added
      */
     QStringList additionalConfigSources() const;
@@ -202,6 +207,7 @@ public:
     QStringList sourceFiles() const;
 
     /**
+     * The locale of the localized values.
      * \return the locale whose localized values are read, in the form "en_US"; by default
      * the one of the default QLocale
      */
@@ -221,6 +227,7 @@ public:
      */
     void setReadDefaults(bool b);
     /**
+     * Whether lookups see the default layer only.
      * \return whether lookups read the default layer (setReadDefaults())
      */
     bool readDefaults() const;

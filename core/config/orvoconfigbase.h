@@ -94,6 +94,7 @@ public:
      */
     virtual void markAsClean() = 0;
     /**
+     * Whether the config's own file can be read and written.
      * \return what the program may do with the config's own file (#AccessLevel), as
      * found when the file name was set or the file was last read
      */
@@ -107,6 +108,7 @@ public:
     virtual bool isImmutable() const = 0;
 
     /**
+     * Whether a group directly inside this one has entries.
      * \param group the name of a group directly inside this one
      * \return whether the group holds at least one entry, in itself or in a group
      * nested in it (deletion markers do not count)
@@ -138,6 +140,7 @@ public:
      */
     void deleteGroup(const QString &group, WriteConfigFlags flags = Normal);
     /**
+     * Whether a group directly inside this one is locked.
      * \param group the name of a group directly inside this one
      * \return whether the group is locked with "[$i]" (or the whole file is); a group that
      * does not exist yet is locked when this one is

@@ -116,17 +116,20 @@ public:
     ~OrvoConfigGroup() override;
 
     /**
+     * Whether the handle can be used.
      * \return whether the handle names a group; false for a default-constructed handle
      * and one made on a null master
      */
     bool isValid() const;
 
     /**
+     * The group's name within its parent.
      * \return the group's own name (the last level of a nested group), "<default>" for
      * the root group
      */
     QString name() const;
     /**
+     * Whether the group has entries.
      * \return whether the group holds at least one entry, in itself or in a group nested
      * in it (deletion markers do not count)
      */
@@ -140,15 +143,25 @@ public:
     bool sync() override;
     /** Forgets the pending changes of the whole config object, not only of this group. */
     void markAsClean() override;
-    /** \return the access level of the config object's own file */
+    /**
+     * Whether the config's own file can be read and written.
+     * \return the access level of the config object's own file
+     */
     AccessLevel accessMode() const override;
 
-    /** \return the config object that holds the group's entries; null for an invalid handle */
+    /**
+     * The config object behind the handle.
+     * \return the config object that holds the group's entries; null for an invalid handle
+     */
     OrvoConfig *config();
-    /** \return the config object that holds the group's entries; null for an invalid handle */
+    /**
+     * The config object behind the handle.
+     * \return the config object that holds the group's entries; null for an invalid handle
+     */
     const OrvoConfig *config() const;
 
     /**
+     * The group this one is nested in.
      * \return the enclosing group; the root group for top-level groups and the root
      * itself
      */
@@ -193,16 +206,19 @@ public:
     void moveValuesTo(OrvoConfigGroup &other, WriteConfigFlags pFlags = Normal);
 
     /**
+     * The groups nested directly in this one.
      * \return the own names of the direct subgroups that hold entries (for the root
      * group: the top-level groups); no defined order
      */
     QStringList groupList() const override;
     /**
+     * The keys of the group's own entries.
      * \return the keys of this group that have a value (from any file or written since),
      * without those of subgroups, sorted and without repeats
      */
     QStringList keyList() const;
     /**
+     * All entries of the group as text.
      * \return keys and values of this group's entries, as OrvoConfig::entryMap() gives
      * them: localized where there is a localized value, values marked `[$e]` expanded
      */
@@ -217,6 +233,7 @@ public:
     using OrvoConfigBase::deleteGroup;
 
     /**
+     * Whether the administrator locked the group.
      * \return whether the group is locked (`[Group][$i]`, a locked file, or for a group
      * that did not exist when the handle was made, a locked enclosing group); its
      * entries then refuse every write
@@ -434,6 +451,7 @@ public:
 
     ///@{
     /**
+     * Whether a read of the key finds a value.
      * \param key the key
      * \return whether \p key has a value (an empty one counts; a deletion marker does
      * not), localized or plain; while the config reads defaults

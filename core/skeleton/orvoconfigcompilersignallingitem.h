@@ -60,15 +60,25 @@ public:
      */
     void setProperty(const QVariant &p) override;
     /**
+     * Compares the wrapped item's value.
      * \param p the value to compare with
      * \return whether the wrapped item holds \p p
      */
     bool isEqual(const QVariant &p) const override;
-    /** \return the wrapped item's value */
+    /**
+     * The wrapped item's value as a variant.
+     * \return the wrapped item's value
+     */
     QVariant property() const override;
-    /** \return the wrapped item's lower bound */
+    /**
+     * The wrapped item's minimum.
+     * \return the wrapped item's lower bound
+     */
     QVariant minValue() const override;
-    /** \return the wrapped item's upper bound */
+    /**
+     * The wrapped item's maximum.
+     * \return the wrapped item's upper bound
+     */
     QVariant maxValue() const override;
     /** Resets the wrapped item to its default and notifies when that changed its value. */
     void setDefault() override;
@@ -87,7 +97,10 @@ public:
      * \param flags the flags of every write and revert
      */
     void setWriteFlags(OrvoConfigBase::WriteConfigFlags flags);
-    /** \return the wrapped item's write flags (not virtual, as configGroup()) */
+    /**
+     * How the wrapped item writes.
+     * \return the wrapped item's write flags (not virtual, as configGroup())
+     */
     OrvoConfigBase::WriteConfigFlags writeFlags() const;
     /**
      * Sets the wrapped item's group override (not virtual, as configGroup()).

@@ -66,7 +66,10 @@ public:
      * \param group the group's full name
      */
     void setGroup(const QString &group);
-    /** \return the name of the group the entry lives in (its full name) */
+    /**
+     * The group of the entry.
+     * \return the name of the group the entry lives in (its full name)
+     */
     QString group() const;
 
     /**
@@ -76,6 +79,7 @@ public:
      */
     void setGroup(const OrvoConfigGroup &cg);
     /**
+     * The group the item reads and writes in.
      * \param config the configuration to take the group from
      * \return the group override when it is valid, otherwise the group named group() of
      * \p config
@@ -87,7 +91,10 @@ public:
      * \param key the entry's key
      */
     void setKey(const QString &key);
-    /** \return the entry's key */
+    /**
+     * The key of the entry.
+     * \return the entry's key
+     */
     QString key() const;
 
     /**
@@ -97,7 +104,10 @@ public:
      * \param name the name
      */
     void setName(const QString &name);
-    /** \return the name within the skeleton; empty until the item was added to one */
+    /**
+     * The name the skeleton finds the item by.
+     * \return the name within the skeleton; empty until the item was added to one
+     */
     QString name() const;
 
     /**
@@ -105,21 +115,30 @@ public:
      * \param label the text, translated by the caller
      */
     void setLabel(const QString &label);
-    /** \return the label; empty unless set */
+    /**
+     * The setting's label for user interfaces.
+     * \return the label; empty unless set
+     */
     QString label() const;
     /**
      * Sets the tool tip that a user interface shows for the setting.
      * \param toolTip the text, translated by the caller
      */
     void setToolTip(const QString &toolTip);
-    /** \return the tool tip; empty unless set */
+    /**
+     * The setting's tool tip.
+     * \return the tool tip; empty unless set
+     */
     QString toolTip() const;
     /**
      * Sets the longer "What's This?" help of the setting.
      * \param whatsThis the text, translated by the caller
      */
     void setWhatsThis(const QString &whatsThis);
-    /** \return the "What's This?" help; empty unless set */
+    /**
+     * The setting's longer help.
+     * \return the "What's This?" help; empty unless set
+     */
     QString whatsThis() const;
 
     /**
@@ -128,7 +147,10 @@ public:
      * \param flags the flags; OrvoConfigBase::WriteToFile alone by default
      */
     void setWriteFlags(OrvoConfigBase::WriteConfigFlags flags);
-    /** \return the flags of every write and revert of this item */
+    /**
+     * How the item writes its entry.
+     * \return the flags of every write and revert of this item
+     */
     OrvoConfigBase::WriteConfigFlags writeFlags() const;
 
     /**
@@ -160,15 +182,25 @@ public:
      */
     virtual void setProperty(const QVariant &p) = 0;
     /**
+     * Compares the variable with a variant.
      * \param p the value to compare with, converted to the item's type
      * \return whether the variable equals \p p
      */
     virtual bool isEqual(const QVariant &p) const = 0;
-    /** \return the variable as a variant */
+    /**
+     * The variable's current value.
+     * \return the variable as a variant
+     */
     virtual QVariant property() const = 0;
-    /** \return the lower bound of the value; invalid when the item has none */
+    /**
+     * The smallest value a read gives.
+     * \return the lower bound of the value; invalid when the item has none
+     */
     virtual QVariant minValue() const;
-    /** \return the upper bound of the value; invalid when the item has none */
+    /**
+     * The largest value a read gives.
+     * \return the upper bound of the value; invalid when the item has none
+     */
     virtual QVariant maxValue() const;
     /** Sets the variable to the default; the configuration is not touched. */
     virtual void setDefault() = 0;
@@ -179,15 +211,25 @@ public:
     virtual void swapDefault() = 0;
 
     /**
+     * Whether the administrator locked the entry.
      * \return whether the entry is locked in the configuration (`[$i]`), as found at the
      * last read; true until the entry was first read
      */
     bool isImmutable() const;
-    /** \return whether the variable holds the default */
+    /**
+     * Whether the setting is at its default.
+     * \return whether the variable holds the default
+     */
     bool isDefault() const;
-    /** \return whether the variable changed since it was last read or written */
+    /**
+     * Whether writeConfig() has something to write.
+     * \return whether the variable changed since it was last read or written
+     */
     bool isSaveNeeded() const;
-    /** \return the default as a variant */
+    /**
+     * The setting's default value.
+     * \return the default as a variant
+     */
     QVariant getDefault() const;
 
 protected:
@@ -260,9 +302,15 @@ public:
      * \param v the value
      */
     void setValue(const T &v);
-    /** \return the variable */
+    /**
+     * The bound variable, for changing it.
+     * \return the variable
+     */
     T &value();
-    /** \return the variable */
+    /**
+     * The bound variable.
+     * \return the variable
+     */
     const T &value() const;
 
     /**

@@ -271,7 +271,10 @@ public:
          */
         ItemEnum(const QString &group, const QString &key, int &reference, const QList<Choice> &choices, int defaultValue = 0);
 
-        /** \return the choices, in the order of their indexes */
+        /**
+         * The named values to choose from.
+         * \return the choices, in the order of their indexes
+         */
         QList<Choice> choices() const;
 
         /**
@@ -290,6 +293,7 @@ public:
         void writeConfig(OrvoConfig *config) override;
 
         /**
+         * The text the file holds for a choice.
          * \param name the choice's name, compared exactly
          * \return the text stored for the choice called \p name (its name when its value
          * is empty); \p name itself when no choice has it
@@ -692,9 +696,15 @@ public:
      * which first saves pending changes), then reads every item. */
     void load();
 
-    /** \return whether every variable holds its default (true without items) */
+    /**
+     * Whether every setting is at its default.
+     * \return whether every variable holds its default (true without items)
+     */
     bool isDefaults() const;
-    /** \return whether some variable changed since it was last read or saved */
+    /**
+     * Whether save() has something to write.
+     * \return whether some variable changed since it was last read or saved
+     */
     bool isSaveNeeded() const;
 
     /**
@@ -702,7 +712,10 @@ public:
      * \param group the group's full name
      */
     void setCurrentGroup(const QString &group);
-    /** \return the group of new items; "No Group" until one is set */
+    /**
+     * The group the factories put new items in.
+     * \return the group of new items; "No Group" until one is set
+     */
     QString currentGroup() const;
 
     /**
@@ -760,11 +773,15 @@ public:
     Q_INVOKABLE bool isImmutable(const QString &name) const;
 
     /**
+     * Looks an item up by name.
      * \param name the item's name
      * \return the item called \p name, or null
      */
     OrvoConfigSkeletonItem *findItem(const QString &name) const;
-    /** \return all items, in the order they were added */
+    /**
+     * Every item of the skeleton.
+     * \return all items, in the order they were added
+     */
     OrvoConfigSkeletonItem::List items() const;
 
     /**
@@ -775,11 +792,20 @@ public:
     /** Deletes every item. */
     void clearItems();
 
-    /** \return the configuration the items read and write; null when there is none */
+    /**
+     * The configuration behind the skeleton.
+     * \return the configuration the items read and write; null when there is none
+     */
     OrvoConfig *config();
-    /** \return the configuration the items read and write; null when there is none */
+    /**
+     * The configuration behind the skeleton.
+     * \return the configuration the items read and write; null when there is none
+     */
     const OrvoConfig *config() const;
-    /** \return the shared configuration the items read and write */
+    /**
+     * The configuration behind the skeleton, as a shared pointer.
+     * \return the shared configuration the items read and write
+     */
     QExplicitlySharedDataPointer<OrvoSharedConfig> sharedConfig() const;
     /**
      * Replaces the configuration; nothing is read (call read() or load()).

@@ -57,11 +57,15 @@ public:
      */
     void setProperty(const QVariant &p) override;
     /**
+     * Compares the value with a variant.
      * \param p the value to compare with
      * \return whether the value equals \p p (QVariant equality)
      */
     bool isEqual(const QVariant &p) const override;
-    /** \return the value */
+    /**
+     * The item's current value (not the object's property until saved).
+     * \return the value
+     */
     QVariant property() const override;
     /** Makes the default the value, notifying when that changes it. */
     void setDefault() override;
