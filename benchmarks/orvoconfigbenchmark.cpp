@@ -9,21 +9,35 @@
  *       runs the timed benchmarks; without --data-dir the files are generated into a
  *       temporary directory first
  *   ofw-config-benchmark --generate DIR
- *       writes entries-10000.ini, entries-100000.ini and entries-1000000.ini into DIR
+ *       writes entries-50.ini, entries-10000.ini, entries-100000.ini and
+ *       entries-1000000.ini into DIR
+ *   ofw-config-benchmark --generate-app-start DIR
+ *       writes the files of an application start into DIR (orvobenchprocesses.cpp)
+ *   ofw-config-benchmark --app-start none|orvo|qsettings|gkeyfile|gkeyfile-cascade DIR
+ *       one application start on those files; prints main_us (main() to the last value
+ *       read), work_us (the opens and reads alone) and found (values found of 200)
+ *   ofw-config-benchmark --app-start-rounds N DIR
+ *   ofw-config-benchmark --fresh-parse-rounds N FILE
+ *       start this program N times per reader, in turn, for --app-start or
+ *       --parse-once, and print the spread of whole-process and in-process times and
+ *       of their ratios as key=value lines
  *   ofw-config-benchmark --peak-rss none|orvo|qsettings|gkeyfile FILE
  *       loads FILE once and prints "peak_rss_kb=N" (getrusage ru_maxrss)
  *   ofw-config-benchmark --parse-once orvo|qsettings|gkeyfile FILE
  *       parses FILE once inside ofwbench_parse_<name>, for
- *       valgrind --tool=callgrind --collect-atstart=no --toggle-collect=ofwbench_parse_<name>
+ *       valgrind --tool=callgrind --collect-atstart=no --toggle-collect=ofwbench_parse_<name>,
+ *       and prints main_us and work_us (the parse alone)
  *   ofw-config-benchmark --report EXTRAS.txt RESULTS.json...
  *       prints the comparison table (Markdown): the medians over all runs in the
  *       Google Benchmark JSON files, and the key=value lines of the other modes
  *
- * Every mode runs with its own temporary HOME and XDG directories and with
- * QStandardPaths test mode on, so nothing of the real home is read or written.
+ * Every mode but the application start runs with its own temporary HOME and XDG
+ * directories and with QStandardPaths test mode on, so nothing of the real home is read
+ * or written; the application start reads the directory it is given, as its home.
  * scripts/run-benchmarks.sh drives all of this.
  */
 
+#include "orvobenchprocesses.h"
 #include "testhome.h"
 #include "orvoconfig.h"
 #include "orvoconfiggroup.h"
@@ -54,12 +68,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -67,11 +84,20 @@ constexpr int KeysPerGroup = 100;
 constexpr int Sizes[] = {10000, 100000, 1000000};
 constexpr int LookupSize = 100000;
 constexpr int SaveSize = 100000;
-constexpr int GlobalsSize = 10000;
+// A typical application's own file, for the small save.
+constexpr int SmallSaveSize = 50;
+constexpr int GlobalsSizes[] = {10000, 100000};
 constexpr int SharedOpens = 100;
 
 // The locale every reader runs in; the generated files carry "[de]" variants.
 const char *const BenchLocale = "de_DE";
+
+using Clock = BenchClock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // --- The temporary home ----------------------------------------------------------
 
@@ -203,6 +229,17 @@ QByteArray valueOf(Kind kind, Rng &rng, const QByteArray &home)
     return QByteArray();
 }
 
+// A file smaller than one group is one group of that many keys.
+int groupCount(int entries)
+{
+    return std::max(1, entries / KeysPerGroup);
+}
+
+int keysInGroup(int entries)
+{
+    return std::min(KeysPerGroup, entries);
+}
+
 QString dataFileName(const QString &dir, int entries)
 {
     return dir + QStringLiteral("/entries-%1.ini").arg(entries);
@@ -215,15 +252,15 @@ bool writeDataFile(const QString &path, int entries)
     QByteArray out;
     out.reserve(qsizetype(entries) * 40);
     // No comment line: QSettings reports "#" lines as a format error.
-    const int groups = entries / KeysPerGroup;
+    const int groups = groupCount(entries);
     QList<QByteArray> keys;
-    for (int i = 0; i < KeysPerGroup; ++i) {
+    for (int i = 0; i < keysInGroup(entries); ++i) {
         keys.append(keyName(i));
     }
     for (int g = 0; g < groups; ++g) {
         out += '\n';
         out += '[' + groupName(g) + "]\n";
-        for (int i = 0; i < KeysPerGroup; ++i) {
+        for (int i = 0; i < keys.size(); ++i) {
             out += keys.at(i);
             out += '=';
             out += valueOf(kindOf(i), rng, home);
@@ -240,7 +277,9 @@ bool writeDataFile(const QString &path, int entries)
 bool generateAll(const QString &dir)
 {
     QDir().mkpath(dir);
-    for (const int entries : Sizes) {
+    std::vector<int> sizes(std::begin(Sizes), std::end(Sizes));
+    sizes.push_back(SmallSaveSize);
+    for (const int entries : sizes) {
         if (!writeDataFile(dataFileName(dir, entries), entries)) {
             std::fprintf(stderr, "ofw-config-benchmark: cannot write %s\n", qPrintable(dataFileName(dir, entries)));
             return false;
@@ -296,7 +335,7 @@ QString freshCopy(int entries, const QString &name)
 // Entries plus one group marker per group: what a parse of a generated file must hold.
 size_t expectedMapSize(int entries)
 {
-    return size_t(entries) + size_t(entries / KeysPerGroup);
+    return size_t(entries) + size_t(groupCount(entries));
 }
 
 void parseOrvo(benchmark::State &state, int entries)
@@ -378,12 +417,22 @@ void parseGKeyFile(benchmark::State &state, int entries)
 
 // --- Lookups ---------------------------------------------------------------------
 
-void lookupOrvo(benchmark::State &state, bool asInt)
+// Every group of a generated file, as the peers name them.
+QList<QByteArray> groupNames(int entries)
 {
-    const OrvoConfig config(dataFile(LookupSize), OrvoConfig::SingleFile);
+    QList<QByteArray> names;
+    for (int g = 0; g < groupCount(entries); ++g) {
+        names.append(groupName(g));
+    }
+    return names;
+}
+
+void lookupOrvo(benchmark::State &state, int entries, bool asInt)
+{
+    const OrvoConfig config(dataFile(entries), OrvoConfig::SingleFile);
     std::vector<OrvoConfigGroup> groups;
-    for (int g = 0; g < LookupSize / KeysPerGroup; ++g) {
-        groups.emplace_back(&config, QString::fromUtf8(groupName(g)));
+    for (const QByteArray &name : groupNames(entries)) {
+        groups.emplace_back(&config, QString::fromUtf8(name));
     }
     const QList<QByteArray> &keys = asInt ? lookupKeys().ints : lookupKeys().all;
     for (const OrvoConfigGroup &group : groups) {
@@ -413,13 +462,13 @@ void lookupOrvo(benchmark::State &state, bool asInt)
     state.counters["keys"] = double(groups.size() * size_t(keys.size()));
 }
 
-void lookupQSettings(benchmark::State &state, bool asInt)
+void lookupQSettings(benchmark::State &state, int entries, bool asInt)
 {
-    QSettings settings(dataFile(LookupSize), QSettings::IniFormat);
+    QSettings settings(dataFile(entries), QSettings::IniFormat);
     QStringList fullKeys;
     const QList<QByteArray> &keys = asInt ? lookupKeys().ints : lookupKeys().all;
-    for (int g = 0; g < LookupSize / KeysPerGroup; ++g) {
-        const QString group = QString::fromUtf8(groupName(g)) + QLatin1Char('/');
+    for (const QByteArray &name : groupNames(entries)) {
+        const QString group = QString::fromUtf8(name) + QLatin1Char('/');
         for (const QByteArray &key : keys) {
             fullKeys.append(group + QString::fromUtf8(key));
         }
@@ -445,28 +494,25 @@ void lookupQSettings(benchmark::State &state, bool asInt)
     state.counters["keys"] = double(fullKeys.size());
 }
 
-void lookupGKeyFile(benchmark::State &state, bool asInt)
+void lookupGKeyFile(benchmark::State &state, int entries, bool asInt)
 {
     GKeyFile *file = g_key_file_new();
-    if (!g_key_file_load_from_file(file, QFile::encodeName(dataFile(LookupSize)).constData(), G_KEY_FILE_NONE, nullptr)) {
+    if (!g_key_file_load_from_file(file, QFile::encodeName(dataFile(entries)).constData(), G_KEY_FILE_NONE, nullptr)) {
         g_key_file_free(file);
         state.SkipWithError("GKeyFile could not load the file");
         return;
     }
-    QList<QByteArray> groups;
-    for (int g = 0; g < LookupSize / KeysPerGroup; ++g) {
-        groups.append(groupName(g));
-    }
+    const QList<QByteArray> groups = groupNames(entries);
     const QList<QByteArray> &keys = asInt ? lookupKeys().ints : lookupKeys().all;
     for (auto _ : state) {
         if (asInt) {
-            for (const QByteArray &group : std::as_const(groups)) {
+            for (const QByteArray &group : groups) {
                 for (const QByteArray &key : keys) {
                     benchmark::DoNotOptimize(g_key_file_get_integer(file, group.constData(), key.constData(), nullptr));
                 }
             }
         } else {
-            for (const QByteArray &group : std::as_const(groups)) {
+            for (const QByteArray &group : groups) {
                 for (const QByteArray &key : keys) {
                     gchar *value = g_key_file_get_value(file, group.constData(), key.constData(), nullptr);
                     benchmark::DoNotOptimize(value);
@@ -482,21 +528,21 @@ void lookupGKeyFile(benchmark::State &state, bool asInt)
 // --- Saving ----------------------------------------------------------------------
 
 // The key every save benchmark changes: an int key of a group in the middle of the file.
-QByteArray saveGroup()
+QByteArray saveGroup(int entries)
 {
-    return groupName(SaveSize / KeysPerGroup / 2);
+    return groupName(groupCount(entries) / 2);
 }
 QByteArray saveKey()
 {
     return lookupKeys().ints.at(3);
 }
 
-void saveOrvo(benchmark::State &state)
+void saveOrvo(benchmark::State &state, int entries)
 {
-    const QString path = freshCopy(SaveSize, QStringLiteral("save-orvo.ini"));
+    const QString path = freshCopy(entries, QStringLiteral("save-orvo-%1.ini").arg(entries));
     {
         OrvoConfig config(path, OrvoConfig::SingleFile);
-        OrvoConfigGroup group(&config, QString::fromUtf8(saveGroup()));
+        OrvoConfigGroup group(&config, QString::fromUtf8(saveGroup(entries)));
         const QByteArray key = saveKey();
         int round = 0;
         for (auto _ : state) {
@@ -512,17 +558,17 @@ void saveOrvo(benchmark::State &state)
     QExplicitlySharedDataPointer<OrvoConfigIniBackend> backend(new OrvoConfigIniBackend);
     backend->assignPath(path);
     backend->parseFile(QByteArray(BenchLocale), check, OrvoConfigIniBackend::AllowExpansion, OrvoConfigIniBackend::ReadToLoad);
-    if (check.size() != expectedMapSize(SaveSize)) {
+    if (check.size() != expectedMapSize(entries)) {
         state.SkipWithError("the saved file lost entries");
     }
-    state.counters["entries"] = SaveSize;
+    state.counters["entries"] = entries;
 }
 
-void saveQSettings(benchmark::State &state)
+void saveQSettings(benchmark::State &state, int entries)
 {
-    const QString path = freshCopy(SaveSize, QStringLiteral("save-qsettings.ini"));
+    const QString path = freshCopy(entries, QStringLiteral("save-qsettings-%1.ini").arg(entries));
     QSettings settings(path, QSettings::IniFormat);
-    const QString key = QString::fromUtf8(saveGroup() + '/' + saveKey());
+    const QString key = QString::fromUtf8(saveGroup(entries) + '/' + saveKey());
     int round = 0;
     for (auto _ : state) {
         settings.setValue(key, ++round);
@@ -532,12 +578,12 @@ void saveQSettings(benchmark::State &state)
             break;
         }
     }
-    state.counters["entries"] = SaveSize;
+    state.counters["entries"] = entries;
 }
 
-void saveGKeyFile(benchmark::State &state)
+void saveGKeyFile(benchmark::State &state, int entries)
 {
-    const QByteArray path = QFile::encodeName(freshCopy(SaveSize, QStringLiteral("save-gkeyfile.ini")));
+    const QByteArray path = QFile::encodeName(freshCopy(entries, QStringLiteral("save-gkeyfile-%1.ini").arg(entries)));
     GKeyFile *file = g_key_file_new();
     const auto flags = GKeyFileFlags(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS);
     if (!g_key_file_load_from_file(file, path.constData(), flags, nullptr)) {
@@ -545,7 +591,7 @@ void saveGKeyFile(benchmark::State &state)
         state.SkipWithError("GKeyFile could not load the file");
         return;
     }
-    const QByteArray group = saveGroup();
+    const QByteArray group = saveGroup(entries);
     const QByteArray key = saveKey();
     int round = 0;
     for (auto _ : state) {
@@ -560,81 +606,213 @@ void saveGKeyFile(benchmark::State &state)
         }
     }
     g_key_file_free(file);
-    state.counters["entries"] = SaveSize;
+    state.counters["entries"] = entries;
+}
+
+// The least a durable save can do: write a new file, flush its data, rename it over
+// the old one and flush the directory, so that the rename survives a power cut.
+bool durableReplace(const QByteArray &path, const QByteArray &dir, const QByteArray &contents)
+{
+    const QByteArray temporary = path + ".new";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = ::write(fd, contents.constData(), size_t(contents.size())) == contents.size();
+    ok = ::fdatasync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.constData(), path.constData()) == 0;
+    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = dirFd >= 0 && ::fsync(dirFd) == 0 && ok;
+    if (dirFd >= 0) {
+        ::close(dirFd);
+    }
+    return ok;
+}
+
+void saveFloor(benchmark::State &state, int entries)
+{
+    const QString copy = freshCopy(entries, QStringLiteral("save-floor-%1.ini").arg(entries));
+    QFile file(copy);
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("cannot read the file");
+        return;
+    }
+    const QByteArray contents = file.readAll();
+    file.close();
+    const QByteArray path = QFile::encodeName(copy);
+    const QByteArray dir = QFile::encodeName(QFileInfo(copy).absolutePath());
+    for (auto _ : state) {
+        if (!durableReplace(path, dir, contents)) {
+            state.SkipWithError("the bare write failed");
+            break;
+        }
+    }
+    state.counters["entries"] = entries;
 }
 
 // --- Shared global files ---------------------------------------------------------
 
-// Opens SharedOpens configs with WithGlobals in a new thread (whose cache of parsed
-// global files starts empty) while a GlobalsSize-entry user global file exists: the
-// first open parses the global file, the later ones find it in the thread's cache.
-void sharedGlobals(benchmark::State &state)
+// Opens SharedOpens configs in a new thread (whose caches start empty) while a global
+// file of a given size exists: the first open parses it, the later ones find it in the
+// cache. An opener returns false when what it opened did not see the global file.
+struct OpenSeries {
+    std::vector<double> first;
+    std::vector<double> later;
+};
+
+template<typename Opener>
+bool timeOpens(OpenSeries &series, Opener &opener)
 {
-    const QString configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    QDir().mkpath(configDir);
-    const QString globals = configDir + QStringLiteral("/orvoglobals");
-    if (!QFileInfo::exists(globals) && !QFile::copy(dataFile(GlobalsSize), globals)) {
+    std::vector<double> times;
+    bool sawGlobals = true;
+    std::thread thread([&] {
+        typename Opener::Kept kept;
+        for (int i = 0; i < SharedOpens; ++i) {
+            const auto start = Clock::now();
+            opener.open(kept, i);
+            times.push_back(secondsSince(start) * 1e6);
+        }
+        sawGlobals = opener.sawGlobals(kept);
+    });
+    thread.join();
+    if (!sawGlobals) {
+        return false;
+    }
+    series.first.push_back(times.front());
+    std::vector<double> rest(times.begin() + 1, times.end());
+    series.later.push_back(spreadOf(rest).median);
+    return true;
+}
+
+template<typename Opener>
+void sharedGlobalsSeries(benchmark::State &state, Opener &opener, int entries)
+{
+    if (!opener.prepare(entries)) {
         state.SkipWithError("cannot create the global file");
         return;
     }
-    const QString probeGroup = QString::fromUtf8(groupName(GlobalsSize / KeysPerGroup - 1));
-    const QByteArray probeKey = lookupKeys().all.constLast();
-
-    // One open in a thread of its own first: what the process sets up once (standard
-    // paths, locale, the file in the page cache) is not part of any thread's first open.
-    std::thread([] {
-        OrvoConfig warmUp(QStringLiteral("sharedbenchwarmuprc"), OrvoConfig::WithGlobals);
-    }).join();
-    malloc_trim(0);
-
-    std::vector<double> first;
-    std::vector<double> later;
+    OpenSeries series;
     for (auto _ : state) {
-        std::vector<double> times;
-        bool sawGlobals = true;
-        std::thread thread([&] {
-            std::vector<std::unique_ptr<OrvoConfig>> configs;
-            configs.reserve(SharedOpens);
-            for (int i = 0; i < SharedOpens; ++i) {
-                const QString name = QStringLiteral("sharedbench%1rc").arg(i);
-                const auto start = std::chrono::steady_clock::now();
-                configs.push_back(std::make_unique<OrvoConfig>(name, OrvoConfig::WithGlobals));
-                const auto stop = std::chrono::steady_clock::now();
-                times.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
-            }
-            for (const auto &config : configs) {
-                if (!OrvoConfigGroup(config.get(), probeGroup).hasKey(probeKey.constData())) {
-                    sawGlobals = false;
-                }
-            }
-        });
-        thread.join();
+        state.PauseTiming();
+        opener.beforeSeries();
+        state.ResumeTiming();
+        if (!timeOpens(series, opener)) {
+            state.SkipWithError("a config did not see the global file");
+            break;
+        }
         // The thread's malloc arena goes to the next thread with the freed configs in
         // its free lists; without this the next first open would pay for sorting them.
         state.PauseTiming();
         malloc_trim(0);
         state.ResumeTiming();
-        if (!sawGlobals) {
-            state.SkipWithError("a config did not see the global file");
-            break;
+    }
+    auto mean = [](const std::vector<double> &v) {
+        double sum = 0;
+        for (const double x : v) {
+            sum += x;
         }
-        first.push_back(times.front());
-        std::vector<double> rest(times.begin() + 1, times.end());
-        std::nth_element(rest.begin(), rest.begin() + rest.size() / 2, rest.end());
-        later.push_back(rest[rest.size() / 2]);
+        return v.empty() ? std::nan("") : sum / double(v.size());
+    };
+    state.counters["first_us"] = mean(series.first);
+    state.counters["later_us"] = mean(series.later);
+    state.counters["entries"] = entries;
+}
+
+// The probe every opener reads: the last key of the global file's last group.
+QString probeGroup(int entries)
+{
+    return QString::fromUtf8(groupName(groupCount(entries) - 1));
+}
+
+struct OrvoOpener {
+    using Kept = std::vector<std::unique_ptr<OrvoConfig>>;
+    QString probe;
+    bool prepare(int entries)
+    {
+        const QString configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QDir().mkpath(configDir);
+        const QString globals = configDir + QStringLiteral("/orvoglobals");
+        QFile::remove(globals);
+        if (!QFile::copy(dataFile(entries), globals)) {
+            return false;
+        }
+        probe = probeGroup(entries);
+        // One open in a thread of its own first: what the process sets up once (standard
+        // paths, locale, the file in the page cache) is not part of any thread's first open.
+        std::thread([] {
+            OrvoConfig warmUp(QStringLiteral("sharedbenchwarmuprc"), OrvoConfig::WithGlobals);
+        }).join();
+        malloc_trim(0);
+        return true;
     }
-    if (!first.empty()) {
-        auto mean = [](const std::vector<double> &v) {
-            double sum = 0;
-            for (const double x : v) {
-                sum += x;
-            }
-            return sum / double(v.size());
-        };
-        state.counters["first_us"] = mean(first);
-        state.counters["later_us"] = mean(later);
+    void beforeSeries()
+    {
     }
-    state.counters["entries"] = GlobalsSize;
+    void open(Kept &kept, int i)
+    {
+        kept.push_back(std::make_unique<OrvoConfig>(QStringLiteral("sharedbench%1rc").arg(i), OrvoConfig::WithGlobals));
+    }
+    bool sawGlobals(const Kept &kept) const
+    {
+        const QByteArray key = lookupKeys().all.constLast();
+        return std::all_of(kept.begin(), kept.end(), [&](const std::unique_ptr<OrvoConfig> &config) {
+            return OrvoConfigGroup(config.get(), probe).hasKey(key.constData());
+        });
+    }
+};
+
+// QSettings' counterpart of a global file is the organization's file, its fallback
+// for every application of the organization. QSettings keeps parsed files in a cache
+// of the process, so every series gets a directory of its own, with its own copy, for
+// its first open to be one.
+struct QSettingsOpener {
+    using Kept = std::vector<std::unique_ptr<QSettings>>;
+    int entries = 0;
+    int series = 0;
+    QString probe;
+    bool prepare(int n)
+    {
+        entries = n;
+        probe = probeGroup(n) + QLatin1Char('/') + QString::fromUtf8(lookupKeys().all.constLast());
+        // Warms up QSettings' own set-up, and checks that the copy works.
+        beforeSeries();
+        QSettings warmUp(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("sharedbench"), QStringLiteral("warmup"));
+        return warmUp.contains(probe);
+    }
+    void beforeSeries()
+    {
+        const QString dir = g_dataDir + QStringLiteral("/qsettings-globals-%1/%2").arg(entries).arg(series++);
+        QDir().mkpath(dir);
+        QFile::remove(dir + QStringLiteral("/sharedbench.ini"));
+        QFile::copy(dataFile(entries), dir + QStringLiteral("/sharedbench.ini"));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir);
+    }
+    void open(Kept &kept, int i)
+    {
+        kept.push_back(std::make_unique<QSettings>(QSettings::IniFormat,
+                                                   QSettings::UserScope,
+                                                   QStringLiteral("sharedbench"),
+                                                   QStringLiteral("sharedbench%1rc").arg(i)));
+    }
+    bool sawGlobals(const Kept &kept) const
+    {
+        return std::all_of(kept.begin(), kept.end(), [this](const std::unique_ptr<QSettings> &settings) {
+            return settings->contains(probe);
+        });
+    }
+};
+
+void sharedGlobalsOrvo(benchmark::State &state, int entries)
+{
+    OrvoOpener opener;
+    sharedGlobalsSeries(state, opener, entries);
+}
+
+void sharedGlobalsQSettings(benchmark::State &state, int entries)
+{
+    QSettingsOpener opener;
+    sharedGlobalsSeries(state, opener, entries);
 }
 
 // --- Paired measurements ----------------------------------------------------------
@@ -642,13 +820,6 @@ void sharedGlobals(benchmark::State &state)
 // The targets are ratios. On a busy machine two benchmarks run one after the other see
 // different loads, so each ratio is also measured in one process, the two sides
 // alternating iteration by iteration.
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 double timeParseOrvo(const QString &path, size_t *entries = nullptr)
 {
@@ -750,7 +921,7 @@ void pairSave(benchmark::State &state)
 {
     const QString path = freshCopy(SaveSize, QStringLiteral("pair-save-orvo.ini"));
     OrvoConfig config(path, OrvoConfig::SingleFile);
-    OrvoConfigGroup group(&config, QString::fromUtf8(saveGroup()));
+    OrvoConfigGroup group(&config, QString::fromUtf8(saveGroup(SaveSize)));
     const QByteArray key = saveKey();
     double save = 0;
     double parse = 0;
@@ -838,30 +1009,41 @@ void registerBenchmarks()
 {
     using benchmark::RegisterBenchmark;
     // The 1M parses come last: what they leave in the heap would slow down what follows.
-    auto registerParses = [](int entries) {
+    auto ms = [](benchmark::internal::Benchmark *b) {
+        return b->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    auto registerParses = [&ms](int entries) {
         const std::string n = std::to_string(entries);
-        RegisterBenchmark(("parse/orvo/" + n).c_str(), parseOrvo, entries)->Unit(benchmark::kMillisecond)->UseRealTime();
-        RegisterBenchmark(("parse/qsettings/" + n).c_str(), parseQSettings, entries)->Unit(benchmark::kMillisecond)->UseRealTime();
-        RegisterBenchmark(("parse/gkeyfile/" + n).c_str(), parseGKeyFile, entries)->Unit(benchmark::kMillisecond)->UseRealTime();
+        ms(RegisterBenchmark(("parse/orvo/" + n).c_str(), parseOrvo, entries));
+        ms(RegisterBenchmark(("parse/qsettings/" + n).c_str(), parseQSettings, entries));
+        ms(RegisterBenchmark(("parse/gkeyfile/" + n).c_str(), parseGKeyFile, entries));
     };
     registerParses(Sizes[0]);
     registerParses(Sizes[1]);
     const std::string l = std::to_string(LookupSize);
-    RegisterBenchmark(("construct/orvo/" + l).c_str(), constructOrvo, LookupSize)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark(("lookup-string/orvo/" + l).c_str(), lookupOrvo, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark(("lookup-string/qsettings/" + l).c_str(), lookupQSettings, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark(("lookup-string/gkeyfile/" + l).c_str(), lookupGKeyFile, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark(("lookup-int/orvo/" + l).c_str(), lookupOrvo, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark(("lookup-int/qsettings/" + l).c_str(), lookupQSettings, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark(("lookup-int/gkeyfile/" + l).c_str(), lookupGKeyFile, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-    const std::string s = std::to_string(SaveSize);
-    RegisterBenchmark(("save/orvo/" + s).c_str(), saveOrvo)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark(("save/qsettings/" + s).c_str(), saveQSettings)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark(("save/gkeyfile/" + s).c_str(), saveGKeyFile)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark(("shared-globals/orvo/" + std::to_string(GlobalsSize)).c_str(), sharedGlobals)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(3);
+    ms(RegisterBenchmark(("construct/orvo/" + l).c_str(), constructOrvo, LookupSize));
+    // The string lookups at every size, the int lookups at one.
+    for (const int entries : Sizes) {
+        const std::string n = std::to_string(entries);
+        ms(RegisterBenchmark(("lookup-string/orvo/" + n).c_str(), lookupOrvo, entries, false));
+        ms(RegisterBenchmark(("lookup-string/qsettings/" + n).c_str(), lookupQSettings, entries, false));
+        ms(RegisterBenchmark(("lookup-string/gkeyfile/" + n).c_str(), lookupGKeyFile, entries, false));
+    }
+    ms(RegisterBenchmark(("lookup-int/orvo/" + l).c_str(), lookupOrvo, LookupSize, true));
+    ms(RegisterBenchmark(("lookup-int/qsettings/" + l).c_str(), lookupQSettings, LookupSize, true));
+    ms(RegisterBenchmark(("lookup-int/gkeyfile/" + l).c_str(), lookupGKeyFile, LookupSize, true));
+    for (const int entries : {SaveSize, SmallSaveSize}) {
+        const std::string n = std::to_string(entries);
+        ms(RegisterBenchmark(("save/orvo/" + n).c_str(), saveOrvo, entries));
+        ms(RegisterBenchmark(("save/qsettings/" + n).c_str(), saveQSettings, entries));
+        ms(RegisterBenchmark(("save/gkeyfile/" + n).c_str(), saveGKeyFile, entries));
+    }
+    ms(RegisterBenchmark(("save/floor/" + std::to_string(SmallSaveSize)).c_str(), saveFloor, SmallSaveSize));
+    for (const int entries : GlobalsSizes) {
+        const std::string n = std::to_string(entries);
+        ms(RegisterBenchmark(("shared-globals/orvo/" + n).c_str(), sharedGlobalsOrvo, entries))->Iterations(3);
+        ms(RegisterBenchmark(("shared-globals/qsettings/" + n).c_str(), sharedGlobalsQSettings, entries))->Iterations(3);
+    }
     registerParses(Sizes[2]);
     RegisterBenchmark("pair/parse/100000", pairParse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
     RegisterBenchmark("pair/construct/100000", pairConstruct)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
@@ -938,9 +1120,11 @@ __attribute__((noinline)) int ofwbench_parse_gkeyfile(const char *path)
 
 namespace
 {
-int parseOnce(const QByteArray &mode, const QString &file)
+// Prints the time of the parse alone and since main() began, for the runs in fresh processes.
+int parseOnce(const QByteArray &mode, const QString &file, Clock::time_point mainStart)
 {
     const QByteArray path = QFile::encodeName(file);
+    const auto start = Clock::now();
     int result = 0;
     if (mode == "orvo") {
         result = ofwbench_parse_orvo(path.constData());
@@ -953,6 +1137,8 @@ int parseOnce(const QByteArray &mode, const QString &file)
         std::fprintf(stderr, "ofw-config-benchmark: cannot parse %s with %s\n", qPrintable(file), mode.constData());
         return 1;
     }
+    const double work = microsecondsSince(start);
+    std::printf("main_us=%.1f\nwork_us=%.1f\n", microsecondsSince(mainStart), work);
     return 0;
 }
 
@@ -1014,10 +1200,11 @@ public:
         return true;
     }
 
-    // Median real time of one iteration, in nanoseconds; NaN when missing.
-    double timeNs(const QString &name) const
+    // The real time of one iteration in each run, in nanoseconds, in the order of the
+    // files (round after round).
+    std::vector<double> timesNs(const QString &name) const
     {
-        return median(name, [](const QJsonObject &b) {
+        return values(name, [](const QJsonObject &b) {
             const double t = b.value(QLatin1String("real_time")).toDouble();
             const QString unit = b.value(QLatin1String("time_unit")).toString();
             if (unit == QLatin1String("ms")) {
@@ -1032,44 +1219,65 @@ public:
             return t;
         });
     }
-    double counter(const QString &name, const char *counterName) const
+    std::vector<double> counters(const QString &name, const char *counterName) const
     {
         const QString key = QLatin1String(counterName);
-        return median(name, [&key](const QJsonObject &b) {
+        return values(name, [&key](const QJsonObject &b) {
             return b.contains(key) ? b.value(key).toDouble() : std::nan("");
         });
     }
-    // How many runs a figure is the median of.
-    int runs(const QString &name) const
+    // The time of one iteration divided by a counter (entries, keys), in each run.
+    std::vector<double> perItem(const QString &name, const char *counterName) const
     {
-        return int(m_samples.value(name).size());
+        return divided(timesNs(name), counters(name, counterName));
     }
-    double extra(const char *key) const
+    // Median real time of one iteration, in nanoseconds; NaN when missing.
+    double timeNs(const QString &name) const
     {
-        return m_extras.value(QLatin1String(key), std::nan(""));
+        return spreadOf(timesNs(name)).median;
+    }
+    double counter(const QString &name, const char *counterName) const
+    {
+        return spreadOf(counters(name, counterName)).median;
+    }
+    double extra(const QString &key) const
+    {
+        return m_extras.value(key, std::nan(""));
+    }
+    // A figure the runner of fresh processes printed with its extremes.
+    BenchSpread extraSpread(const QString &key) const
+    {
+        BenchSpread s;
+        s.median = extra(key);
+        s.min = extra(key + QLatin1String("_min"));
+        s.max = extra(key + QLatin1String("_max"));
+        return s;
     }
     const QMap<QString, QString> &errors() const
     {
         return m_errors;
     }
 
+    // Run by run: the rounds went through all benchmarks in turn, so the i-th run of
+    // two benchmarks saw the same moment of the machine.
+    static std::vector<double> divided(const std::vector<double> &a, const std::vector<double> &b)
+    {
+        std::vector<double> out;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            out.push_back(b[i] == 0 ? std::nan("") : a[i] / b[i]);
+        }
+        return out;
+    }
+
 private:
     template<typename F>
-    double median(const QString &name, F value) const
+    std::vector<double> values(const QString &name, F value) const
     {
         std::vector<double> v;
         for (const QJsonObject &b : m_samples.value(name)) {
-            const double x = value(b);
-            if (!std::isnan(x)) {
-                v.push_back(x);
-            }
+            v.push_back(value(b));
         }
-        if (v.empty()) {
-            return std::nan("");
-        }
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+        return v;
     }
 
     QMap<QString, QList<QJsonObject>> m_samples;
@@ -1093,9 +1301,351 @@ QString ratio(double a, double b)
     return QString::number(a / b, 'f', 3);
 }
 
+QString range(const BenchSpread &s, int decimals)
+{
+    if (!s.isValid()) {
+        return QStringLiteral("n/a");
+    }
+    return number(s.min, decimals) + QStringLiteral("–") + number(s.max, decimals);
+}
+
 void printLine(const QString &line)
 {
     std::printf("%s\n", line.toUtf8().constData());
+}
+
+QString sizeLabel(int entries)
+{
+    return entries >= 1000000 ? QStringLiteral("%1M").arg(entries / 1000000)
+        : entries >= 1000     ? QStringLiteral("%1k").arg(entries / 1000)
+                              : QString::number(entries);
+}
+
+// One row of the comparison table: ours, both peers, and the ratios.
+void printRow(const QString &label, double ours, double qs, double gk, int decimals)
+{
+    // Parts that did not run (scripts/run-benchmarks.sh --only) leave no empty rows.
+    if (std::isnan(ours) && std::isnan(qs) && std::isnan(gk)) {
+        return;
+    }
+    printLine(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |")
+                  .arg(label, number(ours, decimals), number(qs, decimals), number(gk, decimals), ratio(ours, qs), ratio(ours, gk)));
+}
+
+void printComparison(const Results &r)
+{
+    auto ms = [](double ns) {
+        return ns / 1e6;
+    };
+    auto perItem = [&r](const QString &name, const char *counterName) {
+        return spreadOf(r.perItem(name, counterName)).median;
+    };
+    // A Google Benchmark figure of the three readers: f(name of each).
+    auto readers = [&](const QString &label, const QString &pattern, int decimals, const std::function<double(const QString &)> &f) {
+        printRow(label, f(pattern.arg(u"orvo")), f(pattern.arg(u"qsettings")), f(pattern.arg(u"gkeyfile")), decimals);
+    };
+    auto time = [&](const QString &name) {
+        return ms(r.timeNs(name));
+    };
+    auto perEntry = [&](const QString &name) {
+        return perItem(name, "entries");
+    };
+    auto perKey = [&](const QString &name) {
+        return perItem(name, "keys");
+    };
+    printLine(QStringLiteral("| Measure | Orvo | QSettings | GKeyFile | Orvo/QSettings | Orvo/GKeyFile |"));
+    printLine(QStringLiteral("|---|---:|---:|---:|---:|---:|"));
+    for (const int entries : Sizes) {
+        readers(QStringLiteral("Parse, %1 entries (ms)").arg(sizeLabel(entries)), QStringLiteral("parse/%1/") + QString::number(entries), 2, time);
+    }
+    for (const int entries : Sizes) {
+        readers(QStringLiteral("Parse per entry, %1 (ns)").arg(sizeLabel(entries)),
+                QStringLiteral("parse/%1/") + QString::number(entries),
+                1,
+                perEntry);
+    }
+    for (const int entries : Sizes) {
+        readers(QStringLiteral("String lookup per key, %1 file (ns)").arg(sizeLabel(entries)),
+                QStringLiteral("lookup-string/%1/") + QString::number(entries),
+                1,
+                perKey);
+    }
+    readers(QStringLiteral("Int lookup per key, 100k file (ns)"), QStringLiteral("lookup-int/%1/") + QString::number(LookupSize), 1, perKey);
+    for (const int entries : {SaveSize, SmallSaveSize}) {
+        readers(QStringLiteral("One-key save, %1 file (ms)").arg(sizeLabel(entries)), QStringLiteral("save/%1/") + QString::number(entries), 2, time);
+    }
+    for (const int entries : GlobalsSizes) {
+        const QString orvo = QStringLiteral("shared-globals/orvo/%1").arg(entries);
+        const QString qs = QStringLiteral("shared-globals/qsettings/%1").arg(entries);
+        printRow(QStringLiteral("Open with a %1 global file: first (µs)").arg(sizeLabel(entries)),
+                 r.counter(orvo, "first_us"),
+                 r.counter(qs, "first_us"),
+                 std::nan(""),
+                 0);
+        printRow(QStringLiteral("Open with a %1 global file: later, median (µs)").arg(sizeLabel(entries)),
+                 r.counter(orvo, "later_us"),
+                 r.counter(qs, "later_us"),
+                 std::nan(""),
+                 1);
+    }
+    auto app = [&r](const char *reader, const char *figure) {
+        return r.extra(QStringLiteral("appstart_%1_%2").arg(QLatin1String(reader), QLatin1String(figure))) / 1000;
+    };
+    for (const char *figure : {"main_us", "work_us", "process_us", "process_net_us"}) {
+        static const QMap<QByteArray, QString> labels = {
+            {"main_us", QStringLiteral("App start: main() to the last value read (ms)")},
+            {"work_us", QStringLiteral("App start: the opens and reads alone (ms)")},
+            {"process_us", QStringLiteral("App start: whole process (ms)")},
+            {"process_net_us", QStringLiteral("App start: whole process less one that reads nothing (ms)")},
+        };
+        printRow(labels.value(figure), app("orvo", figure), app("qsettings", figure), app("gkeyfile", figure), 2);
+    }
+    printRow(QStringLiteral("App start, GKeyFile loading every copy: main() to the last value (ms)"),
+             app("orvo", "main_us"),
+             std::nan(""),
+             app("gkeyfile-cascade", "main_us"),
+             2);
+    auto perConfig = [&r](const char *reader) {
+        return (r.extra(QStringLiteral("syscalls_%1").arg(QLatin1String(reader))) - r.extra(QStringLiteral("syscalls_none"))) / AppStartConfigs;
+    };
+    printRow(QStringLiteral("System calls per config opened with its cascade (strace)"),
+             perConfig("orvo"),
+             perConfig("qsettings"),
+             perConfig("gkeyfile"),
+             1);
+    printRow(QStringLiteral("System calls per config, GKeyFile loading every copy"),
+             perConfig("orvo"),
+             std::nan(""),
+             perConfig("gkeyfile-cascade"),
+             1);
+    auto ir = [&r](const char *key) {
+        return r.extra(QStringLiteral("ir_%1").arg(QLatin1String(key)));
+    };
+    printRow(QStringLiteral("App start instructions, thousands (callgrind)"),
+             ir("appstart_orvo") / 1000,
+             ir("appstart_qsettings") / 1000,
+             ir("appstart_gkeyfile") / 1000,
+             0);
+    auto fresh = [&r](const char *reader, const char *figure) {
+        return r.extra(QStringLiteral("fresh_parse_%1_%2").arg(QLatin1String(reader), QLatin1String(figure))) / 1000;
+    };
+    printRow(QStringLiteral("Parse 1M in a fresh process: in the process (ms)"),
+             fresh("orvo", "main_us"),
+             std::nan(""),
+             fresh("gkeyfile", "main_us"),
+             1);
+    printRow(QStringLiteral("Parse 1M in a fresh process: whole process (ms)"),
+             fresh("orvo", "process_us"),
+             std::nan(""),
+             fresh("gkeyfile", "process_us"),
+             1);
+    printRow(QStringLiteral("Peak RSS after loading 1M entries (MiB)"),
+             r.extra(QStringLiteral("rss_orvo_kb")) / 1024,
+             r.extra(QStringLiteral("rss_qsettings_kb")) / 1024,
+             r.extra(QStringLiteral("rss_gkeyfile_kb")) / 1024,
+             1);
+    printRow(QStringLiteral("Parse instructions per entry, 100k (callgrind)"),
+             ir("orvo") / 100000,
+             ir("qsettings") / 100000,
+             ir("gkeyfile") / 100000,
+             0);
+    printLine(QString());
+}
+
+// One row of Orvo's own figures; none for a part that did not run.
+void printOrvoRow(const QString &label, double value, int decimals, const QString &ratioText = QString())
+{
+    if (!std::isnan(value)) {
+        printLine(QStringLiteral("| %1 | %2 | %3 |").arg(label, number(value, decimals), ratioText));
+    }
+}
+
+void printOrvoOnly(const Results &r)
+{
+    const double parse100k = r.timeNs(QStringLiteral("parse/orvo/100000"));
+    const double construct = r.timeNs(QStringLiteral("construct/orvo/%1").arg(LookupSize));
+    printLine(QStringLiteral("| Orvo only | Value | Ratio |"));
+    printLine(QStringLiteral("|---|---:|---:|"));
+    printOrvoRow(QStringLiteral("OrvoConfig construction (SingleFile), 100k (ms) / bare parse"), construct / 1e6, 2, ratio(construct, parse100k));
+    const double smallSave = r.timeNs(QStringLiteral("save/orvo/%1").arg(SmallSaveSize));
+    const double floor = r.timeNs(QStringLiteral("save/floor/%1").arg(SmallSaveSize));
+    printOrvoRow(QStringLiteral("One-key save, 50 (ms) / bare write, fdatasync, rename, fsync of the directory (%1 ms)").arg(number(floor / 1e6, 2)),
+                 smallSave / 1e6,
+                 2,
+                 ratio(smallSave, floor));
+    for (const int entries : GlobalsSizes) {
+        const QString name = QStringLiteral("shared-globals/orvo/%1").arg(entries);
+        const double first = r.counter(name, "first_us");
+        const double later = r.counter(name, "later_us");
+        printOrvoRow(QStringLiteral("Shared global files (%1): later open, median (µs) / first").arg(sizeLabel(entries)),
+                     later,
+                     0,
+                     ratio(later, first));
+    }
+    printOrvoRow(QStringLiteral("Peak RSS of a process that loads nothing (MiB)"), r.extra(QStringLiteral("rss_none_kb")) / 1024, 1);
+    printOrvoRow(QStringLiteral("System calls of a process that opens nothing"), r.extra(QStringLiteral("syscalls_none")), 0);
+    // A faster start that reads less is no faster start.
+    printOrvoRow(QStringLiteral("App start: values found of %1 (QSettings %2, GKeyFile first copy %3, every copy %4)")
+                     .arg(QString::number(AppStartConfigs * AppStartReadsPerConfig),
+                          number(r.extra(QStringLiteral("appstart_qsettings_found")), 0),
+                          number(r.extra(QStringLiteral("appstart_gkeyfile_found")), 0),
+                          number(r.extra(QStringLiteral("appstart_gkeyfile-cascade_found")), 0)),
+                 r.extra(QStringLiteral("appstart_orvo_found")),
+                 0);
+    printLine(QString());
+}
+
+// A target: the figure that decides it, its spread, and how it was measured.
+struct Target {
+    QString label;
+    QString now;
+    double limit;
+    BenchSpread value;
+    QString by;
+};
+
+BenchSpread single(double v)
+{
+    BenchSpread s;
+    s.median = s.min = s.max = v;
+    return s;
+}
+
+// The target table. Ratios against a peer go by the runs of separate processes, round
+// by round; Orvo against itself by the paired figure (both sides alternating in one
+// process); the parse targets by the callgrind counts, which do not move with the load
+// of the machine; the application start by the time from main() to the last value read.
+void printTargets(const Results &r)
+{
+    auto perRound = [&r](const QString &a, const QString &b, const char *counterName = nullptr) {
+        if (counterName) {
+            return spreadOf(Results::divided(r.counters(a, counterName), r.counters(b, counterName)));
+        }
+        return spreadOf(Results::divided(r.timesNs(a), r.timesNs(b)));
+    };
+    auto perRoundPerItem = [&r](const QString &a, const QString &b, const char *counterName) {
+        return spreadOf(Results::divided(r.perItem(a, counterName), r.perItem(b, counterName)));
+    };
+    auto paired = [&r](const char *name, const char *counterName = "ratio") {
+        return spreadOf(r.counters(QLatin1String(name), counterName));
+    };
+    auto instructions = [&r](const char *a, const char *b) {
+        return single(r.extra(QLatin1String(a)) / r.extra(QLatin1String(b)));
+    };
+    const QString perRoundBy = QStringLiteral("per round");
+    const QString inProcess = QStringLiteral("in the process, per round");
+    const double syscalls = (r.extra(QStringLiteral("syscalls_orvo")) - r.extra(QStringLiteral("syscalls_none"))) / AppStartConfigs;
+    const QString l = QString::number(LookupSize);
+    const QString s = QString::number(SaveSize);
+    const QString small = QString::number(SmallSaveSize);
+    const QString g = QString::number(GlobalsSizes[0]);
+    const Target targets[] = {
+        {QStringLiteral("App start (20 configs, 11 system copies, global files), fresh process, Orvo / QSettings"),
+         QStringLiteral("1.16–1.42"),
+         0.7,
+         r.extraSpread(QStringLiteral("appstart_ratio_qsettings_main_us")),
+         inProcess},
+        {QStringLiteral("App start, Orvo / GKeyFile"),
+         QStringLiteral("2.2–2.5"),
+         1.25,
+         r.extraSpread(QStringLiteral("appstart_ratio_gkeyfile_main_us")),
+         inProcess},
+        {QStringLiteral("System calls per config opened with its cascade"),
+         QStringLiteral("≈ 49"),
+         15,
+         single(syscalls),
+         QStringLiteral("strace -f -c")},
+        {QStringLiteral("Later open with a 10k-entry global file, Orvo / QSettings"),
+         QStringLiteral("14"),
+         1.0,
+         perRound(QLatin1String("shared-globals/orvo/") + g, QLatin1String("shared-globals/qsettings/") + g, "later_us"),
+         perRoundBy},
+        {QStringLiteral("String lookup at 100k, Orvo / GKeyFile"),
+         QStringLiteral("1.3–2.2"),
+         1.0,
+         perRoundPerItem(QLatin1String("lookup-string/orvo/") + l, QLatin1String("lookup-string/gkeyfile/") + l, "keys"),
+         perRoundBy},
+        {QStringLiteral("Small save (50 entries), Orvo / QSettings, with the directory synced after the rename"),
+         QStringLiteral("0.96–1.03"),
+         0.9,
+         perRound(QLatin1String("save/orvo/") + small, QLatin1String("save/qsettings/") + small),
+         perRoundBy},
+        {QStringLiteral("Parse 1M in a fresh process, Orvo / GKeyFile"),
+         QStringLiteral("1.17–1.25"),
+         1.0,
+         r.extraSpread(QStringLiteral("fresh_parse_ratio_gkeyfile_main_us")),
+         inProcess},
+        {QStringLiteral("Parse 100k, Orvo / GKeyFile"),
+         QStringLiteral("0.6–0.7"),
+         1.0,
+         instructions("ir_orvo", "ir_gkeyfile"),
+         QStringLiteral("instructions")},
+        {QStringLiteral("Parse 100k, Orvo / QSettings"),
+         QStringLiteral("0.16–0.19"),
+         0.25,
+         instructions("ir_orvo", "ir_qsettings"),
+         QStringLiteral("instructions")},
+        {QStringLiteral("OrvoConfig construction / bare parse (100k)"),
+         QStringLiteral("—"),
+         1.1,
+         paired("pair/construct/100000"),
+         QStringLiteral("paired")},
+        {QStringLiteral("String lookup at 100k, Orvo / QSettings::value"),
+         QStringLiteral("0.49–0.78"),
+         1.0 / 3.0,
+         perRoundPerItem(QLatin1String("lookup-string/orvo/") + l, QLatin1String("lookup-string/qsettings/") + l, "keys"),
+         perRoundBy},
+        {QStringLiteral("One-key save / parse (100k)"), QStringLiteral("—"), 2.5, paired("pair/save/100000"), QStringLiteral("paired")},
+        {QStringLiteral("Shared global files (10k): later open / first open"),
+         QStringLiteral("—"),
+         0.2,
+         spreadOf(Results::divided(r.counters(QLatin1String("shared-globals/orvo/") + g, "later_us"),
+                                   r.counters(QLatin1String("shared-globals/orvo/") + g, "first_us"))),
+         perRoundBy},
+        {QStringLiteral("Parse per entry: 1M / 10k"), QStringLiteral("—"), 1.5, paired("pair/scaling/1000000"), QStringLiteral("paired")},
+        {QStringLiteral("Peak RSS 1M, Orvo / QSettings"),
+         QStringLiteral("≈ 0.5"),
+         1.0,
+         single(r.extra(QStringLiteral("rss_orvo_kb")) / r.extra(QStringLiteral("rss_qsettings_kb"))),
+         QStringLiteral("median of 3")},
+    };
+    printLine(QStringLiteral("| Measure | Now | Target | Median | Min–max | Measured | Met |"));
+    printLine(QStringLiteral("|---|---:|---:|---:|---:|---|---|"));
+    QStringList notMeasured;
+    for (const Target &t : targets) {
+        if (!t.value.isValid()) {
+            notMeasured.append(t.label);
+            continue;
+        }
+        const int decimals = t.limit >= 10 ? 1 : 3;
+        const QString met = t.value.median <= t.limit ? QStringLiteral("yes") : QStringLiteral("NO");
+        printLine(QStringLiteral("| %1 | %2 | ≤ %3 | %4 | %5 | %6 | %7 |")
+                      .arg(t.label,
+                           t.now,
+                           QString::number(t.limit, 'f', t.limit >= 10 ? 0 : 3),
+                           number(t.value.median, decimals),
+                           range(t.value, decimals),
+                           t.by,
+                           met));
+    }
+    printLine(QString());
+    if (!notMeasured.isEmpty()) {
+        printLine(QStringLiteral("Not measured in this run: %1.\n").arg(notMeasured.join(QStringLiteral("; "))));
+    }
+    printLine(
+        QStringLiteral("\"Now\" is the figure before this round of work. \"Per round\" divides, round by round, the runs of two benchmarks "
+                       "that ran in processes of their own one after the other; \"in the process\" divides the time from main() to the "
+                       "end of the work in fresh processes started in turn; \"paired\" is the ratio measured in one process with both "
+                       "sides alternating; \"instructions\" divides the callgrind counts. \"Met\" goes by the median."));
+    const BenchSpread pairedParse = paired("pair/parse/100000", "ratio_gkeyfile");
+    if (!pairedParse.isValid()) {
+        return;
+    }
+    printLine(QStringLiteral("Paired figures for the ratios against a peer (alternating libraries disturb each other's heap and caches): "
+                             "parse 100k / GKeyFile %1, / QSettings %2; string lookup / QSettings %3.")
+                  .arg(number(pairedParse.median, 3),
+                       number(paired("pair/parse/100000", "ratio_qsettings").median, 3),
+                       number(paired("pair/lookup-string/100000").median, 3)));
 }
 
 int report(const QString &extrasFile, const QStringList &jsonFiles)
@@ -1105,144 +1655,9 @@ int report(const QString &extrasFile, const QStringList &jsonFiles)
         std::fprintf(stderr, "ofw-config-benchmark: cannot read the results\n");
         return 1;
     }
-    auto row = [](const QString &label, double ours, double qs, double gk, int decimals) {
-        printLine(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |")
-                      .arg(label, number(ours, decimals), number(qs, decimals), number(gk, decimals), ratio(ours, qs), ratio(ours, gk)));
-    };
-    auto ms = [](double ns) {
-        return ns / 1e6;
-    };
-    auto perItem = [&r](const QString &name, const char *counterName) {
-        return r.timeNs(name) / r.counter(name, counterName);
-    };
-
-    printLine(QStringLiteral("| Measure | Orvo | QSettings | GKeyFile | Orvo/QSettings | Orvo/GKeyFile |"));
-    printLine(QStringLiteral("|---|---:|---:|---:|---:|---:|"));
-    const QString sizeLabel[] = {QStringLiteral("10k"), QStringLiteral("100k"), QStringLiteral("1M")};
-    for (int i = 0; i < 3; ++i) {
-        const QString n = QString::number(Sizes[i]);
-        row(QStringLiteral("Parse, %1 entries (ms)").arg(sizeLabel[i]),
-            ms(r.timeNs(QLatin1String("parse/orvo/") + n)),
-            ms(r.timeNs(QLatin1String("parse/qsettings/") + n)),
-            ms(r.timeNs(QLatin1String("parse/gkeyfile/") + n)),
-            2);
-    }
-    for (int i = 0; i < 3; ++i) {
-        const QString n = QString::number(Sizes[i]);
-        row(QStringLiteral("Parse per entry, %1 (ns)").arg(sizeLabel[i]),
-            perItem(QLatin1String("parse/orvo/") + n, "entries"),
-            perItem(QLatin1String("parse/qsettings/") + n, "entries"),
-            perItem(QLatin1String("parse/gkeyfile/") + n, "entries"),
-            1);
-    }
-    const QString l = QString::number(LookupSize);
-    row(QStringLiteral("String lookup per key, 100k file (ns)"),
-        perItem(QLatin1String("lookup-string/orvo/") + l, "keys"),
-        perItem(QLatin1String("lookup-string/qsettings/") + l, "keys"),
-        perItem(QLatin1String("lookup-string/gkeyfile/") + l, "keys"),
-        1);
-    row(QStringLiteral("Int lookup per key, 100k file (ns)"),
-        perItem(QLatin1String("lookup-int/orvo/") + l, "keys"),
-        perItem(QLatin1String("lookup-int/qsettings/") + l, "keys"),
-        perItem(QLatin1String("lookup-int/gkeyfile/") + l, "keys"),
-        1);
-    const QString s = QString::number(SaveSize);
-    row(QStringLiteral("One-key save, 100k file (ms)"),
-        ms(r.timeNs(QLatin1String("save/orvo/") + s)),
-        ms(r.timeNs(QLatin1String("save/qsettings/") + s)),
-        ms(r.timeNs(QLatin1String("save/gkeyfile/") + s)),
-        2);
-    row(QStringLiteral("Peak RSS after loading 1M entries (MiB)"),
-        r.extra("rss_orvo_kb") / 1024,
-        r.extra("rss_qsettings_kb") / 1024,
-        r.extra("rss_gkeyfile_kb") / 1024,
-        1);
-    row(QStringLiteral("Parse instructions per entry, 100k (callgrind)"),
-        r.extra("ir_orvo") / 100000,
-        r.extra("ir_qsettings") / 100000,
-        r.extra("ir_gkeyfile") / 100000,
-        0);
-    printLine(QString());
-
-    const double parse100k = r.timeNs(QLatin1String("parse/orvo/100000"));
-    const double construct = r.timeNs(QLatin1String("construct/orvo/") + l);
-    const QString g = QString::number(GlobalsSize);
-    const double firstOpen = r.counter(QLatin1String("shared-globals/orvo/") + g, "first_us");
-    const double laterOpen = r.counter(QLatin1String("shared-globals/orvo/") + g, "later_us");
-    printLine(QStringLiteral("| Orvo only | Value | Ratio |"));
-    printLine(QStringLiteral("|---|---:|---:|"));
-    printLine(QStringLiteral("| OrvoConfig construction (SingleFile), 100k (ms) / bare parse | %1 | %2 |").arg(number(ms(construct), 2), ratio(construct, parse100k)));
-    printLine(QStringLiteral("| Shared global files (10k): first open (µs) | %1 | |").arg(number(firstOpen, 0)));
-    printLine(QStringLiteral("| Shared global files (10k): later open, median (µs) / first | %1 | %2 |").arg(number(laterOpen, 0), ratio(laterOpen, firstOpen)));
-    printLine(QStringLiteral("| Peak RSS of a process that loads nothing (MiB) | %1 | |").arg(number(r.extra("rss_none_kb") / 1024, 1)));
-    printLine(QString());
-
-    // Pairing in one process removes the drift of the machine's load between the two
-    // sides, but two libraries alternating also disturb each other's heap and caches.
-    // Ratios of Orvo against itself therefore go by the paired figure, ratios against a
-    // peer by the medians of the separate benchmarks.
-    // The instruction counts of callgrind decide the parse targets where they exist:
-    // unlike the timings they do not move with the load of the machine.
-    struct Target {
-        QString label;
-        double fromTable;
-        double paired;
-        double limit;
-        bool pairedDecides;
-        double instructions = std::nan("");
-    };
-    const double perEntry10k = perItem(QStringLiteral("parse/orvo/10000"), "entries");
-    const double perEntry1M = perItem(QStringLiteral("parse/orvo/1000000"), "entries");
-    auto paired = [&r](const char *name, const char *counterName = "ratio") {
-        return r.counter(QLatin1String(name), counterName);
-    };
-    const Target targets[] = {
-        {QStringLiteral("Parse 100k: Orvo / GKeyFile"),
-         parse100k / r.timeNs(QStringLiteral("parse/gkeyfile/100000")),
-         paired("pair/parse/100000", "ratio_gkeyfile"),
-         1.0,
-         false,
-         r.extra("ir_orvo") / r.extra("ir_gkeyfile")},
-        {QStringLiteral("Parse 100k: Orvo / QSettings"),
-         parse100k / r.timeNs(QStringLiteral("parse/qsettings/100000")),
-         paired("pair/parse/100000", "ratio_qsettings"),
-         0.25,
-         false,
-         r.extra("ir_orvo") / r.extra("ir_qsettings")},
-        {QStringLiteral("OrvoConfig construction / bare parse (100k)"), construct / parse100k, paired("pair/construct/100000"), 1.1, true},
-        {QStringLiteral("String lookup: Orvo / QSettings::value"),
-         perItem(QLatin1String("lookup-string/orvo/") + l, "keys") / perItem(QLatin1String("lookup-string/qsettings/") + l, "keys"),
-         paired("pair/lookup-string/100000"),
-         1.0 / 3.0,
-         false},
-        {QStringLiteral("One-key save / parse (100k)"), r.timeNs(QLatin1String("save/orvo/") + s) / parse100k, paired("pair/save/100000"), 2.5, true},
-        {QStringLiteral("Shared global files: later open / first open"), laterOpen / firstOpen, laterOpen / firstOpen, 0.2, true},
-        {QStringLiteral("Parse per entry: 1M / 10k"), perEntry1M / perEntry10k, paired("pair/scaling/1000000"), 1.5, true},
-        {QStringLiteral("Peak RSS 1M: Orvo / QSettings"),
-         r.extra("rss_orvo_kb") / r.extra("rss_qsettings_kb"),
-         r.extra("rss_orvo_kb") / r.extra("rss_qsettings_kb"),
-         1.0,
-         false},
-    };
-    printLine(QStringLiteral("| Target | Limit | From the table | Paired | Instructions | Met |"));
-    printLine(QStringLiteral("|---|---:|---:|---:|---:|---|"));
-    for (const Target &t : targets) {
-        double decisive = t.fromTable;
-        if (!std::isnan(t.instructions)) {
-            decisive = t.instructions;
-        } else if (t.pairedDecides && !std::isnan(t.paired)) {
-            decisive = t.paired;
-        }
-        const QString met = std::isnan(decisive) ? QStringLiteral("not measured") : (decisive <= t.limit ? QStringLiteral("yes") : QStringLiteral("NO"));
-        printLine(QStringLiteral("| %1 | ≤ %2 | %3 | %4 | %5 | %6 |")
-                      .arg(t.label, QString::number(t.limit, 'f', 3), number(t.fromTable, 3), number(t.paired, 3), number(t.instructions, 3), met));
-    }
-    printLine(QString());
-    printLine(QStringLiteral("\"From the table\" divides medians of benchmarks that ran one after the other, each in its own process; \"Paired\" is "
-                             "the median over the rounds of the ratio measured in one process with both sides alternating; \"Instructions\" "
-                             "divides the callgrind counts. \"Met\" goes by the instruction counts for the parse (repeatable on a busy machine), "
-                             "by the paired figure for Orvo against itself, and by the table for the other ratios against a peer "
-                             "(alternating libraries disturb each other's heap and caches)."));
+    printComparison(r);
+    printOrvoOnly(r);
+    printTargets(r);
     for (auto it = r.errors().cbegin(); it != r.errors().cend(); ++it) {
         printLine(QStringLiteral("\nerror in %1: %2").arg(it.key(), it.value()));
     }
@@ -1256,6 +1671,10 @@ int usage()
                  "       ofw-config-benchmark --generate DIR\n"
                  "       ofw-config-benchmark --peak-rss none|orvo|qsettings|gkeyfile FILE\n"
                  "       ofw-config-benchmark --parse-once orvo|qsettings|gkeyfile FILE\n"
+                 "       ofw-config-benchmark --generate-app-start DIR\n"
+                 "       ofw-config-benchmark --app-start none|orvo|qsettings|gkeyfile|gkeyfile-cascade DIR\n"
+                 "       ofw-config-benchmark --app-start-rounds N DIR\n"
+                 "       ofw-config-benchmark --fresh-parse-rounds N FILE\n"
                  "       ofw-config-benchmark --report EXTRAS.txt RESULTS.json...\n");
     return 2;
 }
@@ -1263,6 +1682,30 @@ int usage()
 
 int main(int argc, char **argv)
 {
+    const auto mainStart = Clock::now();
+    // An application start reads the files of the directory given, in the environment
+    // of a desktop session, without the temporary home of the other modes.
+    if (argc >= 2 && std::strcmp(argv[1], "--app-start") == 0) {
+        if (argc != 4) {
+            return usage();
+        }
+        return appStart(argv[2], QFile::decodeName(argv[3]), mainStart);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--generate-app-start") == 0) {
+        if (!writeAppStartFixture(QFile::decodeName(argv[2]))) {
+            std::fprintf(stderr, "ofw-config-benchmark: cannot write the application-start files into %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    if (argc >= 2 && (std::strcmp(argv[1], "--app-start-rounds") == 0 || std::strcmp(argv[1], "--fresh-parse-rounds") == 0)) {
+        const int rounds = argc == 4 ? std::atoi(argv[2]) : 0;
+        if (rounds <= 0) {
+            return usage();
+        }
+        const QString path = QFile::decodeName(argv[3]);
+        return std::strcmp(argv[1], "--app-start-rounds") == 0 ? appStartRounds(rounds, path) : freshParseRounds(rounds, path);
+    }
     BenchHome home;
     if (!home.isValid()) {
         std::fprintf(stderr, "ofw-config-benchmark: cannot create a temporary home\n");
@@ -1285,10 +1728,10 @@ int main(int argc, char **argv)
         const QByteArray mode(argv[2]);
         const QString file = QFile::decodeName(argv[3]);
         QCoreApplication app(argc, argv);
-        return rss ? peakRss(mode, file) : parseOnce(mode, file);
+        return rss ? peakRss(mode, file) : parseOnce(mode, file, mainStart);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--report") == 0) {
-        if (argc < 4) {
+        if (argc < 3) {
             return usage();
         }
         QStringList jsonFiles;
