@@ -165,22 +165,15 @@ OrvoConfigPrivate::OrvoConfigPrivate(OrvoConfig::OpenFlags flags, QStandardPaths
     m_locale = QLocale().name();
 
     GlobalFiles *g = globalFiles();
-    bool useEtc;
-    {
-        QMutexLocker locker(&g->mutex);
-        if (!g->etcDecided) {
-            g->etcDecided = true;
-            g->useEtc = !qEnvironmentVariableIsSet("ORVO_SKIP_ORVORC");
-        }
-        useEtc = g->useEtc;
+    QMutexLocker locker(&g->mutex);
+    if (!g->etcDecided) {
+        // Once for the process: a system file that was not there (or not readable) when
+        // the first config was made stays out, and one that was stays in.
+        g->etcDecided = true;
+        g->useEtc = !qEnvironmentVariableIsSet("ORVO_SKIP_ORVORC") && QFileInfo(QStringLiteral("/etc/orvo5rc")).isReadable();
     }
-    if (useEtc) {
+    if (g->useEtc) {
         m_etcConfigPath = QStringLiteral("/etc/orvo5rc");
-        if (!QFileInfo(m_etcConfigPath).isReadable()) {
-            m_etcConfigPath.clear();
-            QMutexLocker locker(&g->mutex);
-            g->useEtc = false;
-        }
     }
 }
 
@@ -395,6 +388,9 @@ const OrvoEntry *OrvoConfigPrivate::findEntry(const QString &group, QAnyStringVi
 
 bool OrvoConfigPrivate::putEntry(const QString &group, const QByteArray &key, const QByteArray &value, OrvoEntryMap::SetOptions options)
 {
+    if (options & OrvoEntryMap::SetImmutable) {
+        forgetGroupLocks();
+    }
     const bool changed = m_entryMap.put(group, key, value, options);
     if (changed) {
         m_dirty = true;
@@ -459,6 +455,8 @@ void OrvoConfigPrivate::copyGroupEntries(const QString &source,
         return true;
     });
 
+    // The copies carry the markers' locks along.
+    target->forgetGroupLocks();
     for (const auto &copy : copies) {
         if (target->isLockedAgainstCopy(copy.first)) {
             continue;
@@ -489,6 +487,22 @@ bool OrvoConfigPrivate::isLockedAgainstCopy(const OrvoEntryKey &key) const
     const OrvoEntryMap::LookupFlags flags = key.isDefault ? OrvoEntryMap::LookupDefault : OrvoEntryMap::LookupNone;
     return m_entryMap.hasOption(key.group, QByteArrayView(key.key), flags | OrvoEntryMap::LookupLocalized, OrvoEntryMap::SetImmutable)
         || m_entryMap.hasOption(key.group, QByteArrayView(key.key), flags, OrvoEntryMap::SetImmutable);
+}
+
+bool OrvoConfigPrivate::isGroupLocked(const QString &group) const
+{
+    // A program asks about few groups; one that asks about many starts afresh now and then.
+    constexpr qsizetype maxRemembered = 256;
+    const auto known = m_groupLocks.constFind(group);
+    if (known != m_groupLocks.cend()) {
+        return *known;
+    }
+    const bool locked = m_entryMap.hasOption(group, QAnyStringView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
+    if (m_groupLocks.size() >= maxRemembered) {
+        m_groupLocks.clear();
+    }
+    m_groupLocks.insert(group, locked);
+    return locked;
 }
 
 bool OrvoConfigPrivate::hasLocks() const
@@ -528,6 +542,7 @@ void OrvoConfigPrivate::takeEntriesKeepingLocks(const OrvoEntryMap &source, bool
         merged.assign(e.first, entry);
     }
     m_entryMap = std::move(merged);
+    forgetGroupLocks();
 }
 
 QStringList OrvoConfigPrivate::cascadeFiles() const
@@ -538,10 +553,10 @@ QStringList OrvoConfigPrivate::cascadeFiles() const
     } else if (m_isGlobalFile) {
         files = globalFileList();
     } else if (!isAbsoluteName(m_fileName)) {
+        // Resolved by the backends that read them.
         const QStringList found = OrvoStandardPaths::locateAll(m_resourceType, m_fileName);
         for (const QString &file : found) {
-            const QString canonical = QFileInfo(file).canonicalFilePath();
-            files.prepend(canonical.isEmpty() ? file : canonical);
+            files.prepend(file);
         }
         const QString resource = QLatin1String(":/orvoconfig/") + m_fileName;
         if (QFile::exists(resource)) {
@@ -638,18 +653,23 @@ void OrvoConfigPrivate::parseConfigFiles(const FileRead &afterFile)
         }
         // Compared as resolved too: the global file list names the user's global file by
         // a path that may lead there through a link, and the own entries are no defaults.
+        // A path that leads to its file without links is resolved already: it is read
+        // at once, and only one through a link is resolved first.
+        constexpr OrvoConfigIniBackend::ReadFlags defaultFlags = OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion;
         QExplicitlySharedDataPointer<OrvoConfigIniBackend> reader;
+        auto result = OrvoConfigIniBackend::ReadOk;
         bool own = file == ownPath;
         if (!own) {
             reader.reset(new OrvoConfigIniBackend);
-            reader->assignPath(file);
-            own = reader->path() == ownPath;
+            if (!reader->parseLinkFreeFile(file, localeBytes, m_entryMap, defaultFlags, &result)) {
+                reader->assignPath(file);
+                own = reader->path() == ownPath;
+                if (!own) {
+                    result = reader->parseFile(localeBytes, m_entryMap, defaultFlags, OrvoConfigIniBackend::ReadToLoad);
+                }
+            }
         }
         if (!own) {
-            const auto result = reader->parseFile(localeBytes,
-                                                  m_entryMap,
-                                                  OrvoConfigIniBackend::ReadAsDefaults | OrvoConfigIniBackend::AllowExpansion,
-                                                  OrvoConfigIniBackend::ReadToLoad);
             if (result == OrvoConfigIniBackend::ReadImmutable) {
                 m_fileImmutable = true;
             }
@@ -867,6 +887,7 @@ OrvoConfig *OrvoConfig::copyTo(const QString &file, OrvoConfig *config) const
     } else {
         if (config != this) {
             target->m_entryMap = d_ptr->m_entryMap;
+            target->forgetGroupLocks();
         }
         for (auto &e : target->m_entryMap) {
             e.second.dirty = savesGlobals || !e.second.global;
@@ -887,13 +908,18 @@ void OrvoConfig::reparseConfiguration()
     }
 
     d->m_entryMap.clear();
+    d->forgetGroupLocks();
     d->m_fileImmutable = false;
+    // The global files and the copies of the file are looked up in the same directories:
+    // one look at each serves the whole reparse.
+    const OrvoStandardPaths::LookupRound round;
     OrvoConfigPrivate::clearGlobalFileList();
 
     if ((d->m_openFlags & WithGlobals) && !d->m_isGlobalFile) {
         d->parseGlobalFiles();
     }
     d->parseConfigFiles();
+    d->forgetGroupLocks();
 }
 
 void OrvoConfig::addConfigSources(const QStringList &sources)
@@ -1007,7 +1033,7 @@ void OrvoConfig::deleteGroupImpl(const QString &group, WriteConfigFlags flags)
 
 bool OrvoConfig::isGroupImmutableImpl(const QString &group) const
 {
-    return isImmutable() || d_ptr->m_entryMap.hasOption(group, QAnyStringView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
+    return isImmutable() || d_ptr->isGroupLocked(group);
 }
 
 void OrvoConfig::virtual_hook(int, void *)

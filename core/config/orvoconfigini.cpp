@@ -50,6 +50,23 @@ void OrvoConfigIniBackend::assignPath(const QString &path, const QString &reques
         m_path = path;
         return;
     }
+    switch (linksOnPath(path)) {
+    case PathLinks::None:
+        m_path = path;
+        return;
+    case PathLinks::NoneBeforeMissing: {
+        // A missing file in a directory reached without links, or in a missing one: the
+        // path stays as it is either way.
+        const PathLinks dir = linksOnPath(QFileInfo(path).absolutePath());
+        if (dir != PathLinks::Unknown) {
+            m_path = path;
+            return;
+        }
+        break;
+    }
+    case PathLinks::Unknown:
+        break;
+    }
     const QFileInfo info(path);
     if (info.exists()) {
         // Resolves symbolic links, so saving replaces the link's target.
@@ -71,12 +88,15 @@ bool OrvoConfigIniBackend::refusesLinks() const
 {
     // The file as named when the config was opened, and the file it led to then (a link
     // may have been planted there since).
-    for (const QString &path : {m_requestedPath, m_path}) {
-        const QString link = untrustedLinkIn(path);
-        if (!link.isEmpty()) {
-            qCWarning(OFW_CONFIG_CORE) << "Not following the symbolic link" << link << "to" << m_path << ": it belongs to another user";
-            return true;
-        }
+    return refusesLinksOn(m_requestedPath) || (m_path != m_requestedPath && refusesLinksOn(m_path));
+}
+
+bool OrvoConfigIniBackend::refusesLinksOn(const QString &path) const
+{
+    const QString link = untrustedLinkIn(path);
+    if (!link.isEmpty()) {
+        qCWarning(OFW_CONFIG_CORE) << "Not following the symbolic link" << link << "to" << m_path << ": it belongs to another user";
+        return true;
     }
     return false;
 }
@@ -89,6 +109,10 @@ bool OrvoConfigIniBackend::canWrite() const
     const QString diskPath = fileSystemPath(m_path);
     if (diskPath.isEmpty()) {
         return false;
+    }
+    const QByteArray native = QFile::encodeName(diskPath);
+    if (::access(native.constData(), W_OK) == 0) {
+        return true;
     }
     const QFileInfo file(diskPath);
     if (file.exists()) {

@@ -89,6 +89,11 @@ public:
     bool holdsLock() const;
 
     ReadResult parseFile(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose);
+    // For a file that this backend only reads: when path leads to its file without a
+    // link, and so is its own resolved path, takes it as the path, reads it as
+    // parseFile(..., ReadToLoad) would and returns true. Returns false, having read and
+    // assigned nothing, when the path leads through a link (then assignPath() resolves it).
+    bool parseLinkFreeFile(const QString &path, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadResult *result);
     bool writeFile(const QByteArray &locale, OrvoEntryMap &map, Layer layer);
     // The same with the entries to save gathered beforehand by pendingEntries().
     bool writeFile(const QByteArray &locale, OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, Layer layer);
@@ -137,6 +142,8 @@ public:
     };
     // The stamp of the file at path (following links); a missing file has the empty stamp.
     static FileStamp fileStamp(const QString &path);
+    // The same for a path in the system's encoding (a content URL is no such path).
+    static FileStamp fileStamp(const char *nativePath);
 
     // The lock file used for path: path + ".lock", or for an Android document URL a
     // file in the cache location.
@@ -173,11 +180,24 @@ public:
         OpenDone,
         OpenMissing,
         OpenFailed, // unreadable, or not a regular file (FIFO, device, socket, directory)
+        OpenThroughLink, // with Links::Refuse: the path leads through a link, or the system cannot tell
+    };
+    enum class Links {
+        Follow,
+        Refuse,
     };
     // Reads a regular file whole, without blocking on anything else found at path.
-    static OpenResult readRegularFile(const QString &path, QByteArray *content);
+    static OpenResult readRegularFile(const QString &path, QByteArray *content, Links links = Links::Follow);
     // The first link on the way to path owned by neither the current user nor root.
     static QString untrustedLinkIn(const QString &path);
+
+    // What one look at a path tells about the links on its way.
+    enum class PathLinks {
+        None, // the path leads to its file without a symbolic link (so it is its canonical path)
+        NoneBeforeMissing, // a part is missing, and no link comes before it
+        Unknown, // a link on the way, or the system cannot tell
+    };
+    static PathLinks linksOnPath(const QString &path);
     // Creates dir and its missing parents, each with mode 0700.
     static bool makePrivatePath(const QString &dir);
 
@@ -199,6 +219,7 @@ private:
     bool m_mutexHeld = false;
     // Whether a link on the way to the file may not be followed (warns when so).
     bool refusesLinks() const;
+    bool refusesLinksOn(const QString &path) const;
 
     QString m_path;
     QString m_requestedPath;

@@ -26,6 +26,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -112,19 +114,22 @@ bool sameTime(const struct timespec &a, const struct timespec &b)
  * the new content and the rest of the old one. A file whose size or times changed while
  * it was read is read again.
  */
-bool readConsistently(int fd, QByteArray *out)
+bool readConsistently(int fd, const struct stat &opened, QByteArray *out)
 {
     constexpr int attempts = 10;
+    // The state the file was opened in serves as the first "before"; each later attempt
+    // starts from the state the previous one ended in.
+    struct stat before = opened;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        struct stat before;
         struct stat after;
-        if (::fstat(fd, &before) != 0 || !readAllAt(fd, before.st_size, out) || ::fstat(fd, &after) != 0) {
+        if (!readAllAt(fd, before.st_size, out) || ::fstat(fd, &after) != 0) {
             return false;
         }
         if (after.st_size == before.st_size && out->size() == qsizetype(before.st_size) && sameTime(after.st_mtim, before.st_mtim)
             && sameTime(after.st_ctim, before.st_ctim)) {
             break;
         }
+        before = after;
     }
     return true;
 }
@@ -134,9 +139,17 @@ bool readConsistently(int fd, QByteArray *out)
 
 OrvoConfigIniBackend::FileStamp OrvoConfigIniBackend::fileStamp(const QString &path)
 {
+    if (OrvoContentUrl::isContentUrl(path)) {
+        return FileStamp();
+    }
+    return fileStamp(QFile::encodeName(path).constData());
+}
+
+OrvoConfigIniBackend::FileStamp OrvoConfigIniBackend::fileStamp(const char *nativePath)
+{
     FileStamp stamp;
     struct stat st;
-    if (OrvoContentUrl::isContentUrl(path) || ::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (::stat(nativePath, &st) != 0) {
         return stamp;
     }
     const auto ns = [](const struct timespec &t) {
@@ -547,6 +560,10 @@ QString OrvoConfigIniBackend::untrustedLinkIn(const QString &path)
     if (path.isEmpty() || OrvoContentUrl::isContentUrl(path) || !path.startsWith(QLatin1Char('/'))) {
         return QString();
     }
+    if (linksOnPath(path) != PathLinks::Unknown) {
+        // No link before the file, or before the first part that does not exist yet.
+        return QString();
+    }
     const uid_t self = ::geteuid();
     QStringList todo = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString resolved;
@@ -587,11 +604,90 @@ QString OrvoConfigIniBackend::untrustedLinkIn(const QString &path)
     return QString();
 }
 
-OrvoConfigIniBackend::OpenResult OrvoConfigIniBackend::readRegularFile(const QString &path, QByteArray *content)
+namespace
 {
+// What an open that refuses links can say about a path.
+enum class LinkFreeOpen {
+    Opened, // the descriptor
+    Failed, // errno tells why; no link came before the part that failed
+    NotTried, // a link on the way, a path not in its plain form, or no such open here
+};
+
+/*
+ * Resolving a path part by part costs a system call per part; one open that refuses every
+ * link answers the common case, a path without links, at once. A path that is not in its
+ * plain form ("//", "/./", "..", a trailing "/") is left to the part-by-part walk.
+ */
+// Cleared for the process when the kernel (or a sandbox, or a debugging tool) turns out
+// not to offer the call.
+std::atomic<bool> linkFreeOpenAvailable{true};
+
+LinkFreeOpen openWithoutLinks(const QString &path, int flags, int *fd)
+{
+#ifdef SYS_openat2
+    if (!linkFreeOpenAvailable.load(std::memory_order_relaxed) || !path.startsWith(QLatin1Char('/')) || QDir::cleanPath(path) != path) {
+        return LinkFreeOpen::NotTried;
+    }
+    struct open_how how;
+    std::memset(&how, 0, sizeof(how));
+    how.flags = quint64(flags | O_CLOEXEC);
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
     const QByteArray native = QFile::encodeName(path);
+    long result;
+    do {
+        result = ::syscall(SYS_openat2, AT_FDCWD, native.constData(), &how, sizeof(how));
+    } while (result < 0 && errno == EINTR);
+    if (result >= 0) {
+        *fd = int(result);
+        return LinkFreeOpen::Opened;
+    }
+    if (errno == ENOSYS) {
+        linkFreeOpenAvailable.store(false, std::memory_order_relaxed);
+        return LinkFreeOpen::NotTried;
+    }
+    // ELOOP: a link on the way. The others: a sandbox refuses the call, or the kernel
+    // takes it for something it cannot do.
+    if (errno == ELOOP || errno == EPERM || errno == EINVAL || errno == EXDEV || errno == EAGAIN || errno == E2BIG) {
+        return LinkFreeOpen::NotTried;
+    }
+    return LinkFreeOpen::Failed;
+#else
+    Q_UNUSED(path)
+    Q_UNUSED(flags)
+    Q_UNUSED(fd)
+    return LinkFreeOpen::NotTried;
+#endif
+}
+}
+
+OrvoConfigIniBackend::PathLinks OrvoConfigIniBackend::linksOnPath(const QString &path)
+{
+    int fd = -1;
+    switch (openWithoutLinks(path, O_PATH, &fd)) {
+    case LinkFreeOpen::Opened:
+        ::close(fd);
+        return PathLinks::None;
+    case LinkFreeOpen::Failed:
+        // ENOENT comes from the first missing part; a link before it would have given ELOOP.
+        return errno == ENOENT ? PathLinks::NoneBeforeMissing : PathLinks::Unknown;
+    case LinkFreeOpen::NotTried:
+        break;
+    }
+    return PathLinks::Unknown;
+}
+
+OrvoConfigIniBackend::OpenResult OrvoConfigIniBackend::readRegularFile(const QString &path, QByteArray *content, Links links)
+{
     // Without blocking: a FIFO standing at the path must not hang the reader.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    constexpr int flags = O_RDONLY | O_NONBLOCK;
+    int fd = -1;
+    if (links == Links::Refuse) {
+        if (openWithoutLinks(path, flags, &fd) == LinkFreeOpen::NotTried) {
+            return OpenThroughLink;
+        }
+    } else {
+        fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    }
     if (fd < 0) {
         // A dangling symbolic link is a missing file, not an unreadable one.
         if (errno == ENOENT || errno == ENOTDIR) {
@@ -610,7 +706,7 @@ OrvoConfigIniBackend::OpenResult OrvoConfigIniBackend::readRegularFile(const QSt
         }
         return OpenFailed;
     }
-    const bool read = readConsistently(fd, content);
+    const bool read = readConsistently(fd, st, content);
     ::close(fd);
     return read ? OpenDone : OpenFailed;
 }

@@ -4,6 +4,7 @@
 #include "orvoconfigini_p.h"
 
 #include "orvoconfig_core_log_p.h"
+#include "orvocontenturl_p.h"
 
 #include <QDebug>
 
@@ -281,21 +282,59 @@ OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArra
         return ReadOk;
     }
     // A file this config may replace is reached only through links it may follow; files
-    // read as defaults are never written.
-    if (!(flags & ReadAsDefaults) && refusesLinks()) {
+    // read as defaults are never written. A file reached without any link needs no look
+    // at the links of its path.
+    const bool mayReplace = !(flags & ReadAsDefaults);
+    if (mayReplace && m_requestedPath != m_path && refusesLinksOn(m_requestedPath)) {
         return ReadOpenError;
     }
     QByteArray buffer;
-    switch (readRegularFile(diskPath, &buffer)) {
+    OpenResult opened = readRegularFile(diskPath, &buffer, Links::Refuse);
+    if (opened == OpenThroughLink) {
+        if (mayReplace && refusesLinksOn(m_path)) {
+            return ReadOpenError;
+        }
+        opened = readRegularFile(diskPath, &buffer, Links::Follow);
+    }
+    switch (opened) {
     case OpenMissing:
         return ReadOk;
     case OpenFailed:
+    case OpenThroughLink:
         return ReadOpenError;
     case OpenDone:
         break;
     }
     recoverJournal(buffer);
     return parseBuffer(buffer, diskPath, locale, map, flags, purpose);
+}
+
+bool OrvoConfigIniBackend::parseLinkFreeFile(const QString &path, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadResult *result)
+{
+    if (path.isEmpty() || OrvoContentUrl::isContentUrl(path)) {
+        return false;
+    }
+    QByteArray buffer;
+    const OpenResult opened = readRegularFile(path, &buffer, Links::Refuse);
+    if (opened == OpenThroughLink) {
+        return false;
+    }
+    m_path = path;
+    m_requestedPath = path;
+    switch (opened) {
+    case OpenMissing:
+        *result = ReadOk;
+        return true;
+    case OpenFailed:
+    case OpenThroughLink:
+        *result = ReadOpenError;
+        return true;
+    case OpenDone:
+        break;
+    }
+    recoverJournal(buffer);
+    *result = parseBuffer(buffer, path, locale, map, flags, ReadToLoad);
+    return true;
 }
 
 namespace

@@ -1,14 +1,36 @@
 // SPDX-FileCopyrightText: 2026 The Orvo developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// Qt's standard locations without relative XDG entries, and no per-user location without a home.
+// Qt's standard locations without relative XDG entries, no per-user location without a home, and the
+// per-process listings of the location directories that answer which of them hold a file.
 
 #include "orvostandardpaths_p.h"
 
+#include "orvoconfigini_p.h"
+
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace
 {
+// The lookup round of this thread (see OrvoStandardPaths::LookupRound); 0 outside one.
+std::atomic<quint64> lastRound{0};
+thread_local quint64 t_round = 0;
+
 // The variable that names the user's own directory of type, and where that directory
 // lies below the home when the variable is not set (or is not absolute).
 struct UserDirectory {
@@ -58,11 +80,75 @@ QString OrvoStandardPaths::writableLocation(QStandardPaths::StandardLocation typ
     return location;
 }
 
-QStringList OrvoStandardPaths::standardLocations(QStandardPaths::StandardLocation type)
+namespace
+{
+/*
+ * Qt computes the locations anew from the environment on every call, which costs more
+ * than looking at the directories once they are listed. They are kept per process for
+ * the environment they were computed in: every variable they depend on is part of the
+ * key, so a change of any of them (or of test mode, or of the application's names) is
+ * seen by the next call.
+ */
+struct LocationsKey {
+    QStandardPaths::StandardLocation type;
+    bool testMode;
+    QList<QByteArray> environment;
+    QString organization;
+    QString application;
+    friend bool operator==(const LocationsKey &a, const LocationsKey &b)
+    {
+        return a.type == b.type && a.testMode == b.testMode && a.environment == b.environment && a.organization == b.organization
+            && a.application == b.application;
+    }
+};
+
+// Whether the locations of type depend on nothing but the variables of LocationsKey.
+bool cacheable(QStandardPaths::StandardLocation type)
+{
+    switch (type) {
+    case QStandardPaths::ConfigLocation:
+    case QStandardPaths::GenericConfigLocation:
+    case QStandardPaths::AppConfigLocation:
+    case QStandardPaths::AppDataLocation:
+    case QStandardPaths::AppLocalDataLocation:
+    case QStandardPaths::GenericDataLocation:
+    case QStandardPaths::CacheLocation:
+    case QStandardPaths::GenericCacheLocation:
+        return true;
+    default:
+        return false;
+    }
+}
+
+LocationsKey locationsKey(QStandardPaths::StandardLocation type)
+{
+    static const char *const variables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME"};
+    LocationsKey key{type, QStandardPaths::isTestModeEnabled(), {}, QCoreApplication::organizationName(), QCoreApplication::applicationName()};
+    key.environment.reserve(std::size(variables));
+    for (const char *variable : variables) {
+        // An unset variable and an empty one count alike for the locations.
+        key.environment.append(qgetenv(variable));
+    }
+    return key;
+}
+
+struct LocationsCache {
+    QMutex mutex;
+    // Few types are ever asked for; the newest last.
+    QList<std::pair<LocationsKey, QStringList>> entries;
+};
+LocationsCache *locationsCache()
+{
+    static LocationsCache *const instance = new LocationsCache;
+    return instance;
+}
+constexpr qsizetype maxCachedLocations = 16;
+
+QStringList computeStandardLocations(QStandardPaths::StandardLocation type)
 {
     QStringList locations = QStandardPaths::standardLocations(type);
     const QString writable = QStandardPaths::writableLocation(type);
-    const QString replacement = writableLocation(type);
+    const QString replacement = OrvoStandardPaths::writableLocation(type);
     for (auto it = locations.begin(); it != locations.end();) {
         if (*it == writable && writable != replacement) {
             // The user's own location, taken from a relative variable or put below "/".
@@ -79,15 +165,210 @@ QStringList OrvoStandardPaths::standardLocations(QStandardPaths::StandardLocatio
     }
     return locations;
 }
+}
+
+QStringList OrvoStandardPaths::standardLocations(QStandardPaths::StandardLocation type)
+{
+    if (!cacheable(type)) {
+        return computeStandardLocations(type);
+    }
+    // Within a round the environment is taken as the round found it first.
+    struct RoundLocations {
+        quint64 round = 0;
+        QStandardPaths::StandardLocation type;
+        QStringList locations;
+    };
+    thread_local RoundLocations t_roundLocations;
+    if (t_round != 0 && t_roundLocations.round == t_round && t_roundLocations.type == type) {
+        return t_roundLocations.locations;
+    }
+    LocationsKey key = locationsKey(type);
+    LocationsCache *cache = locationsCache();
+    QMutexLocker locker(&cache->mutex);
+    QStringList locations;
+    const auto cached = std::find_if(cache->entries.cbegin(), cache->entries.cend(), [&](const auto &entry) {
+        return entry.first == key;
+    });
+    if (cached != cache->entries.cend()) {
+        locations = cached->second;
+    } else {
+        locker.unlock();
+        locations = computeStandardLocations(type);
+        locker.relock();
+        if (cache->entries.size() >= maxCachedLocations) {
+            cache->entries.removeFirst();
+        }
+        cache->entries.append({std::move(key), locations});
+    }
+    locker.unlock();
+    t_roundLocations = {t_round, type, locations};
+    return locations;
+}
+
+namespace
+{
+/*
+ * A config of an application with many system directories would otherwise look for its
+ * file in each of them, and for the two global files in each again, on every open. The
+ * directories are listed instead, and a listing serves as long as its directory is
+ * unchanged: adding, removing or renaming an entry moves the directory's modification and
+ * status-change times. File times come from a coarse clock, so a change in the same tick
+ * as the listing could leave them as they were; a listing of a directory changed that
+ * recently (within raceMarginNs, which also covers file systems that keep times to the
+ * second) is not trusted and is made again on the next look.
+ */
+constexpr qint64 raceMarginNs = 2'000'000'000;
+
+qint64 nanoseconds(const struct timespec &t)
+{
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+struct DirectoryListing {
+    // Identity, size and times of the directory when it was listed.
+    OrvoConfigIniBackend::FileStamp stamp;
+    // Looked at within raceMarginNs of the directory's last change.
+    bool racy = true;
+    // Not listed (changed too recently, or not readable): every name is looked up on its own.
+    bool unlisted = true;
+    // Regular files, and entries whose kind only a look at them tells (links, or a file
+    // system that does not say).
+    QSet<QString> files;
+    QSet<QString> others;
+    // The lookup round in which the stamp was last compared with the directory.
+    quint64 checkedInRound = 0;
+    // The directory's name as the system takes it.
+    QByteArray native;
+};
+
+struct LocationCache {
+    QMutex mutex;
+    QHash<QString, DirectoryListing> directories;
+};
+LocationCache *locationCache()
+{
+    // Never destroyed: configs saved after the end of main() still look up files.
+    static LocationCache *const instance = new LocationCache;
+    return instance;
+}
+
+std::atomic<int> directoryChecks{0};
+std::atomic<int> listings{0};
+std::atomic<int> singleLookups{0};
+
+// Lists the directory, unless it changed too recently for a listing to be trusted: its
+// names are then looked at one by one until it has been left alone for a while.
+void list(const QByteArray &native, DirectoryListing &listing)
+{
+    listing.files.clear();
+    listing.others.clear();
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    // A change after the listing moves the modification time on, unless it comes within
+    // the same tick as the one the listing saw.
+    listing.racy = listing.stamp.modifiedNs >= nanoseconds(now) - raceMarginNs;
+    listing.unlisted = listing.racy;
+    if (listing.racy || !listing.stamp.exists) {
+        return;
+    }
+    ++listings;
+    // A directory that can be read but not searched lists names whose files cannot be
+    // reached: those are looked at one by one, as the files they are not.
+    DIR *dir = ::faccessat(AT_FDCWD, native.constData(), X_OK, AT_EACCESS) == 0 ? ::opendir(native.constData()) : nullptr;
+    if (!dir) {
+        listing.unlisted = true;
+        return;
+    }
+    while (const struct dirent *entry = ::readdir(dir)) {
+        switch (entry->d_type) {
+        case DT_REG:
+            listing.files.insert(QFile::decodeName(entry->d_name));
+            break;
+        case DT_LNK:
+        case DT_UNKNOWN:
+            listing.others.insert(QFile::decodeName(entry->d_name));
+            break;
+        default:
+            break;
+        }
+    }
+    ::closedir(dir);
+}
+
+bool isRegularFile(const QString &path)
+{
+    ++singleLookups;
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Whether location holds a regular file (or a link to one) called name.
+bool holdsFile(const QString &location, const QString &name, quint64 round)
+{
+    const auto path = [&]() -> QString {
+        return location + QLatin1Char('/') + name;
+    };
+    LocationCache *cache = locationCache();
+    QMutexLocker locker(&cache->mutex);
+    DirectoryListing &listing = cache->directories[location];
+    if (listing.checkedInRound != round || round == 0) {
+        if (listing.native.isEmpty()) {
+            listing.native = QFile::encodeName(location);
+        }
+        ++directoryChecks;
+        const OrvoConfigIniBackend::FileStamp stamp = OrvoConfigIniBackend::fileStamp(listing.native.constData());
+        if (listing.racy || listing.unlisted || stamp != listing.stamp) {
+            listing.stamp = stamp;
+            list(listing.native, listing);
+        }
+        listing.checkedInRound = round;
+    }
+    if (listing.unlisted) {
+        locker.unlock();
+        return isRegularFile(path());
+    }
+    if (listing.files.contains(name)) {
+        return true;
+    }
+    if (listing.others.contains(name)) {
+        locker.unlock();
+        // A link's target may change without its directory changing.
+        return isRegularFile(path());
+    }
+    return false;
+}
+}
+
+OrvoStandardPaths::LookupRound::LookupRound()
+    : m_previous(t_round)
+{
+    t_round = lastRound.fetch_add(1) + 1;
+}
+
+OrvoStandardPaths::LookupRound::~LookupRound()
+{
+    t_round = m_previous;
+}
+
+OrvoStandardPaths::LookupCounts OrvoStandardPaths::lookupCounts()
+{
+    return {directoryChecks.load(), listings.load(), singleLookups.load()};
+}
 
 QStringList OrvoStandardPaths::locateAll(QStandardPaths::StandardLocation type, const QString &name)
 {
     QStringList found;
     const QStringList locations = standardLocations(type);
+    // A name with a directory part is not in the listings.
+    const bool nested = name.contains(QLatin1Char('/'));
     for (const QString &location : locations) {
-        const QString path = location + QLatin1Char('/') + name;
-        if (QFileInfo(path).isFile()) {
-            found.append(path);
+        if (nested) {
+            QString path = location + QLatin1Char('/') + name;
+            if (isRegularFile(path)) {
+                found.append(std::move(path));
+            }
+        } else if (holdsFile(location, name, t_round)) {
+            found.append(location + QLatin1Char('/') + name);
         }
     }
     return found;

@@ -25,6 +25,30 @@ OFW_AUTOTEST_EXPORT QString writableLocation(QStandardPaths::StandardLocation ty
 OFW_AUTOTEST_EXPORT QStringList standardLocations(QStandardPaths::StandardLocation type);
 // Every file called name in the locations of type, highest priority first.
 OFW_AUTOTEST_EXPORT QStringList locateAll(QStandardPaths::StandardLocation type, const QString &name);
+
+// While one exists in a thread, the lookups of that thread take each location directory
+// as they found it first: reading one cascade looks at each directory once. Without
+// one, every lookup looks at the directories again.
+class OFW_AUTOTEST_EXPORT LookupRound
+{
+public:
+    LookupRound();
+    ~LookupRound();
+    LookupRound(const LookupRound &) = delete;
+    LookupRound &operator=(const LookupRound &) = delete;
+
+private:
+    quint64 m_previous;
+};
+
+// What the lookups of the process cost so far (for tests): looks at a location
+// directory, listings of one, and looks at a single file in one.
+struct LookupCounts {
+    int directoryChecks = 0;
+    int listings = 0;
+    int singleLookups = 0;
+};
+OFW_AUTOTEST_EXPORT LookupCounts lookupCounts();
 // Whether "HOME" is unset or empty.
 OFW_AUTOTEST_EXPORT bool homeMissing();
 }

@@ -1,0 +1,389 @@
+// SPDX-FileCopyrightText: 2026 The Orvo developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+/*
+ * Finding the files of a cascade: system copies and global files that come and go
+ * between two opens (or before a reparse), a changed list of system directories, links
+ * of other users on the way to the own file, and group locks after the map's locks
+ * changed. The directories are listed once per process and looked at once per reparse;
+ * these tests age the directories so that the listings are trusted, as on a system whose
+ * directories were written long ago.
+ */
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QtTest/QTest>
+
+#include <algorithm>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "orvoconfig.h"
+#include "orvoconfiggroup.h"
+#include "entrymaptesthelpers.h"
+#include "orvostandardpaths_p.h"
+#include "orvotoolsupport_p.h"
+#include "testfiles.h"
+#include "testhome.h"
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+constexpr uid_t nobody = 65534;
+
+// Sets the modification time of path an hour back, as for a directory nobody wrote lately.
+bool age(const QString &path)
+{
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1] = now;
+    times[1].tv_sec -= 3600;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+QString valueOf(OrvoConfig &config)
+{
+    return config.group(u"G"_s).readEntry("k", u"none"_s);
+}
+}
+
+class OrvoCascadeLookupTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void filesThatComeAndGoAreSeen_data();
+    void filesThatComeAndGoAreSeen();
+    void changedSystemDirectoriesAreSeen();
+    void locationsFollowTheEnvironment_data();
+    void locationsFollowTheEnvironment();
+    void unchangedCascadeLooksAtEachDirectoryOnce();
+    void linkOfAnotherUserOnTheWayIsRefused_data();
+    void linkOfAnotherUserOnTheWayIsRefused();
+    void groupLockFollowsTheLocksOfTheMap();
+
+private:
+    QString system(const QString &name) const
+    {
+        return m_home->systemConfigDir() + u'/' + name;
+    }
+    QString user(const QString &name) const
+    {
+        return m_home->configHome() + u'/' + name;
+    }
+    static void write(const QString &path, const QByteArray &content)
+    {
+        QVERIFY(OrvoTestFiles::writeFile(path, content));
+    }
+    void ageDirectories()
+    {
+        QVERIFY(age(m_home->systemConfigDir()));
+        QVERIFY(age(m_home->configHome()));
+    }
+
+    std::unique_ptr<OrvoTestHome> m_home;
+};
+
+void OrvoCascadeLookupTest::initTestCase()
+{
+    qputenv("ORVO_SKIP_ORVORC", "1");
+    m_home = std::make_unique<OrvoTestHome>();
+    QVERIFY(m_home->isValid());
+    QVERIFY(QDir().mkpath(m_home->configHome()));
+}
+
+void OrvoCascadeLookupTest::filesThatComeAndGoAreSeen_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("system copy added") << u"add copy"_s << u"none"_s << u"system"_s;
+    QTest::newRow("system copy removed") << u"remove copy"_s << u"system"_s << u"none"_s;
+    QTest::newRow("system copy added, directory time set back") << u"add copy, keep time"_s << u"none"_s << u"system"_s;
+    QTest::newRow("system copy replaced by a link") << u"link copy"_s << u"system"_s << u"linked"_s;
+    QTest::newRow("target of a linked copy removed") << u"remove link target"_s << u"linked"_s << u"none"_s;
+    QTest::newRow("system global file added") << u"add global"_s << u"none"_s << u"global"_s;
+    QTest::newRow("user's global file removed") << u"remove user global"_s << u"user global"_s << u"none"_s;
+}
+
+// Every change shows in a config opened afterwards and in a reparse of one opened before.
+void OrvoCascadeLookupTest::filesThatComeAndGoAreSeen()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+
+    const QString name = u"comeandgo"_s + QString::number(QTest::currentDataTag() ? qHash(QByteArray(QTest::currentDataTag())) : 0) + u"rc"_s;
+    const QString copy = system(name);
+    const QString target = m_home->root() + u"/target-"_s + name;
+    QFile::remove(copy);
+    QFile::remove(system(u"system.orvoglobals"_s));
+    QFile::remove(user(u"orvoglobals"_s));
+    write(target, "[G]\nk=linked\n");
+
+    if (change == u"remove copy"_s) {
+        write(copy, "[G]\nk=system\n");
+    } else if (change == u"link copy"_s) {
+        write(copy, "[G]\nk=system\n");
+    } else if (change == u"remove link target"_s) {
+        QVERIFY(QFile::link(target, copy));
+    } else if (change == u"remove user global"_s) {
+        write(user(u"orvoglobals"_s), "[G]\nk=user global\n");
+    }
+    ageDirectories();
+
+    OrvoConfig early(name, OrvoConfig::WithAll);
+    QCOMPARE(valueOf(early), before);
+    // Seen once: the listings of both directories are made and trusted now.
+    OrvoConfig second(name, OrvoConfig::WithAll);
+    QCOMPARE(valueOf(second), before);
+
+    if (change == u"add copy"_s) {
+        write(copy, "[G]\nk=system\n");
+    } else if (change == u"add copy, keep time"_s) {
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(m_home->systemConfigDir()).constData(), &st), 0);
+        write(copy, "[G]\nk=system\n");
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(m_home->systemConfigDir()).constData(), times, 0), 0);
+    } else if (change == u"remove copy"_s) {
+        QVERIFY(QFile::remove(copy));
+    } else if (change == u"link copy"_s) {
+        QVERIFY(QFile::remove(copy));
+        QVERIFY(QFile::link(target, copy));
+    } else if (change == u"remove link target"_s) {
+        // The directory of the copy does not change at all.
+        QVERIFY(QFile::remove(target));
+    } else if (change == u"add global"_s) {
+        write(system(u"system.orvoglobals"_s), "[G]\nk=global\n");
+    } else if (change == u"remove user global"_s) {
+        QVERIFY(QFile::remove(user(u"orvoglobals"_s)));
+    }
+
+    OrvoConfig late(name, OrvoConfig::WithAll);
+    QCOMPARE(valueOf(late), after);
+    // The file list shows a system file (or the target of a link there) only where there is one.
+    const QStringList sources = late.sourceFiles();
+    const bool listsSystemFile = std::any_of(sources.cbegin(), sources.cend(), [&](const QString &file) {
+        return file.startsWith(m_home->systemConfigDir()) || file == target;
+    });
+    QCOMPARE(listsSystemFile, after != u"none"_s && after != u"user global"_s);
+    early.reparseConfiguration();
+    QCOMPARE(valueOf(early), after);
+}
+
+void OrvoCascadeLookupTest::changedSystemDirectoriesAreSeen()
+{
+    const QByteArray saved = qgetenv("XDG_CONFIG_DIRS");
+    const QString first = m_home->root() + u"/xdg-first"_s;
+    const QString second = m_home->root() + u"/xdg-second"_s;
+    write(first + u"/dirsrc"_s, "[G]\nk=first\n");
+    write(second + u"/dirsrc"_s, "[G]\nk=second\n");
+    QVERIFY(age(first));
+    QVERIFY(age(second));
+
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(first));
+    OrvoConfig config(u"dirsrc"_s, OrvoConfig::WithAll);
+    QCOMPARE(valueOf(config), u"first"_s);
+
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(second));
+    OrvoConfig other(u"dirsrc"_s, OrvoConfig::WithAll);
+    QCOMPARE(valueOf(other), u"second"_s);
+    config.reparseConfiguration();
+    QCOMPARE(valueOf(config), u"second"_s);
+
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(m_home->root() + u"/xdg-none"_s));
+    config.reparseConfiguration();
+    QCOMPARE(valueOf(config), u"none"_s);
+    qputenv("XDG_CONFIG_DIRS", saved);
+}
+
+void OrvoCascadeLookupTest::locationsFollowTheEnvironment_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("type");
+
+    const QString root = m_home->root();
+    QTest::newRow("HOME") << QByteArray("HOME") << root + u"/other-home"_s << int(QStandardPaths::GenericConfigLocation);
+    QTest::newRow("XDG_CONFIG_DIRS") << QByteArray("XDG_CONFIG_DIRS") << root + u"/a:"_s + root + u"/b"_s
+                                     << int(QStandardPaths::GenericConfigLocation);
+    QTest::newRow("XDG_DATA_DIRS") << QByteArray("XDG_DATA_DIRS") << root + u"/data"_s << int(QStandardPaths::GenericDataLocation);
+    QTest::newRow("XDG_DATA_HOME, test mode off") << QByteArray("XDG_DATA_HOME") << root + u"/data-home"_s << int(QStandardPaths::AppDataLocation);
+    QTest::newRow("application name") << QByteArray() << u"otherapp"_s << int(QStandardPaths::AppConfigLocation);
+}
+
+// The locations are kept for the environment they were made in, and made anew for another.
+void OrvoCascadeLookupTest::locationsFollowTheEnvironment()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QString, value);
+    QFETCH(int, type);
+    const auto location = QStandardPaths::StandardLocation(type);
+    const QByteArray saved = variable.isEmpty() ? QByteArray() : qgetenv(variable.constData());
+    const QString savedName = QCoreApplication::applicationName();
+    const bool testMode = !QByteArray(QTest::currentDataTag()).contains("test mode off");
+
+    const QStringList before = OrvoStandardPaths::standardLocations(location);
+    QCOMPARE(before, QStandardPaths::standardLocations(location));
+    QStandardPaths::setTestModeEnabled(testMode);
+    if (variable.isEmpty()) {
+        QCoreApplication::setApplicationName(value);
+    } else {
+        qputenv(variable.constData(), QFile::encodeName(value));
+    }
+    const QStringList after = OrvoStandardPaths::standardLocations(location);
+    QCOMPARE(after, QStandardPaths::standardLocations(location));
+    QVERIFY(after != before);
+
+    if (variable.isEmpty()) {
+        QCoreApplication::setApplicationName(savedName);
+    } else {
+        qputenv(variable.constData(), saved);
+    }
+    QStandardPaths::setTestModeEnabled(true);
+    QCOMPARE(OrvoStandardPaths::standardLocations(location), before);
+}
+
+// A config opened like the ones before it, with unchanged directories, takes what it
+// finds in them from the listings: one look at each directory and nothing else, for the
+// global files and the copies of the file together.
+void OrvoCascadeLookupTest::unchangedCascadeLooksAtEachDirectoryOnce()
+{
+    write(system(u"system.orvoglobals"_s), "[G]\nk=global\n");
+    write(user(u"orvoglobals"_s), "[G]\nk=user global\n");
+    write(system(u"countedrc"_s), "[G]\nk=system\n");
+    write(user(u"countedrc"_s), "[G]\nk=user\n");
+    write(user(u"othercountedrc"_s), "[G]\nk=other\n");
+    ageDirectories();
+    {
+        const OrvoConfig first(u"countedrc"_s, OrvoConfig::WithAll);
+    }
+
+    const qsizetype directories = OrvoStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation).size();
+    QCOMPARE(directories, 2);
+    const OrvoStandardPaths::LookupCounts before = OrvoStandardPaths::lookupCounts();
+    OrvoConfig config(u"othercountedrc"_s, OrvoConfig::WithAll);
+    const OrvoStandardPaths::LookupCounts after = OrvoStandardPaths::lookupCounts();
+    QCOMPARE(valueOf(config), u"other"_s);
+    QCOMPARE(after.directoryChecks - before.directoryChecks, int(directories));
+    QCOMPARE(after.listings - before.listings, 0);
+    QCOMPARE(after.singleLookups - before.singleLookups, 0);
+
+    // Outside a reparse every lookup looks again.
+    OrvoStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, u"countedrc"_s);
+    QCOMPARE(OrvoStandardPaths::lookupCounts().directoryChecks - after.directoryChecks, int(directories));
+}
+
+void OrvoCascadeLookupTest::linkOfAnotherUserOnTheWayIsRefused_data()
+{
+    QTest::addColumn<bool>("plantedLater");
+    QTest::newRow("link there when the config is opened") << false;
+    QTest::newRow("link planted after the config was opened") << true;
+}
+
+// Another user's link to a directory of root's, on the way to the file root opens: its
+// file is neither read nor replaced.
+void OrvoCascadeLookupTest::linkOfAnotherUserOnTheWayIsRefused()
+{
+    QFETCH(bool, plantedLater);
+    if (::geteuid() != 0) {
+        QSKIP("needs root and another user");
+    }
+    const QString tag = QString::number(int(plantedLater));
+    const QString rootsDir = m_home->root() + u"/roots-"_s + tag;
+    const QByteArray secretContent = "[G]\nk=secret\n";
+    write(rootsDir + u"/linkedrc"_s, secretContent);
+    const QString usersDir = m_home->root() + u"/users-"_s + tag;
+    QVERIFY(QDir().mkpath(usersDir));
+    QCOMPARE(::chown(QFile::encodeName(usersDir).constData(), nobody, nobody), 0);
+    const QString way = usersDir + u"/way"_s;
+    auto plant = [&] {
+        QVERIFY(QDir(way).removeRecursively());
+        QCOMPARE(::symlink(QFile::encodeName(rootsDir).constData(), QFile::encodeName(way).constData()), 0);
+        QCOMPARE(::lchown(QFile::encodeName(way).constData(), nobody, nobody), 0);
+    };
+    if (plantedLater) {
+        write(way + u"/linkedrc"_s, "[G]\nk=users\n");
+    } else {
+        plant();
+    }
+
+    OrvoTest::MessageCollector messages;
+    OrvoConfig config(way + u"/linkedrc"_s, OrvoConfig::SingleFile);
+    if (plantedLater) {
+        QCOMPARE(valueOf(config), u"users"_s);
+        plant();
+        config.reparseConfiguration();
+    }
+    QCOMPARE(valueOf(config), u"none"_s);
+    QCOMPARE(config.accessMode(), OrvoConfigBase::AccessNone);
+    config.group(u"G"_s).writeEntry("k", u"changed"_s);
+    QVERIFY(!config.sync());
+    QCOMPARE(OrvoTestFiles::readFile(rootsDir + u"/linkedrc"_s), secretContent);
+    bool warned = false;
+    for (const QString &text : messages.warningTexts("ofw.config.core")) {
+        warned = warned || text.startsWith(u"Not following the symbolic link \""_s + way + u'"');
+    }
+    QVERIFY2(warned, qPrintable(messages.warningTexts("ofw.config.core").join(u'\n')));
+}
+
+// A handle answers for the locks the map had when it was made; handles made after a
+// reparse that locked or unlocked the group answer for the new locks.
+void OrvoCascadeLookupTest::groupLockFollowsTheLocksOfTheMap()
+{
+    write(user(u"grouplockrc"_s), "[G]\nk=user\n[G][Sub]\nk=sub\n");
+    QFile::remove(system(u"grouplockrc"_s));
+    OrvoConfig config(u"grouplockrc"_s, OrvoConfig::WithCascade);
+    const OrvoConfigGroup unlocked = config.group(u"G"_s);
+    QVERIFY(!unlocked.isImmutable());
+    QVERIFY(!unlocked.group(u"Sub"_s).isImmutable());
+    QVERIFY(!unlocked.group(u"New"_s).isImmutable());
+
+    write(system(u"grouplockrc"_s), "[G][$i]\nk=system\n");
+    config.reparseConfiguration();
+    const OrvoConfigGroup locked = config.group(u"G"_s);
+    QVERIFY(locked.isImmutable());
+    QVERIFY(config.isGroupImmutable(u"G"_s));
+    // A subgroup that does not exist yet takes its parent's lock; one that exists its own.
+    QVERIFY(locked.group(u"New"_s).isImmutable());
+    QVERIFY(!locked.group(u"Sub"_s).isImmutable());
+    QVERIFY(!config.group(u"Other"_s).isImmutable());
+    // Made before the lock: a handle keeps what it was made with.
+    QVERIFY(!unlocked.isImmutable());
+
+    QVERIFY(QFile::remove(system(u"grouplockrc"_s)));
+    config.reparseConfiguration();
+    QVERIFY(!config.group(u"G"_s).isImmutable());
+    QVERIFY(!config.isGroupImmutable(u"G"_s));
+    QVERIFY(locked.isImmutable());
+
+    // A lock set by the command-line tool's support shows in the handles made after it.
+    OrvoConfigGroup other = config.group(u"Other"_s);
+    QVERIFY(OrvoToolSupport::setLocked(other, QString(), OrvoToolSupport::Lock::Locked));
+    QVERIFY(config.group(u"Other"_s).isImmutable());
+    QVERIFY(OrvoToolSupport::setLocked(other, QString(), OrvoToolSupport::Lock::Unlocked));
+    QVERIFY(!config.group(u"Other"_s).isImmutable());
+
+    // A copy of a locked map brings its locks along.
+    write(system(u"grouplockrc"_s), "[G][$i]\nk=system\n");
+    config.reparseConfiguration();
+    OrvoConfig copy(QString(), OrvoConfig::SingleFile);
+    config.copyTo(m_home->root() + u"/grouplock-copyrc"_s, &copy);
+    QVERIFY(copy.group(u"G"_s).isImmutable());
+}
+
+QTEST_GUILESS_MAIN(OrvoCascadeLookupTest)
+
+#include "orvocascadelookuptest.moc"
