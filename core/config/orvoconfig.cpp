@@ -78,9 +78,10 @@ void refreshUserGlobalFile()
     }
 }
 
-// The parsed global files of this thread, by (file list, locale).
+// The parsed global files of this thread, by (file list, locale). The map is the base
+// of every config that reads those files: each holds only what its own files add.
 struct ParsedGlobals {
-    OrvoEntryMap map;
+    std::shared_ptr<const OrvoEntryMap> map;
     // The state of each file of the list when it was parsed: the copy serves while
     // every file is exactly as it was.
     QList<OrvoConfigIniBackend::FileStamp> stamps;
@@ -619,7 +620,7 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
     const GlobalsKey key(files, m_locale);
     if (const ParsedGlobals *cached = cache.object(key)) {
         if (cached->generation == generation && cached->stamps == stamps) {
-            m_entryMap = cached->map;
+            m_entryMap.setBase(cached->map);
             return;
         }
     }
@@ -632,7 +633,9 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
     }
 
     auto *parsed = new ParsedGlobals;
-    parsed->map = m_entryMap;
+    parsed->map = std::make_shared<const OrvoEntryMap>(std::move(m_entryMap));
+    m_entryMap.clear();
+    m_entryMap.setBase(parsed->map);
     parsed->stamps = stamps;
     parsed->generation = generation;
     cache.insert(key, parsed, 1);
@@ -702,11 +705,12 @@ struct DirtyScan {
 };
 
 // One walk over the map finds what each file gets; the writes change no entry's place in
-// the map, so the iterators stay valid.
+// the map, so the iterators stay valid. The shared global files hold nothing dirty: the
+// walk leaves them out.
 DirtyScan scanDirty(OrvoEntryMap &map)
 {
     DirtyScan scan;
-    for (auto it = map.begin(); it != map.end(); ++it) {
+    for (auto it = map.ownBegin(); it != map.end(); ++it) {
         const OrvoEntry &e = it->second;
         if (!e.dirty) {
             continue;
@@ -859,9 +863,11 @@ bool OrvoConfig::isDirty() const
 void OrvoConfig::markAsClean()
 {
     d_ptr->m_dirty = false;
-    for (auto &e : d_ptr->m_entryMap) {
-        e.second.dirty = false;
-        e.second.notify = false;
+    OrvoEntryMap &map = d_ptr->m_entryMap;
+    // The shared global files are never dirty.
+    for (auto it = map.ownBegin(); it != map.end(); ++it) {
+        it->second.dirty = false;
+        it->second.notify = false;
     }
 }
 
@@ -975,6 +981,8 @@ QMap<QString, QString> OrvoConfig::entryMap(const QString &group) const
     QMap<QString, QString> result;
     const QString name = group.isEmpty() ? orvoDefaultGroupName() : group;
     const OrvoEntryMap &map = d_ptr->m_entryMap;
+    // A walk from the marker: the shared global files are copied in first.
+    map.flatten();
     const auto marker = map.findExact(OrvoEntryKeyView::marker(QStringView(name)));
     if (marker == map.cend()) {
         return result;

@@ -302,13 +302,16 @@ OrvoEntryMap::~OrvoEntryMap()
     delete m_index;
 }
 
+// A copy shares the base: it is never changed.
 OrvoEntryMap::OrvoEntryMap(const OrvoEntryMap &other)
     : Base(other)
+    , m_base(other.m_base)
 {
 }
 
 OrvoEntryMap::OrvoEntryMap(OrvoEntryMap &&other) noexcept
     : Base(std::move(static_cast<Base &>(other)))
+    , m_base(std::move(other.m_base))
 {
     // The nodes moved here; the other map's index would point into this one.
     other.dropIndex();
@@ -319,6 +322,8 @@ OrvoEntryMap &OrvoEntryMap::operator=(const OrvoEntryMap &other)
     if (this != &other) {
         dropIndex();
         Base::operator=(other);
+        m_base = other.m_base;
+        m_baseGroupOf = nullptr;
     }
     return *this;
 }
@@ -329,11 +334,21 @@ OrvoEntryMap &OrvoEntryMap::operator=(OrvoEntryMap &&other) noexcept
         dropIndex();
         other.dropIndex();
         Base::operator=(std::move(static_cast<Base &>(other)));
+        m_base = std::move(other.m_base);
+        other.m_base.reset();
+        m_baseGroupOf = nullptr;
     }
     return *this;
 }
 
 OrvoEntryMap::iterator OrvoEntryMap::erase(const_iterator position)
+{
+    // The last entry of a key the base also has would leave the base's showing again.
+    flatten();
+    return eraseOwn(position);
+}
+
+OrvoEntryMap::iterator OrvoEntryMap::eraseOwn(const_iterator position)
 {
     if (m_index) {
         // Erasing an empty range gives the mutable iterator of the same entry.
@@ -345,11 +360,12 @@ OrvoEntryMap::iterator OrvoEntryMap::erase(const_iterator position)
 
 OrvoEntryMap::size_type OrvoEntryMap::erase(const OrvoEntryKey &key)
 {
-    const auto it = find(key);
+    flatten();
+    const auto it = Base::find(key);
     if (it == end()) {
         return 0;
     }
-    erase(it);
+    eraseOwn(it);
     return 1;
 }
 
@@ -357,14 +373,191 @@ void OrvoEntryMap::clear() noexcept
 {
     dropIndex();
     Base::clear();
+    m_base.reset();
+    m_baseGroupOf = nullptr;
 }
 
 void OrvoEntryMap::swap(OrvoEntryMap &other) noexcept
 {
-    // Nodes change hands with the trees, the indexes with them.
+    // Nodes change hands with the trees, the indexes and bases with them.
     Base::swap(other);
     std::swap(m_index, other.m_index);
     std::swap(m_treeLookups, other.m_treeLookups);
+    m_base.swap(other.m_base);
+    // A base at the address of the one a cache was made for may be another one.
+    m_baseGroupOf = nullptr;
+    other.m_baseGroupOf = nullptr;
+}
+
+// --- Base layer ----------------------------------------------------------------------
+
+namespace
+{
+thread_local int t_flattenings = 0;
+
+// Order of (group, key) alone, the unit that a map takes over from its base as a whole.
+inline int compareGroupAndKey(const OrvoEntryKey &a, QStringView group, QByteArrayView key) noexcept
+{
+    if (const int c = OrvoEntryKeyLess::compareGroups(QStringView(a.group), group)) {
+        return c;
+    }
+    return OrvoEntryKeyLess::compareKeys(QByteArrayView(a.key), key);
+}
+inline bool isGroupAndKey(const OrvoEntryKey &a, QStringView group, QByteArrayView key) noexcept
+{
+    return OrvoEntryKeyLess::sameKey(QByteArrayView(a.key), key) && OrvoEntryKeyLess::sameGroup(QStringView(a.group), group);
+}
+// The first variant of a key in the order: localized, normal layer.
+inline OrvoEntryKeyView firstVariant(QStringView group, QByteArrayView key) noexcept
+{
+    return OrvoEntryKeyView{group, key, true, false};
+}
+}
+
+int OrvoEntryMap::flattenings()
+{
+    return t_flattenings;
+}
+
+void OrvoEntryMap::setBase(std::shared_ptr<const OrvoEntryMap> base)
+{
+    Q_ASSERT(Base::empty() && !m_base);
+    if (!base || base->empty()) {
+        return;
+    }
+    if (base->m_base) {
+        // One layer only: lookups ask the base's tree, not its base.
+        auto flat = std::make_shared<OrvoEntryMap>(*base);
+        flat->flatten();
+        base = std::move(flat);
+    }
+    m_base = std::move(base);
+    m_baseGroupOf = nullptr;
+}
+
+void OrvoEntryMap::copyInBase()
+{
+    // Let go first: the inserts below are plain inserts into this map's tree.
+    const std::shared_ptr<const OrvoEntryMap> base = std::move(m_base);
+    m_base.reset();
+    m_baseGroupOf = nullptr;
+    ++t_flattenings;
+    if (Base::empty()) {
+        // A copy of the base's tree, as a map read from the same files would hold.
+        dropIndex();
+        Base::operator=(*base);
+        return;
+    }
+    // The base's entries of each key the map does not hold, merged in order; the index
+    // is built again when lookups ask for it.
+    dropIndex();
+    auto own = Base::begin();
+    for (auto b = base->Base::cbegin(); b != base->Base::cend();) {
+        const QStringView group(b->first.group);
+        const QByteArrayView key(b->first.key);
+        while (own != Base::end() && compareGroupAndKey(own->first, group, key) < 0) {
+            ++own;
+        }
+        const bool hidden = own != Base::end() && compareGroupAndKey(own->first, group, key) == 0;
+        for (; b != base->Base::cend() && isGroupAndKey(b->first, group, key); ++b) {
+            if (!hidden) {
+                Base::emplace_hint(own, *b);
+            }
+        }
+    }
+}
+
+bool OrvoEntryMap::ownsKey(QStringView group, QByteArrayView key) const
+{
+    const auto it = Base::lower_bound(firstVariant(group, key));
+    return it != Base::end() && isGroupAndKey(it->first, group, key);
+}
+
+bool OrvoEntryMap::copyUp(QStringView group, QByteArrayView key)
+{
+    // A key put again (by each file of a cascade) is the map's own after the first put.
+    const auto own = Base::lower_bound(firstVariant(group, key));
+    if (own != Base::end() && isGroupAndKey(own->first, group, key)) {
+        return false;
+    }
+    auto b = m_base->Base::lower_bound(firstVariant(group, key));
+    if (b == m_base->Base::end() || !isGroupAndKey(b->first, group, key)) {
+        return false;
+    }
+    // Each goes right before the map's first entry after the key, after the one before.
+    for (; b != m_base->Base::end() && isGroupAndKey(b->first, group, key); ++b) {
+        emplace_hint(own, *b);
+    }
+    return true;
+}
+
+bool OrvoEntryMap::baseHasGroup(const QString &group)
+{
+    if (m_baseGroupOf != m_base.get() || !OrvoEntryKeyLess::sameGroup(QStringView(m_baseGroup), QStringView(group))) {
+        const auto first = m_base->Base::lower_bound(firstVariant(group, QByteArrayView()));
+        m_baseHasGroup = first != m_base->Base::end() && OrvoEntryKeyLess::sameGroup(QStringView(first->first.group), QStringView(group));
+        m_baseGroup = group;
+        m_baseGroupOf = m_base.get();
+        m_baseCursor = first;
+        m_baseCursorKey = QByteArray();
+    }
+    return m_baseHasGroup;
+}
+
+OrvoEntryMap::Base::const_iterator OrvoEntryMap::baseLowerBound(const QString &group, const QByteArray &key)
+{
+    // Set by baseHasGroup() for this group: the cursor is the lower bound of the key
+    // asked before, so a later key's lies at or after it, mostly a step or two away.
+    auto it = m_baseCursor;
+    if (OrvoEntryKeyLess::compareKeys(QByteArrayView(m_baseCursorKey), QByteArrayView(key)) <= 0) {
+        constexpr int MaxSteps = 8;
+        int steps = 0;
+        while (it != m_base->Base::end() && compareGroupAndKey(it->first, group, key) < 0 && ++steps <= MaxSteps) {
+            ++it;
+        }
+        if (steps > MaxSteps) {
+            it = m_base->Base::lower_bound(firstVariant(group, key));
+        }
+    } else {
+        it = m_base->Base::lower_bound(firstVariant(group, key));
+    }
+    m_baseCursor = it;
+    m_baseCursorKey = key;
+    return it;
+}
+
+bool OrvoEntryMap::copyUpForPut(const QString &group, const QByteArray &key, const PutHint *hint, const PutPlace &place)
+{
+    if (!baseHasGroup(group)) {
+        return false;
+    }
+    bool copied = false;
+    // A marker a hint leads to is the map's own.
+    const bool ownMarker =
+        place.markerKnown || (hint && hint->valid && OrvoEntryKeyLess::sameGroup(QStringView(hint->marker->first.group), QStringView(group)));
+    if (!ownMarker) {
+        copied = copyUp(group, QByteArrayView());
+    }
+    if (key.isEmpty()) {
+        return copied;
+    }
+    // The entries of the key sort next to the place of the one put: the neighbours tell
+    // whether the map holds any.
+    const QStringView g(group);
+    const QByteArrayView k(key);
+    const bool owned = (place.position != end() && isGroupAndKey(place.position->first, g, k))
+        || (place.position != Base::begin() && isGroupAndKey(std::prev(place.position)->first, g, k));
+    if (owned) {
+        return copied;
+    }
+    auto b = baseLowerBound(group, key);
+    if (b == m_base->Base::end() || !isGroupAndKey(b->first, g, k)) {
+        return copied;
+    }
+    for (; b != m_base->Base::end() && isGroupAndKey(b->first, g, k); ++b) {
+        emplace_hint(place.position, *b);
+    }
+    return true;
 }
 
 void OrvoEntryMap::addToIndex(iterator it)
@@ -381,12 +574,12 @@ void OrvoEntryMap::dropIndex() noexcept
 
 OrvoEntryIndex *OrvoEntryMap::indexForLookup() const
 {
-    if (m_index || size() < MinIndexedSize) {
+    if (m_index || Base::size() < MinIndexedSize) {
         return m_index;
     }
     // Building takes about as long as a few lookups per entry through the tree: it
     // waits until the map has been read that often.
-    if (++m_treeLookups < size() / 16) {
+    if (++m_treeLookups < Base::size() / 16) {
         return nullptr;
     }
     auto *index = new OrvoEntryIndex;
@@ -440,31 +633,83 @@ Iterator pickVariant(Iterator it, Iterator end, const OrvoEntryKeyView &key, boo
 
 OrvoEntryMap::iterator OrvoEntryMap::findExact(const OrvoEntryKeyView &key)
 {
+    if (m_base) {
+        // The caller may change the entry: it becomes the map's own.
+        copyUp(key.group, key.key);
+    }
+    return findExactOwn(key);
+}
+
+OrvoEntryMap::iterator OrvoEntryMap::findExactOwn(const OrvoEntryKeyView &key)
+{
     if (OrvoEntryIndex *index = indexForLookup()) {
         return pickVariant(index->first(key.group, key.key, end()), end(), key, false, true);
     }
-    return find(key);
+    return Base::find(key);
+}
+
+OrvoEntryMap::const_iterator OrvoEntryMap::findExact(const OrvoEntryKeyView &key) const
+{
+    const const_iterator it = const_cast<OrvoEntryMap *>(this)->findExactOwn(key);
+    if (it != end() || !m_base || ownsKey(key.group, key.key)) {
+        return it;
+    }
+    const auto inBase = m_base->Base::find(key);
+    return inBase == m_base->Base::end() ? end() : inBase;
+}
+
+Q_ALWAYS_INLINE OrvoEntryMap::iterator OrvoEntryMap::lookupOwn(QStringView group, QByteArrayView k, LookupFlags flags)
+{
+    const OrvoEntryKeyView v{group, k, (flags & lookupLocalized) != 0, (flags & lookupDefault) != 0};
+    if (OrvoEntryIndex *index = indexForLookup()) {
+        return pickVariant(index->first(group, k, end()), end(), v, v.localized, true);
+    }
+    if (!v.localized) {
+        return Base::find(v);
+    }
+    // The localized entry and the plain one are neighbours (localized first, normal
+    // before default layer within each): one descent finds either.
+    return pickVariant(Base::lower_bound(v), end(), v, true, false);
+}
+
+OrvoEntryMap::const_iterator OrvoEntryMap::lookupTree(QStringView group, QByteArrayView k, LookupFlags flags) const
+{
+    const OrvoEntryKeyView v{group, k, (flags & lookupLocalized) != 0, (flags & lookupDefault) != 0};
+    if (!v.localized) {
+        return Base::find(v);
+    }
+    return pickVariant(Base::lower_bound(v), Base::end(), v, true, false);
+}
+
+Q_ALWAYS_INLINE OrvoEntryMap::Found OrvoEntryMap::lookupLayers(QStringView group, QByteArrayView k, LookupFlags flags) const
+{
+    const const_iterator it = const_cast<OrvoEntryMap *>(this)->lookupOwn(group, k, flags);
+    if (it != end() || !m_base || ownsKey(group, k)) {
+        return Found{it, false};
+    }
+    const auto inBase = m_base->lookupTree(group, k, flags);
+    if (inBase == m_base->Base::end()) {
+        return Found{end(), false};
+    }
+    return Found{inBase, true};
 }
 
 OrvoEntryMap::iterator OrvoEntryMap::lookup(QStringView group, QAnyStringView key, LookupFlags flags)
 {
     return withUtf8Key(key, [&](QByteArrayView k) {
-        const OrvoEntryKeyView v{group, k, (flags & lookupLocalized) != 0, (flags & lookupDefault) != 0};
-        if (OrvoEntryIndex *index = indexForLookup()) {
-            return pickVariant(index->first(group, k, end()), end(), v, v.localized, true);
+        if (m_base) {
+            // The caller may change the entry: it becomes the map's own.
+            copyUp(group, k);
         }
-        if (!v.localized) {
-            return find(v);
-        }
-        // The localized entry and the plain one are neighbours (localized first, normal
-        // before default layer within each): one descent finds either.
-        return pickVariant(lower_bound(v), end(), v, true, false);
+        return lookupOwn(group, k, flags);
     });
 }
 
 OrvoEntryMap::const_iterator OrvoEntryMap::lookup(QStringView group, QAnyStringView key, LookupFlags flags) const
 {
-    return const_cast<OrvoEntryMap *>(this)->lookup(group, key, flags);
+    return withUtf8Key(key, [&](QByteArrayView k) {
+        return lookupLayers(group, k, flags).it;
+    });
 }
 
 bool OrvoEntryMap::hasOption(QStringView group, QAnyStringView key, LookupFlags flags, SetOption option) const
@@ -499,6 +744,10 @@ bool OrvoEntryMap::hasOption(QStringView group, QAnyStringView key, LookupFlags 
 
 OrvoEntryMap::iterator OrvoEntryMap::assign(const OrvoEntryKey &key, const OrvoEntry &entry)
 {
+    if (m_base) {
+        // The key's other entries stay as the base has them.
+        copyUp(QStringView(key.group), QByteArrayView(key.key));
+    }
     auto [it, inserted] = insert_or_assign(key, entry);
     if (!inserted) {
         // rawKey takes no part in the order, so the stored key may take the new bit.
@@ -544,7 +793,7 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
         return;
     }
     // Everything of the group goes right before the first entry of the groups after it.
-    const iterator next = lower_bound(OrvoEntryKeyView{QStringView(group), QByteArrayView(), true, false});
+    const iterator next = Base::lower_bound(OrvoEntryKeyView{QStringView(group), QByteArrayView(), true, false});
     // The first put of a key into a group without a marker creates the marker.
     const iterator marker = emplace_hint(next, OrvoEntryKey(group, QByteArray()), OrvoEntry());
     // The entry written last, for the puts of keys that come more than once.
@@ -591,7 +840,7 @@ bool OrvoEntryMap::putMarker(const QString &group, SetOptions options, PutHint *
     if (options & SetDeleted) {
         qWarning("Internal OrvoConfig error: cannot mark groups as deleted");
     }
-    auto it = find(v);
+    auto it = Base::find(v);
     if (it == end()) {
         emplace(OrvoEntryKey(group, QByteArray()), newEntry);
         return true;
@@ -625,7 +874,7 @@ OrvoEntryMap::PutPlace OrvoEntryMap::findPutPlace(const OrvoEntryKeyView &v, con
         }
     }
     if (!place.markerKnown) {
-        place.position = lower_bound(v);
+        place.position = Base::lower_bound(v);
         if (place.position != end() && !less(v, place.position->first)) {
             place.stored = place.position;
         }
@@ -636,7 +885,7 @@ OrvoEntryMap::PutPlace OrvoEntryMap::findPutPlace(const OrvoEntryKeyView &v, con
 bool OrvoEntryMap::makeRoomForNewKey(const QString &group, const QByteArray &key, SetOptions options, PutPlace &place)
 {
     if (!place.markerKnown) {
-        place.marker = find(OrvoEntryKeyView::marker(QStringView(group)));
+        place.marker = Base::find(OrvoEntryKeyView::marker(QStringView(group)));
     }
     if (place.marker != end()) {
         if (place.marker->second.immutable) {
@@ -669,15 +918,15 @@ bool OrvoEntryMap::eraseLocalizedVariants(const QString &group, const QByteArray
 {
     bool erased = false;
     // A locked localized value stays: it is what reads of the key return.
-    auto loc = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(key), true, false});
+    auto loc = Base::find(OrvoEntryKeyView{QStringView(group), QByteArrayView(key), true, false});
     if (loc != end() && !loc->second.immutable) {
-        erase(loc);
+        eraseOwn(loc);
         erased = true;
     }
     if (withDefault) {
-        auto locDef = find(OrvoEntryKeyView{QStringView(group), QByteArrayView(key), true, true});
+        auto locDef = Base::find(OrvoEntryKeyView{QStringView(group), QByteArrayView(key), true, true});
         if (locDef != end() && !locDef->second.immutable) {
-            erase(locDef);
+            eraseOwn(locDef);
             erased = true;
         }
     }
@@ -695,6 +944,9 @@ void OrvoEntryMap::assignNormalOfDefault(iterator defaultEntry, const OrvoEntryK
 bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options, PutHint *hint)
 {
     if (key.isEmpty()) {
+        if (m_base) {
+            copyUp(QStringView(group), QByteArrayView());
+        }
         return putMarker(group, options, hint);
     }
     const bool optDefault = options & SetDefault;
@@ -702,6 +954,10 @@ bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteA
     const OrvoEntryKeyView v{QStringView(group), QByteArrayView(key), optLocalized, optDefault};
 
     PutPlace place = findPutPlace(v, hint);
+    if (m_base && copyUpForPut(group, key, hint, place)) {
+        // What the put reads became the map's own, as it would be in one map.
+        place = findPutPlace(v, nullptr);
+    }
     const bool isNew = place.stored == end();
     OrvoEntry start;
     bool shadows = false;
@@ -771,7 +1027,7 @@ bool OrvoEntryMap::restore(QStringView group, QAnyStringView key, SetOptions opt
         return false;
     }
     const OrvoEntryKey &k = it->first;
-    auto def = find(OrvoEntryKeyView{QStringView(k.group), QByteArrayView(k.key), k.localized, true});
+    auto def = Base::find(OrvoEntryKeyView{QStringView(k.group), QByteArrayView(k.key), k.localized, true});
     if (def == end()) {
         it->second.setValue(QByteArray());
     } else {
@@ -789,14 +1045,18 @@ bool OrvoEntryMap::restore(QStringView group, QAnyStringView key, SetOptions opt
 
 QString OrvoEntryMap::stringOf(QStringView group, QAnyStringView key, const QString &defaultValue, LookupFlags flags, bool *expand) const
 {
-    const auto it = lookup(group, key, flags);
-    if (it == end() || it->second.deleted || it->second.value().isNull()) {
-        return defaultValue;
-    }
-    if (expand) {
-        *expand = it->second.expand;
-    }
-    return it->second.text();
+    return withUtf8Key(key, [&](QByteArrayView k) {
+        const Found found = lookupLayers(group, k, flags);
+        const auto it = found.it;
+        if (it == end() || it->second.deleted || it->second.value().isNull()) {
+            return defaultValue;
+        }
+        if (expand) {
+            *expand = it->second.expand;
+        }
+        // The base keeps no decoded text: it is read by other threads' configs too.
+        return found.inBase ? orvoStringFromUtf8(it->second.value()) : it->second.text();
+    });
 }
 
 namespace
@@ -872,8 +1132,15 @@ QStringList OrvoEntryMap::childGroupNames(const QString &group) const
 
 bool OrvoEntryMap::groupHasLiveEntries(const QString &group) const
 {
-    return !visitGroupAndSubgroups(group, [](const value_type &e) {
+    const bool ownLive = !visitTree(*this, group, [](const value_type &e) {
         return !isLive(e);
+    });
+    if (ownLive || !m_base) {
+        return ownLive;
+    }
+    // A live entry of the base counts unless the map holds that key itself.
+    return !visitTree(*m_base, group, [this](const value_type &e) {
+        return !isLive(e) || ownsKey(QStringView(e.first.group), QByteArrayView(e.first.key));
     });
 }
 

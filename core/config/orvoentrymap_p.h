@@ -14,6 +14,7 @@
 #include <QStringView>
 
 #include <map>
+#include <memory>
 #include <utility>
 
 #include <cstring>
@@ -275,6 +276,22 @@ constexpr QChar orvoGroupSeparator = QChar(0x1D);
 // The entries in the store's order, with a hash index beside the tree for the lookups
 // of single keys once a map is large and read often enough to make it pay. Every change
 // of the tree goes through the members below, which keep the index in step.
+//
+// A map may stand on a base: an unchangeable map shared with other maps (the parsed
+// global files, which every config of a thread reads). The map then holds only what it
+// adds to or changes in the base. Each (group, key) is the map's own as soon as the map
+// holds one of its entries (localized or plain, either layer; a null key: the group's
+// marker): the map then holds all of them, and the base's are hidden. Otherwise the
+// base's entries are the map's. The reads of single keys and put() work on the two
+// layers (put() first copies the entries of its key and the group's marker up from
+// the base), and so do groupHasLiveEntries() and lacksGroup(); every other use of the
+// entries in order, by begin(), find(), lower_bound() and the other group-level queries,
+// first copies the whole base in (flatten()), so that it sees the very map that reading
+// the files into one map would have given.
+//
+// An entry found in the base may be compared with end(), never walked from. The base is
+// never changed, not even by its caches (index, decoded text): a config that shares it
+// may be handed to another thread than the others.
 class OFW_AUTOTEST_EXPORT OrvoEntryMap
     : private std::map<OrvoEntryKey, OrvoEntry, OrvoEntryKeyLess, OrvoEntryNodeAllocator<std::pair<const OrvoEntryKey, OrvoEntry>>>
 {
@@ -310,20 +327,128 @@ public:
     using Base::size_type;
     using Base::value_type;
 
-    using Base::begin;
-    using Base::cbegin;
+    // end() is not found for the lookups of both layers, and stays valid when the base
+    // is copied in.
     using Base::cend;
-    using Base::count;
-    using Base::empty;
     using Base::end;
-    using Base::equal_range;
-    using Base::find;
     using Base::key_comp;
-    using Base::lower_bound;
-    using Base::rbegin;
     using Base::rend;
-    using Base::size;
-    using Base::upper_bound;
+
+    // The walks in order and the finds that may be walked from: the base is copied in first.
+    iterator begin()
+    {
+        flatten();
+        return Base::begin();
+    }
+    const_iterator begin() const
+    {
+        flatten();
+        return Base::begin();
+    }
+    const_iterator cbegin() const
+    {
+        return begin();
+    }
+    reverse_iterator rbegin()
+    {
+        flatten();
+        return Base::rbegin();
+    }
+    const_reverse_iterator rbegin() const
+    {
+        flatten();
+        return Base::rbegin();
+    }
+    template<typename K>
+    iterator find(const K &key)
+    {
+        flatten();
+        return Base::find(key);
+    }
+    template<typename K>
+    const_iterator find(const K &key) const
+    {
+        flatten();
+        return Base::find(key);
+    }
+    template<typename K>
+    iterator lower_bound(const K &key)
+    {
+        flatten();
+        return Base::lower_bound(key);
+    }
+    template<typename K>
+    const_iterator lower_bound(const K &key) const
+    {
+        flatten();
+        return Base::lower_bound(key);
+    }
+    template<typename K>
+    iterator upper_bound(const K &key)
+    {
+        flatten();
+        return Base::upper_bound(key);
+    }
+    template<typename K>
+    const_iterator upper_bound(const K &key) const
+    {
+        flatten();
+        return Base::upper_bound(key);
+    }
+    template<typename K>
+    std::pair<const_iterator, const_iterator> equal_range(const K &key) const
+    {
+        flatten();
+        return Base::equal_range(key);
+    }
+    template<typename K>
+    size_type count(const K &key) const
+    {
+        flatten();
+        return Base::count(key);
+    }
+    size_type size() const
+    {
+        flatten();
+        return Base::size();
+    }
+    bool empty() const
+    {
+        return Base::empty() && (!m_base || m_base->Base::empty());
+    }
+
+    // The base below this map; only an empty map takes one. A base that has a base of
+    // its own is copied in first.
+    void setBase(std::shared_ptr<const OrvoEntryMap> base);
+    bool hasBase() const
+    {
+        return m_base != nullptr;
+    }
+    // Copies the entries of the base that the map does not hide into the map and lets
+    // the base go. Everything that walks the map calls it; it does the copy once.
+    void flatten() const
+    {
+        if (Q_UNLIKELY(m_base)) {
+            const_cast<OrvoEntryMap *>(this)->copyInBase();
+        }
+    }
+    // How often flatten() copied a base in, in this thread.
+    static int flattenings();
+    // The entries the map holds itself, in order, without copying the base in. Every
+    // entry that changed since the files were read (dirty, to be notified, reverted) is
+    // among them: the base holds none.
+    iterator ownBegin()
+    {
+        return Base::begin();
+    }
+    const_iterator ownBegin() const
+    {
+        return Base::begin();
+    }
+    size_type ownSize() const
+    {
+        return Base::size();
+    }
 
     OrvoEntryMap() = default;
     ~OrvoEntryMap();
@@ -333,13 +458,14 @@ public:
     OrvoEntryMap &operator=(const OrvoEntryMap &other);
     OrvoEntryMap &operator=(OrvoEntryMap &&other) noexcept;
 
-    // The changes of the tree.
+    // The changes of the tree. These insert as they are told, without looking at a
+    // base: with one, they are for the steps of put(), after its copy from the base.
     template<typename... Args>
     iterator emplace_hint(const_iterator position, Args &&...args)
     {
-        const size_type before = size();
+        const size_type before = Base::size();
         const iterator it = Base::emplace_hint(position, std::forward<Args>(args)...);
-        if (size() != before) {
+        if (Base::size() != before) {
             indexInserted(it);
         }
         return it;
@@ -356,9 +482,9 @@ public:
     template<typename M>
     iterator insert_or_assign(const_iterator position, const OrvoEntryKey &key, M &&entry)
     {
-        const size_type before = size();
+        const size_type before = Base::size();
         const iterator it = Base::insert_or_assign(position, key, std::forward<M>(entry));
-        if (size() != before) {
+        if (Base::size() != before) {
             indexInserted(it);
         }
         return it;
@@ -404,11 +530,10 @@ public:
         QByteArray value;
         SetOptions options;
     };
-    // Whether the map holds no entry (not even a marker) of group.
+    // Whether the map (with its base) holds no entry (not even a marker) of group.
     bool lacksGroup(QStringView group) const
     {
-        const auto it = groupBegin(group);
-        return it == end() || OrvoEntryKeyLess::compareGroups(QStringView(it->first.group), group) != 0;
+        return treeLacksGroup(*this, group) && (!m_base || treeLacksGroup(*m_base, group));
     }
     // For a group the map lacks: gives the map what put() of each entry in turn would.
     // The entries come sorted by key, entries of one key in the order they are to be
@@ -422,12 +547,11 @@ public:
 
     QString stringOf(QStringView group, QAnyStringView key, const QString &defaultValue, LookupFlags flags, bool *expand = nullptr) const;
 
-    // Exact find by a key view (no localized fallback).
+    // Exact find by a key view (no localized fallback). The changeable entry is the
+    // map's own (copied up from the base when it was there); the constant one may be
+    // the base's.
     iterator findExact(const OrvoEntryKeyView &key);
-    const_iterator findExact(const OrvoEntryKeyView &key) const
-    {
-        return const_cast<OrvoEntryMap *>(this)->findExact(key);
-    }
+    const_iterator findExact(const OrvoEntryKeyView &key) const;
     // Inserts the entry or overwrites the stored one (value, bits and rawKey).
     iterator assign(const OrvoEntryKey &key, const OrvoEntry &entry);
 
@@ -437,7 +561,8 @@ public:
     QStringList groupList() const;
     // Distinct names of the direct subgroups of group that hold live entries (at any depth).
     QStringList childGroupNames(const QString &group) const;
-    // Whether group or one of its subgroups holds a live entry.
+    // Whether group or one of its subgroups holds a live entry. Answered from both
+    // layers, without copying the base in.
     bool groupHasLiveEntries(const QString &group) const;
     // group and its subgroups at any depth that have a marker.
     QStringList groupAndSubgroupNames(const QString &group) const;
@@ -464,18 +589,35 @@ public:
     template<typename F>
     bool visitGroupAndSubgroups(const QString &group, F &&f) const
     {
-        auto it = groupBegin(group);
-        for (; it != end() && it->first.group == group; ++it) {
+        flatten();
+        return visitTree(*this, group, std::forward<F>(f));
+    }
+
+private:
+    static bool treeLacksGroup(const Base &tree, QStringView group)
+    {
+        const auto it = tree.lower_bound(OrvoEntryKeyView{group, QByteArrayView(), true, false});
+        return it == tree.end() || OrvoEntryKeyLess::compareGroups(QStringView(it->first.group), group) != 0;
+    }
+    // visitGroupAndSubgroups() on one layer.
+    template<typename F>
+    static bool visitTree(const Base &tree, const QString &group, F &&f)
+    {
+        const auto first = [&tree](QStringView name) {
+            return tree.lower_bound(OrvoEntryKeyView{name, QByteArrayView(), true, false});
+        };
+        auto it = first(group);
+        for (; it != tree.end() && it->first.group == group; ++it) {
             if (!f(*it)) {
                 return false;
             }
         }
         // The subgroups usually follow right away; only groups whose names go on with a
         // character below the separator can stand in between.
-        if (it != end() && !isNestedGroup(it->first.group, group)) {
-            it = groupBegin(QString(group + orvoGroupSeparator));
+        if (it != tree.end() && !isNestedGroup(it->first.group, group)) {
+            it = first(QString(group + orvoGroupSeparator));
         }
-        for (; it != end() && isNestedGroup(it->first.group, group); ++it) {
+        for (; it != tree.end() && isNestedGroup(it->first.group, group); ++it) {
             if (!f(*it)) {
                 return false;
             }
@@ -483,7 +625,26 @@ public:
         return true;
     }
 
-private:
+    // The layers.
+    void copyInBase();
+    // Makes (group, key) the map's own, copying its entries from the base when the
+    // base has them and the map has none yet; returns whether it copied.
+    bool copyUp(QStringView group, QByteArrayView key);
+    // Whether the map itself holds an entry of (group, key).
+    bool ownsKey(QStringView group, QByteArrayView key) const;
+    // A lookup in this map's tree alone; the const one leaves the index alone, so that
+    // a base is never changed.
+    iterator lookupOwn(QStringView group, QByteArrayView key, LookupFlags flags);
+    iterator findExactOwn(const OrvoEntryKeyView &key);
+    const_iterator lookupTree(QStringView group, QByteArrayView key, LookupFlags flags) const;
+    // The entry a lookup finds in either layer, and whether it is the base's.
+    struct Found {
+        const_iterator it;
+        bool inBase;
+    };
+    Found lookupLayers(QStringView group, QByteArrayView key, LookupFlags flags) const;
+    iterator eraseOwn(const_iterator position);
+
     // The steps of put().
     struct PutPlace {
         // The stored entry of the key; end() for a new key.
@@ -495,6 +656,14 @@ private:
         bool markerKnown;
     };
     bool putMarker(const QString &group, SetOptions options, PutHint *hint);
+    // copyUp() of what a put() of key reads, the key and the group's marker, for the
+    // place findPutPlace() found; returns whether it copied (the place is then stale).
+    bool copyUpForPut(const QString &group, const QByteArray &key, const PutHint *hint, const PutPlace &place);
+    // Whether the base has group, remembered for the group asked last.
+    bool baseHasGroup(const QString &group);
+    // The first entry of the base not below (group, key); quick for keys that come in
+    // order, as the puts of one group of a file do.
+    Base::const_iterator baseLowerBound(const QString &group, const QByteArray &key);
     PutPlace findPutPlace(const OrvoEntryKeyView &key, const PutHint *hint);
     // For a new key: makes sure the group has a marker; false when the group, or for a
     // localized write the plain key, is locked.
@@ -522,6 +691,17 @@ private:
     mutable OrvoEntryIndex *m_index = nullptr;
     // Lookups the tree answered since the map last had an index.
     mutable size_type m_treeLookups = 0;
+    // Null once flattened (or when there never was one).
+    std::shared_ptr<const OrvoEntryMap> m_base;
+    // The group the last put() asked the base about (the puts of a file come group by
+    // group), the base it asked, whether that base has the group, and where in the
+    // base the key asked last stands. Forgotten whenever the base changes: a new base
+    // may stand where an old one stood.
+    QString m_baseGroup;
+    const OrvoEntryMap *m_baseGroupOf = nullptr;
+    bool m_baseHasGroup = false;
+    QByteArray m_baseCursorKey;
+    Base::const_iterator m_baseCursor;
 };
 
 #endif

@@ -71,6 +71,8 @@ bool setLocked(OrvoConfigGroup &group, const QString &key, Lock lock)
         return false;
     }
     OrvoEntryMap &map = access.config->m_entryMap;
+    // The group's entries are walked below.
+    map.flatten();
     const bool locked = lock == Lock::Locked;
     if (!key.isEmpty()) {
         const QByteArray keyBytes = key.toUtf8();

@@ -89,7 +89,10 @@ QStringList watchedNames(const OrvoConfigPrivate &config)
 
 SaveAnnouncement::SaveAnnouncement(const OrvoConfigPrivate &config)
 {
-    for (const auto &entry : config.m_entryMap) {
+    // What is to be notified has been written, and the shared global files hold no writes.
+    const OrvoEntryMap &map = config.m_entryMap;
+    for (auto it = map.ownBegin(); it != map.cend(); ++it) {
+        const auto &entry = *it;
         if (entry.second.notify && OrvoConfigIniBackend::isPending(entry)) {
             m_pending.push_back(Pending{entry.first, entry.second.global});
         }
