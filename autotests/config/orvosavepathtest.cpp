@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <memory>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -30,7 +31,9 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <time.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -57,6 +60,15 @@ public:
         EmptyLockInStickyDirectory,
     };
     Q_ENUM(LockCase)
+    // What another process does to the file between two saves of a config.
+    enum OtherWrite {
+        NoWrite,
+        RewrittenSameSizeAndTimes,
+        ReplacedSameSizeAndTimes,
+        TouchedOnly,
+        KeyAdded,
+    };
+    Q_ENUM(OtherWrite)
 
 private Q_SLOTS:
     void initTestCase();
@@ -80,6 +92,11 @@ private Q_SLOTS:
     void leftoversOfKilledSavesAreRemoved();
     void journalOfInterruptedRewrite_data();
     void journalOfInterruptedRewrite();
+    void saveIsDurableWhenReported_data();
+    void saveIsDurableWhenReported();
+    void changedFileIsReadAgain_data();
+    void changedFileIsReadAgain();
+    void inPlaceSaveReadsAgain();
 
 private:
     QString dirFor(const QString &name);
@@ -110,6 +127,16 @@ QByteArray manyKeys()
         content += "key" + QByteArray::number(i) + "=value number " + QByteArray::number(i) + " of the file, padded\n";
     }
     return content;
+}
+
+// The calls the fault layer saw since it was armed, in order.
+QStringList callNames()
+{
+    QStringList names;
+    for (int i = 0; i < OrvoIoFaults::callCount(); ++i) {
+        names << QString::fromLatin1(OrvoIoFaults::callName(i));
+    }
+    return names;
 }
 
 void setMtimeAgo(const QString &path, int seconds)
@@ -278,14 +305,18 @@ void OrvoSavePathTest::everyFailingCallIsReported()
     // The save without a fault: its calls, and what it writes.
     prepare();
     int calls = 0;
+    QStringList names;
     {
         const auto config = changedConfig();
         arm(0, 0);
         QVERIFY(config->sync());
         calls = OrvoIoFaults::callCount();
+        names = callNames();
         OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
     }
     QVERIFY(calls >= 4);
+    // The sweep makes the directory's sync fail too, wherever a save renames.
+    QCOMPARE(names.contains(u"fsync directory"_s), path != InPlace && path != LargeInPlace);
     const QByteArray after = readFile(file);
     QVERIFY(after.contains(value));
     const QStringList expectedEntries = entriesOf(fileDir);
@@ -328,6 +359,11 @@ void OrvoSavePathTest::everyFailingCallIsReported()
                     if (entriesAfter != entriesBefore) {
                         problems << label + u"left "_s + entriesAfter.join(u", "_s);
                     }
+                }
+                if (!saved && call == u"fsync directory"_s) {
+                    // The new content is in place when the directory is synced: a failure
+                    // report would make the caller save it again.
+                    problems << label + u"a save whose rename succeeded reported failure"_s;
                 }
                 if (!saved && !config->sync()) {
                     problems << label + u"the retry failed"_s;
@@ -772,6 +808,266 @@ void OrvoSavePathTest::journalOfInterruptedRewrite()
     QVERIFY(writeFile(expectedFile, reads));
     const OrvoConfig expected(expectedFile, OrvoConfig::SingleFile);
     QCOMPARE(fromDisk.group(u"G"_s).entryMap(), expected.group(u"G"_s).entryMap());
+}
+
+// Durability -------------------------------------------------------------------------
+
+void OrvoSavePathTest::saveIsDurableWhenReported_data()
+{
+    QTest::addColumn<SavePath>("path");
+    QTest::addColumn<QString>("dataSync");
+    QTest::addColumn<int>("directorySyncs");
+    // A new file has the mode it was created with, so its data is all there is to sync; an
+    // existing file's mode (0644 here) must survive a power cut as well.
+    QTest::newRow("new file") << NewFile << u"fdatasync"_s << 1;
+    QTest::newRow("existing file") << ExistingFile << u"fsync"_s << 1;
+    // The file's directory, and the names of the two directories the save made.
+    QTest::newRow("first save, creating directories") << NewDirectories << u"fdatasync"_s << 3;
+    // The global file's directory is made when its lock is taken.
+    QTest::newRow("first global save, creating its directory") << GlobalFile << u"fdatasync"_s << 2;
+}
+
+/*
+ * A save that reports success has its data and its name on disk: the temporary file is
+ * written, its data synced, renamed over the file, and the directory synced, in that
+ * order, before sync() returns. A directory that cannot be synced after the rename does
+ * not turn the save into a failure (the new content is what every reader sees), but it
+ * is said.
+ */
+void OrvoSavePathTest::saveIsDurableWhenReported()
+{
+    QFETCH(SavePath, path);
+    QFETCH(QString, dataSync);
+    QFETCH(int, directorySyncs);
+    const QString dir = m_home->root() + u"/durable/"_s + QString::number(int(path));
+    const bool global = path == GlobalFile;
+    const QString globalDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString file = global ? globalDir + u"/orvoglobals"_s : (path == NewDirectories ? dir + u"/a/b/durablerc"_s : dir + u"/durablerc"_s);
+    auto prepare = [&]() {
+        QDir(dir).removeRecursively();
+        QVERIFY(QDir().mkpath(dir));
+        if (global) {
+            // Only the last directory is missing.
+            QVERIFY(QDir().mkpath(globalDir));
+            QVERIFY(QDir(globalDir).removeRecursively());
+        }
+        if (path == ExistingFile) {
+            QVERIFY(writeFile(file, "[G]\nk=old\n"));
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+        }
+    };
+
+    auto changedConfig = [&]() {
+        auto config = std::make_unique<OrvoConfig>(global ? dir + u"/ownrc"_s : file, global ? OrvoConfig::WithGlobals : OrvoConfig::SingleFile);
+        config->group(u"G"_s).writeEntry("k",
+                                         u"new"_s,
+                                         global ? OrvoConfigBase::WriteGlobal | OrvoConfigBase::WriteToFile : OrvoConfigBase::WriteToFile);
+        return config;
+    };
+
+    prepare();
+    QStringList calls;
+    {
+        const auto config = changedConfig();
+        OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
+        QVERIFY(config->sync());
+        calls = callNames();
+        OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
+    }
+    const QString trace = calls.join(u", "_s);
+    const qsizetype write = calls.indexOf(u"write"_s);
+    const qsizetype synced = calls.indexOf(dataSync, write);
+    const qsizetype renamed = calls.indexOf(u"rename"_s, synced);
+    const qsizetype directory = calls.indexOf(u"fsync directory"_s, renamed);
+    QVERIFY2(write >= 0 && synced > write && renamed > synced && directory > renamed, qPrintable(trace));
+    QVERIFY2(!calls.mid(0, renamed).contains(u"fsync directory"_s), qPrintable(trace));
+    QVERIFY2(calls.count(u"fsync directory"_s) == directorySyncs, qPrintable(trace));
+    // Nothing of the save comes after the directories' syncs.
+    QVERIFY2(calls.last() == u"fsync directory"_s, qPrintable(trace));
+    QCOMPARE(readFile(file), QByteArray("[G]\nk=new\n"));
+
+    // The first directory sync fails: the save still reports what happened, and warns.
+    prepare();
+    {
+        const auto config = changedConfig();
+        OrvoIoFaults::Plan plan;
+        plan.failAt = int(directory) + 1;
+        plan.error = EIO;
+        OrvoIoFaults::setPlan(plan);
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(
+                u"^Couldn't sync the directory of \".*(durablerc|orvoglobals)\" after saving it: .*; the save may be lost on a power cut$"_s));
+        QVERIFY(config->sync());
+        QCOMPARE(QString::fromLatin1(OrvoIoFaults::callName(int(directory))), u"fsync directory"_s);
+        OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
+        QVERIFY(!config->isDirty());
+    }
+    QCOMPARE(readFile(file), QByteArray("[G]\nk=new\n"));
+}
+
+// Reading the file again under the lock -------------------------------------------
+
+namespace
+{
+// Waits (at most one clock tick) until the coarse clock, which file times come from,
+// has passed the file's status-change time.
+void waitForClockPast(const QString &file)
+{
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+    const qint64 changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    struct timespec now;
+    do {
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    } while (qint64(now.tv_sec) * 1000000000 + now.tv_nsec <= changed);
+}
+
+// Saves value as G/mine through backend under its lock, as a config's sync() does;
+// settled: the lock is released only once the clock has left the tick of the save.
+bool saveMine(OrvoConfigIniBackend &backend, OrvoEntryMap &map, const QByteArray &value, bool settled)
+{
+    map.put(u"G"_s, "mine", value, OrvoEntryMap::SetDirty);
+    if (!backend.acquireLock()) {
+        return false;
+    }
+    const bool saved = backend.writeFile("en_US", map, OrvoConfigIniBackend::Layer::Own);
+    if (settled) {
+        waitForClockPast(backend.path());
+    }
+    backend.releaseLock();
+    return saved;
+}
+
+// Runs change in a child process, which only makes system calls and exits.
+template<typename Change>
+bool inOtherProcess(Change change)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(change() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool setTimes(const char *name, const struct stat &times)
+{
+    const struct timespec both[2] = {times.st_atim, times.st_mtim};
+    return ::utimensat(AT_FDCWD, name, both, 0) == 0;
+}
+}
+
+void OrvoSavePathTest::changedFileIsReadAgain_data()
+{
+    QTest::addColumn<OtherWrite>("change");
+    QTest::addColumn<bool>("clockMoved");
+    QTest::addColumn<int>("parses");
+    QTest::addColumn<QByteArray>("saved");
+    // clockMoved: the lock of the first save is released only once the clock has left the
+    // tick of its stamp; otherwise the other process may write within that tick.
+    QTest::newRow("unchanged") << NoWrite << true << 0 << QByteArray("[G]\nmine=2\ntheirs=aaaa\n");
+    QTest::newRow("unchanged, same tick") << NoWrite << false << 0 << QByteArray("[G]\nmine=2\ntheirs=aaaa\n");
+    // Same size, same inode, the times of our save put back: only the status-change time
+    // tells, or within the tick of our save, the content.
+    QTest::newRow("rewritten in place, same size and times") << RewrittenSameSizeAndTimes << true << 1 << QByteArray("[G]\nmine=2\ntheirs=bbbb\n");
+    QTest::newRow("rewritten in place, same tick") << RewrittenSameSizeAndTimes << false << 1 << QByteArray("[G]\nmine=2\ntheirs=bbbb\n");
+    // Same size and times, another inode.
+    QTest::newRow("replaced, same size and times") << ReplacedSameSizeAndTimes << true << 1 << QByteArray("[G]\nmine=2\ntheirs=cccc\n");
+    QTest::newRow("replaced, same tick") << ReplacedSameSizeAndTimes << false << 1 << QByteArray("[G]\nmine=2\ntheirs=cccc\n");
+    // The content is what we wrote: read, compared, not parsed.
+    QTest::newRow("touched") << TouchedOnly << true << 0 << QByteArray("[G]\nmine=2\ntheirs=aaaa\n");
+    QTest::newRow("key added") << KeyAdded << true << 1 << QByteArray("[G]\nadded=1\nmine=2\ntheirs=aaaa\n");
+}
+
+/*
+ * A save reads the file again under its lock unless the file still is what the last
+ * save of this backend wrote; whatever another process did to it in between is merged,
+ * even a rewrite that keeps the size, the inode and (put back) the modification time.
+ */
+void OrvoSavePathTest::changedFileIsReadAgain()
+{
+    QFETCH(OtherWrite, change);
+    QFETCH(bool, clockMoved);
+    QFETCH(int, parses);
+    QFETCH(QByteArray, saved);
+    const QString file = dirFor(u"merge"_s) + u"/merge"_s + QString::number(int(change)) + (clockMoved ? u"a"_s : u"b"_s) + u"rc"_s;
+    const QByteArray native = QFile::encodeName(file);
+    QVERIFY(writeFile(file, "[G]\nmine=0\ntheirs=aaaa\n"));
+
+    OrvoConfigIniBackend backend;
+    backend.assignPath(file);
+    OrvoEntryMap map;
+    QCOMPARE(backend.parseFile("en_US", map, OrvoConfigIniBackend::AllowExpansion, OrvoConfigIniBackend::ReadToLoad), OrvoConfigIniBackend::ReadOk);
+    QVERIFY(saveMine(backend, map, "1", clockMoved));
+    if (clockMoved) {
+        QVERIFY(backend.keepsMergeBase());
+    }
+    QCOMPARE(readFile(file), QByteArray("[G]\nmine=1\ntheirs=aaaa\n"));
+    struct stat stamp;
+    QCOMPARE(::stat(native.constData(), &stamp), 0);
+
+    const bool changed = inOtherProcess([&]() {
+        switch (change) {
+        case NoWrite:
+            return true;
+        case RewrittenSameSizeAndTimes: {
+            const int fd = ::open(native.constData(), O_WRONLY);
+            const bool written = fd >= 0 && ::pwrite(fd, "bbbb", 4, off_t(QByteArray("[G]\nmine=1\ntheirs=").size())) == 4;
+            return ::close(fd) == 0 && written && setTimes(native.constData(), stamp);
+        }
+        case ReplacedSameSizeAndTimes: {
+            const QByteArray temporary = native + ".other";
+            const QByteArray content = "[G]\nmine=1\ntheirs=cccc\n";
+            const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            const bool written = fd >= 0 && ::write(fd, content.constData(), size_t(content.size())) == content.size();
+            return ::close(fd) == 0 && written && setTimes(temporary.constData(), stamp) && ::rename(temporary.constData(), native.constData()) == 0;
+        }
+        case TouchedOnly:
+            return ::utimensat(AT_FDCWD, native.constData(), nullptr, 0) == 0;
+        case KeyAdded: {
+            const int fd = ::open(native.constData(), O_WRONLY | O_APPEND);
+            const bool written = fd >= 0 && ::write(fd, "added=1\n", 8) == 8;
+            return ::close(fd) == 0 && written;
+        }
+        }
+        return false;
+    });
+    QVERIFY(changed);
+    if (change == RewrittenSameSizeAndTimes || change == ReplacedSameSizeAndTimes) {
+        struct stat now;
+        QCOMPARE(::stat(native.constData(), &now), 0);
+        QCOMPARE(now.st_size, stamp.st_size);
+        QCOMPARE(now.st_mtim.tv_sec, stamp.st_mtim.tv_sec);
+        QCOMPARE(now.st_mtim.tv_nsec, stamp.st_mtim.tv_nsec);
+    }
+
+    const int parsesBefore = OrvoConfigIniBackend::mergeParses();
+    QVERIFY(saveMine(backend, map, "2", false));
+    QCOMPARE(OrvoConfigIniBackend::mergeParses() - parsesBefore, parses);
+    QCOMPARE(readFile(file), saved);
+}
+
+// A rewrite in place keeps the inode: the next save always reads the file again.
+void OrvoSavePathTest::inPlaceSaveReadsAgain()
+{
+    const QString file = dirFor(u"mergeinplace"_s) + u"/inplacerc"_s;
+    QVERIFY(writeFile(file, "[G]\nmine=0\n"));
+    OrvoConfigIniBackend backend;
+    backend.assignPath(file);
+    OrvoEntryMap map;
+    QCOMPARE(backend.parseFile("en_US", map, OrvoConfigIniBackend::AllowExpansion, OrvoConfigIniBackend::ReadToLoad), OrvoConfigIniBackend::ReadOk);
+    OrvoIoFaults::Plan plan;
+    plan.denyTemporaryFiles = true;
+    OrvoIoFaults::setPlan(plan);
+    QVERIFY(saveMine(backend, map, "1", true));
+    QVERIFY(!backend.keepsMergeBase());
+    OrvoIoFaults::setPlan(OrvoIoFaults::Plan());
+    const int readsBefore = OrvoConfigIniBackend::mergeParses();
+    QVERIFY(saveMine(backend, map, "2", true));
+    QCOMPARE(OrvoConfigIniBackend::mergeParses() - readsBefore, 1);
+    QVERIFY(backend.keepsMergeBase());
+    QCOMPARE(readFile(file), QByteArray("[G]\nmine=2\n"));
 }
 
 QTEST_GUILESS_MAIN(OrvoSavePathTest)

@@ -11,21 +11,40 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <cstring>
 #include <vector>
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
-OrvoConfigIniBackend::OrvoConfigIniBackend() = default;
-
-OrvoConfigIniBackend::~OrvoConfigIniBackend()
+namespace
 {
-    if (m_mutexHeld) {
-        releaseLock();
+// The largest file whose write map a backend keeps for the next save: above it, a second
+// map of the file costs more memory than parsing it again costs time.
+constexpr qsizetype mergeBaseSizeLimit = 1024 * 1024;
+
+thread_local int t_mergeParses = 0;
+
+// Whether the parser reads the line written for the entry back into the same key: not so
+// for an empty key, a key with a zero byte, a key taken for a comment, a group segment
+// whose surrounding spaces are lost, or a localized key written without its locale "C".
+bool readsBackUnchanged(const OrvoEntryKey &key, const QByteArray &locale)
+{
+    if (key.key.isEmpty() || key.key.startsWith('#') || key.key.contains('\0') || (key.localized && locale == "C")) {
+        return false;
     }
+    if (!key.group.contains(QLatin1Char('\\'))) {
+        return true;
+    }
+    for (const QStringView segment : QStringView(key.group).split(QChar(0x1d))) {
+        if (segment.startsWith(QLatin1Char(' ')) || segment.endsWith(QLatin1Char(' '))) {
+            return false;
+        }
+    }
+    return true;
+}
 }
 
 // The file as the system reads it: a document URL maps to its local stand-in.
@@ -44,6 +63,7 @@ void OrvoConfigIniBackend::assignPath(const QString &path, const QString &reques
     if (path.isEmpty()) {
         return;
     }
+    m_mergeBase.reset();
     m_requestedPath = QFileInfo(requested.isEmpty() ? path : requested).absoluteFilePath();
     if (OrvoContentUrl::isContentUrl(path)) {
         // A document URL names the document, not a local path: keep it as given.
@@ -140,13 +160,41 @@ OrvoConfigBase::AccessLevel OrvoConfigIniBackend::accessLevel() const
     return canWrite() ? OrvoConfigBase::AccessReadWrite : OrvoConfigBase::AccessReadOnly;
 }
 
-bool OrvoConfigIniBackend::createDirectory() const
+bool OrvoConfigIniBackend::createDirectory()
 {
     const QString diskPath = fileSystemPath(m_path);
     if (diskPath.isEmpty()) {
         return false;
     }
-    return makePrivatePath(QFileInfo(diskPath).absolutePath());
+    return makePrivatePath(QFileInfo(diskPath).absolutePath(), &m_newDirectories);
+}
+
+/*
+ * File times come from the coarse clock: a writer in the same clock tick as our save
+ * could give the file our times again (and, on file systems that reuse inode numbers at
+ * once, even our inode number, after a replacement of the file in between). Every writer
+ * after the lock is released stamps the file with a later tick than ours as long as the
+ * clock has left the tick of our stamp by then; otherwise the next save compares the
+ * file's bytes with what we wrote.
+ */
+void OrvoConfigIniBackend::settleMergeBase()
+{
+    if (!m_mergeBase || m_mergeBase->settled) {
+        return;
+    }
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    m_mergeBase->settled = qint64(now.tv_sec) * 1000000000 + now.tv_nsec > m_mergeBase->stamp.changedNs;
+}
+
+bool OrvoConfigIniBackend::keepsMergeBase() const
+{
+    return m_mergeBase && m_mergeBase->settled;
+}
+
+int OrvoConfigIniBackend::mergeParses()
+{
+    return t_mergeParses;
 }
 
 QString OrvoConfigIniBackend::unwritableMessage() const
@@ -201,17 +249,55 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
         return false;
     }
 
-    // Read what is on disk now: entries other writers saved since we read survive.
-    OrvoEntryMap writeMap;
-    const ReadResult result = parseFile(locale, writeMap, AllowExpansion | (layer == Layer::Global ? ReadAsGlobal : ReadNone), ReadForMerge);
-    if (result != ReadOk) {
+    // Links are checked once for the read and the write: both follow the same path under
+    // the same lock.
+    if (refusesLinks()) {
         return false;
     }
+    struct stat found;
+    const bool exists = ::stat(QFile::encodeName(diskPath).constData(), &found) == 0;
+    const FileStamp current = exists ? fileStamp(found) : FileStamp();
+
+    // Read what is on disk now: entries other writers saved since we read survive. A file
+    // that still has the stamp our last save gave it holds what that save wrote, and its
+    // write map stands for it: every other writer replaces the file (a new inode) or
+    // rewrites it, which moves its status-change time past the clock tick of that save
+    // (see settleMergeBase()). Within that tick the stamp cannot tell, but the bytes can:
+    // a file that holds exactly what we wrote parses into that save's write map.
+    OrvoEntryMap writeMap;
+    std::unique_ptr<MergeBase> base = std::move(m_mergeBase);
+    const bool usable = base && base->locale == locale && base->layer == layer && base->kioskException == orvo_kiosk_exception;
+    if (usable && base->settled && exists && base->stamp == current) {
+        writeMap = std::move(base->map);
+    } else {
+        QByteArray buffer;
+        switch (readRegularFile(diskPath, &buffer)) {
+        case OpenFailed:
+        case OpenThroughLink: // links were checked above: followed
+            return false;
+        case OpenMissing:
+            break;
+        case OpenDone:
+            if (usable && buffer == base->content) {
+                writeMap = std::move(base->map);
+                break;
+            }
+            ++t_mergeParses;
+            recoverJournal(buffer);
+            if (parseBuffer(buffer, diskPath, locale, writeMap, AllowExpansion | (layer == Layer::Global ? ReadAsGlobal : ReadNone), ReadForMerge)
+                != ReadOk) {
+                return false;
+            }
+            break;
+        }
+    }
+    bool keepsBase = holdsLock();
 
     const QString *lastGroup = nullptr;
     for (const OrvoEntryMap::iterator &it : pending) {
         const OrvoEntryKey &key = it->first;
         const OrvoEntry &entry = it->second;
+        keepsBase = keepsBase && readsBackUnchanged(key, locale);
         if (!lastGroup || !OrvoEntryKeyLess::sameGroup(QStringView(*lastGroup), QStringView(key.group))) {
             // The file records that the group exists. Whether it is locked is the file's
             // own business: a lock that came from another file of the cascade must not
@@ -243,18 +329,33 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
 
     QByteArray content;
     writeGroupedEntries(content, locale, writeMap);
-    return saveContent(diskPath, content);
-}
-
-bool OrvoConfigIniBackend::saveContent(const QString &diskPath, const QByteArray &content)
-{
-    if (refusesLinks()) {
+    FileStamp written;
+    if (!saveContent(diskPath, content, exists ? &found : nullptr, &written)) {
         return false;
     }
+    // Kept only for a save made under the lock (nobody else saved meanwhile) that replaced
+    // the file; the in-place rewrite keeps the inode, so there the file is always read.
+    if (keepsBase && written.exists && content.size() <= mergeBaseSizeLimit) {
+        if (!base) {
+            base = std::make_unique<MergeBase>();
+        }
+        base->stamp = written;
+        base->locale = locale;
+        base->layer = layer;
+        base->kioskException = orvo_kiosk_exception;
+        base->map = std::move(writeMap);
+        base->content = std::move(content);
+        base->settled = false;
+        m_mergeBase = std::move(base);
+    }
+    return true;
+}
+
+bool OrvoConfigIniBackend::saveContent(const QString &diskPath, const QByteArray &content, const struct stat *found, FileStamp *written)
+{
     const QByteArray native = QFile::encodeName(diskPath);
-    struct stat st;
-    const bool exists = ::stat(native.constData(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
+    const bool exists = found != nullptr;
+    if (exists && !S_ISREG(found->st_mode)) {
         qCWarning(OFW_CONFIG_CORE) << "Not replacing" << m_path << ": it is not a regular file";
         return false;
     }
@@ -262,10 +363,10 @@ bool OrvoConfigIniBackend::saveContent(const QString &diskPath, const QByteArray
     if (exists) {
         // The file's own mode bits, and its owner: root saving a user's file leaves it the
         // user's.
-        owner.mode = st.st_mode & 0777;
-        owner.foreign = st.st_uid != ::geteuid() || st.st_gid != ::getegid();
-        owner.uid = st.st_uid;
-        owner.gid = st.st_gid;
+        owner.mode = found->st_mode & 0777;
+        owner.foreign = found->st_uid != ::geteuid() || found->st_gid != ::getegid();
+        owner.uid = found->st_uid;
+        owner.gid = found->st_gid;
     } else if (m_path.startsWith(QLatin1String("/etc/xdg/"))) {
         owner.mode = 0644;
     } else if (content.isEmpty()) {
@@ -274,9 +375,10 @@ bool OrvoConfigIniBackend::saveContent(const QString &diskPath, const QByteArray
     }
 
     removeAbandonedTemporaryFiles(diskPath);
-    const ReplaceResult result = replaceFile(diskPath, content, owner);
+    const ReplaceResult result = replaceFile(diskPath, content, owner, m_newDirectories, written);
     const int error = errno;
     if (result == Replaced) {
+        m_newDirectories.clear();
         return true;
     }
     if (result == NoTemporaryFile && exists && ::access(native.constData(), W_OK) == 0) {

@@ -9,6 +9,9 @@
 #include <QSharedData>
 #include <QString>
 
+#include <QStringList>
+
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -17,8 +20,6 @@
 #include "orvoconfigbase.h"
 #include "orvoconfigcore_autotest_p.h"
 #include "orvoentrymap_p.h"
-
-class QLockFile;
 
 // Set by an application to ignore every "[$i]" lock in the files it reads.
 extern OFW6CONFIGCORE_EXPORT bool orvo_kiosk_exception;
@@ -80,7 +81,9 @@ public:
     }
     bool canWrite() const;
     OrvoConfigBase::AccessLevel accessLevel() const;
-    bool createDirectory() const;
+    // Creates the directory of the file with its missing parents; a save that then
+    // replaces the file also syncs the directories it created.
+    bool createDirectory();
 
     bool acquireLock();
     // The longest a save waits for the lock (10 s), for the whole process.
@@ -89,6 +92,11 @@ public:
     bool holdsLock() const;
 
     ReadResult parseFile(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose);
+    // How often this thread parsed a file under the lock of a save to merge into it.
+    static int mergeParses();
+    // Whether the next save may take the write map of the last one for the file without
+    // reading it, should the file still have the stamp that save gave it.
+    bool keepsMergeBase() const;
     // For a file that this backend only reads: when path leads to its file without a
     // link, and so is its own resolved path, takes it as the path, reads it as
     // parseFile(..., ReadToLoad) would and returns true. Returns false, having read and
@@ -144,6 +152,8 @@ public:
     static FileStamp fileStamp(const QString &path);
     // The same for a path in the system's encoding (a content URL is no such path).
     static FileStamp fileStamp(const char *nativePath);
+    // The same from what stat() told.
+    static FileStamp fileStamp(const struct stat &st);
 
     // The lock file used for path: path + ".lock", or for an Android document URL a
     // file in the cache location.
@@ -171,8 +181,14 @@ public:
         CreateFailed, // no temporary file for another reason (errno says which)
     };
     // Writes content to a temporary file beside path and renames it over path, so that
-    // the file holds either its old or its new content at every moment.
-    static ReplaceResult replaceFile(const QString &path, const QByteArray &content, const FileOwner &owner);
+    // the file holds either its old or its new content at every moment. Replaced means
+    // the new content is durable: its data and its name are synced (the name through the
+    // directory, and through the parents of newDirectories, the directories the save
+    // created). A failed sync of a directory after the rename only warns: the new
+    // content is in place, and every reader already sees it.
+    // written, when given, receives the stamp of the new file.
+    static ReplaceResult replaceFile(const QString &path, const QByteArray &content, const FileOwner &owner,
+                                     const QStringList &newDirectories = QStringList(), FileStamp *written = nullptr);
     // Removes the temporary files of saves of path whose writers are gone.
     static void removeAbandonedTemporaryFiles(const QString &path);
 
@@ -198,8 +214,9 @@ public:
         Unknown, // a link on the way, or the system cannot tell
     };
     static PathLinks linksOnPath(const QString &path);
-    // Creates dir and its missing parents, each with mode 0700.
-    static bool makePrivatePath(const QString &dir);
+    // Creates dir and its missing parents, each with mode 0700; created, when given,
+    // receives the directories made, the deepest first.
+    static bool makePrivatePath(const QString &dir, QStringList *created = nullptr);
 
     // The file as the system reads it: a document URL maps to its local stand-in.
     static QString fileSystemPath(const QString &path);
@@ -210,11 +227,35 @@ private:
     // The one place that decides what a successful write leaves of its entries.
     static void settleSaved(const std::vector<OrvoEntryMap::iterator> &pending);
     // Replaces the file with content (atomically where a temporary file can be made).
-    bool saveContent(const QString &diskPath, const QByteArray &content);
+    // found: the file as it was before (from stat()), or null when it does not exist.
+    // written receives the stamp of the new file when it was replaced atomically.
+    bool saveContent(const QString &diskPath, const QByteArray &content, const struct stat *found, FileStamp *written);
+    // The write map of the last save through this backend: what the file holds, as a
+    // merge would read it back, for as long as the file keeps the stamp it had after that
+    // save (see writeMerged()).
+    struct MergeBase {
+        FileStamp stamp;
+        QByteArray locale;
+        Layer layer = Layer::Own;
+        // Whether "[$i]" was ignored when the map was read (see orvo_kiosk_exception).
+        bool kioskException = false;
+        OrvoEntryMap map;
+        // The bytes that save wrote.
+        QByteArray content;
+        // Whether the clock had left the tick of the stamp when the lock was released.
+        bool settled = false;
+    };
+    std::unique_ptr<MergeBase> m_mergeBase;
+    // Keeps the write map of the save just made only once the clock has left the tick of
+    // its stamp (called as the lock is released).
+    void settleMergeBase();
+    // The directories createDirectory() made, until a save syncs them.
+    QStringList m_newDirectories;
     ReadResult parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags,
                            ReadPurpose purpose);
 
-    std::unique_ptr<QLockFile> m_lockFile;
+    class LockFile;
+    std::unique_ptr<LockFile> m_lockFile;
     QMutex m_mutex;
     bool m_mutexHeld = false;
     // Whether a link on the way to the file may not be followed (warns when so).

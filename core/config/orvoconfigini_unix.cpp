@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -147,14 +146,19 @@ OrvoConfigIniBackend::FileStamp OrvoConfigIniBackend::fileStamp(const QString &p
 
 OrvoConfigIniBackend::FileStamp OrvoConfigIniBackend::fileStamp(const char *nativePath)
 {
-    FileStamp stamp;
     struct stat st;
     if (::stat(nativePath, &st) != 0) {
-        return stamp;
+        return FileStamp();
     }
+    return fileStamp(st);
+}
+
+OrvoConfigIniBackend::FileStamp OrvoConfigIniBackend::fileStamp(const struct stat &st)
+{
     const auto ns = [](const struct timespec &t) {
         return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
     };
+    FileStamp stamp;
     stamp.exists = true;
     stamp.device = quint64(st.st_dev);
     stamp.inode = quint64(st.st_ino);
@@ -179,8 +183,13 @@ namespace
 std::atomic<int> lockWaitLimitMs{10000};
 // A lock file whose native lock is free this long after it was last written was abandoned.
 constexpr qint64 abandonedLockAgeMs = 1000;
-// QLockFile's own stale time: a lock file we cannot even read is taken for stale after it.
-constexpr qint64 unreadableLockAgeMs = 30000;
+// The longest pause between two attempts to take a busy lock. Whoever releases the lock
+// tries again at once for its next save, so a waiter that sleeps long misses every moment
+// the lock is free and can starve behind a few busy writers.
+constexpr unsigned long maxLockPauseMs = 10;
+// QLockFile's stale time: a lock file this old that nobody holds, or that we cannot even
+// read, is taken for stale.
+constexpr qint64 staleLockAgeMs = 30000;
 
 qint64 ageMs(const struct stat &st)
 {
@@ -222,14 +231,18 @@ bool ownerIsGone(int fd, const struct stat &st)
 }
 
 /*
- * QLockFile holds a native lock (flock) on its lock file for as long as it holds the
- * lock, and removes a stale lock file only when it can open it for writing. What it
- * leaves to wait for ever is cleared here, where the directory allows:
+ * A lock file is held by whoever created it (O_EXCL) and keeps a native lock (flock) on
+ * it for as long as it holds it; QLockFile does the same, so processes that lock through
+ * QLockFile and these saves exclude each other. What would leave a save waiting is
+ * cleared here, where the directory allows:
  * - a symbolic link (or anything else that is not a regular file) at the lock path: no
  *   lock at all;
- * - a lock file whose native lock is free, older than a second, that names no owner or a
- *   dead one (a writer killed before it wrote its process id leaves it empty; a lock
- *   file of another user's dead process cannot be opened for writing);
+ * - a lock file whose native lock is free and that names a process of this host that no
+ *   longer runs, or no owner at all and is older than a second (a writer killed before it
+ *   wrote its process id leaves it empty; a lock file of another user's dead process
+ *   cannot be opened for writing);
+ * - a lock file whose native lock is free, older than QLockFile's stale time (after a
+ *   reboot its process id may name another process);
  * - a lock file this user cannot read, older than QLockFile's stale time.
  */
 bool removeAbandonedLockFile(const QString &name)
@@ -247,7 +260,8 @@ bool removeAbandonedLockFile(const QString &name)
         return removed;
     }
     const qint64 age = ageMs(before);
-    if (age < abandonedLockAgeMs) {
+    if (before.st_size == 0 && age < abandonedLockAgeMs) {
+        // Its writer may have just created it, and takes its native lock next.
         return false;
     }
     // Looking first without opening: opening and closing a file that another thread of
@@ -255,11 +269,11 @@ bool removeAbandonedLockFile(const QString &name)
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     bool removed = false;
     if (fd < 0) {
-        removed = errno == EACCES && age >= unreadableLockAgeMs && unlinkIfSame(native, before);
+        removed = errno == EACCES && age >= staleLockAgeMs && unlinkIfSame(native, before);
     } else {
         struct stat opened;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino
-            && ownerIsGone(fd, opened)) {
+            && (ageMs(opened) >= staleLockAgeMs || ownerIsGone(fd, opened))) {
             removed = unlinkIfSame(native, opened);
         }
         ::close(fd);
@@ -281,24 +295,116 @@ mode_t allowedLockMode(const QString &path, const struct stat *file)
 }
 
 /*
- * QLockFile creates its file with the umask's permissions (0644, or 0666 with a umask of
- * 0). One attempt runs under a umask that leaves nothing wider than allowed, so the lock
- * file is never more open than its file, not even for a moment. The umask belongs to the
- * process: the attempt is short and only ever narrows what other threads create then.
+ * What a lock file says about its holder, in QLockFile's layout (so that QLockFile can
+ * tell whether the holder still runs): process id, program name, host name, machine id
+ * and boot id, one per line. Only the process id changes within a process (after fork()).
  */
-bool tryLockWithMode(QLockFile &lock, mode_t allowed)
+QByteArray lockFileContent()
 {
-    // QLockFile writes the lock file too: under a file size limit of 0 that write must fail
-    // (and the save with it) rather than end the process.
-    const FileSizeSignalBlocker blocker;
-    static QBasicMutex umaskMutex;
-    QMutexLocker locker(&umaskMutex);
-    const mode_t previous = ::umask(0);
-    ::umask(previous | (0777 & ~allowed));
-    const bool locked = lock.tryLock(0);
-    ::umask(previous);
-    return locked;
+    static const QByteArray rest = []() -> QByteArray {
+        const QString program = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).fileName();
+        return program.toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId()
+            + '\n';
+    }();
+    return QByteArray::number(qint64(::getpid())) + '\n' + rest;
 }
+}
+
+/*
+ * The inter-process lock of a file. Nothing of it needs to survive a crash of the
+ * system: every holder dies with it, and a lock file found afterwards is missing, empty
+ * or names a process that is gone (or, after a reboot, possibly another process, which is
+ * why its age counts too), each cleared by removeAbandonedLockFile(). So it is never
+ * synced to disk: a save pays for the sync of its data only.
+ */
+class OrvoConfigIniBackend::LockFile
+{
+public:
+    explicit LockFile(const QString &name)
+        : m_name(name)
+        , m_native(QFile::encodeName(name))
+    {
+    }
+    ~LockFile()
+    {
+        unlock();
+    }
+    LockFile(const LockFile &) = delete;
+    LockFile &operator=(const LockFile &) = delete;
+
+    enum Result {
+        Locked,
+        Busy, // another holder, or something else standing at the name
+        Failed, // no lock file can be made here (errno says why)
+    };
+    // One attempt. The file gets at most mode: the umask can only narrow it.
+    Result tryLock(mode_t mode, const struct stat *file)
+    {
+        // Under a file size limit of 0 the write of the holder's id must fail (and the
+        // save with it) rather than end the process.
+        const FileSizeSignalBlocker blocker;
+        const int fd = ::open(m_native.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            return errno == EEXIST ? Busy : Failed;
+        }
+        // Where flock() is not supported the file itself is the lock, as for QLockFile.
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        // Root saving a user's file: the lock file is the user's too, so that the user's
+        // own saves can clear it should root's save be killed.
+        if (file && ::geteuid() == 0 && file->st_uid != 0 && ::fchown(fd, file->st_uid, file->st_gid) != 0) {
+            qCInfo(OFW_CONFIG_CORE) << "Couldn't give the lock file" << m_name << "to the owner of its file";
+        }
+        const QByteArray content = lockFileContent();
+        qsizetype done = 0;
+        while (done < content.size()) {
+            const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                const int error = n < 0 ? errno : EIO;
+                ::unlink(m_native.constData());
+                ::close(fd);
+                errno = error;
+                return Failed;
+            }
+            done += n;
+        }
+        m_fd = fd;
+        return Locked;
+    }
+    // Removed while its native lock is still held, so that nobody takes the file for one
+    // that was left behind in between.
+    void unlock()
+    {
+        if (m_fd >= 0) {
+            ::unlink(m_native.constData());
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    bool isLocked() const
+    {
+        return m_fd >= 0;
+    }
+    QString fileName() const
+    {
+        return m_name;
+    }
+
+private:
+    QString m_name;
+    QByteArray m_native;
+    int m_fd = -1;
+};
+
+OrvoConfigIniBackend::OrvoConfigIniBackend() = default;
+
+OrvoConfigIniBackend::~OrvoConfigIniBackend()
+{
+    if (m_mutexHeld) {
+        releaseLock();
+    }
 }
 
 void OrvoConfigIniBackend::setLockWaitLimit(int milliseconds)
@@ -317,9 +423,7 @@ bool OrvoConfigIniBackend::acquireLock()
     m_mutex.lock();
     const QString path = fileSystemPath(m_path);
     if (!m_lockFile) {
-        const QString name = lockFileName(m_path);
-        makePrivatePath(QFileInfo(name).absolutePath());
-        m_lockFile = std::make_unique<QLockFile>(name);
+        m_lockFile = std::make_unique<LockFile>(lockFileName(m_path));
     }
     const QString name = m_lockFile->fileName();
     struct stat file;
@@ -328,9 +432,24 @@ bool OrvoConfigIniBackend::acquireLock()
 
     QElapsedTimer waited;
     waited.start();
-    int pauseMs = 5;
-    while (!tryLockWithMode(*m_lockFile, allowed)) {
-        if (m_lockFile->error() != QLockFile::LockFailedError) {
+    unsigned long pauseMs = 1;
+    bool madeDirectory = false;
+    for (;;) {
+        const LockFile::Result result = m_lockFile->tryLock(allowed, fileExists ? &file : nullptr);
+        if (result == LockFile::Locked) {
+            break;
+        }
+        if (result == LockFile::Failed) {
+            // The first save of a file in a directory not made yet (the global file's is
+            // made after its lock is taken) makes it, once.
+            if (errno == ENOENT && !madeDirectory) {
+                madeDirectory = true;
+                // Beside the file, they are the file's directories, synced with its save.
+                QStringList *created = OrvoContentUrl::isContentUrl(m_path) ? nullptr : &m_newDirectories;
+                if (makePrivatePath(QFileInfo(name).absolutePath(), created)) {
+                    continue;
+                }
+            }
             m_lockFile.reset();
             m_mutex.unlock();
             return false;
@@ -345,17 +464,7 @@ bool OrvoConfigIniBackend::acquireLock()
             return false;
         }
         QThread::msleep(pauseMs);
-        pauseMs = qMin(pauseMs * 2, 100);
-    }
-    const QByteArray native = QFile::encodeName(name);
-    struct stat lock;
-    if (::lstat(native.constData(), &lock) == 0 && (lock.st_mode & 0777 & ~allowed) != 0) {
-        ::chmod(native.constData(), lock.st_mode & 0777 & allowed);
-    }
-    // Root saving a user's file: the lock file is the user's too, so that the user's own
-    // saves can clear it should root's save be killed.
-    if (fileExists && ::geteuid() == 0 && file.st_uid != 0) {
-        ::lchown(native.constData(), file.st_uid, file.st_gid);
+        pauseMs = qMin(pauseMs * 2, maxLockPauseMs);
     }
     m_mutexHeld = true;
     return true;
@@ -367,10 +476,8 @@ void OrvoConfigIniBackend::releaseLock()
         // Nothing held: unlocking a mutex this thread does not own would be undefined.
         return;
     }
-    if (m_lockFile) {
-        m_lockFile->unlock();
-        m_lockFile.reset();
-    }
+    settleMergeBase();
+    m_lockFile.reset();
     m_mutexHeld = false;
     m_mutex.unlock();
 }
@@ -396,7 +503,7 @@ FaultState &faultState()
     static FaultState state;
     return state;
 }
-const char *const callNames[] = {"open", "write", "pwrite", "fsync", "fdatasync", "ftruncate", "fallocate", "rename", "close"};
+const char *const callNames[] = {"open", "write", "pwrite", "fsync", "fdatasync", "ftruncate", "fallocate", "rename", "close", "fsync directory"};
 // The calls of one process are counted together: the tests run one save at a time.
 QList<int> &callLog()
 {
@@ -515,6 +622,10 @@ int fallocate(int fd, off_t offset, off_t size)
 int rename(const char *from, const char *to)
 {
     ORVO_SYSCALL(rename, Call::Rename, from, to)
+}
+int fsyncDirectory(int fd)
+{
+    ORVO_SYSCALL(fsync, Call::FsyncDirectory, fd)
 }
 #undef ORVO_SYSCALL
 
@@ -715,7 +826,7 @@ OrvoConfigIniBackend::OpenResult OrvoConfigIniBackend::readRegularFile(const QSt
 
 // Directories made for configuration files are private to their user: group and others
 // learn nothing from them, whatever the umask says.
-bool OrvoConfigIniBackend::makePrivatePath(const QString &dir)
+bool OrvoConfigIniBackend::makePrivatePath(const QString &dir, QStringList *created)
 {
     if (dir.isEmpty()) {
         return false;
@@ -725,10 +836,16 @@ bool OrvoConfigIniBackend::makePrivatePath(const QString &dir)
         return S_ISDIR(st.st_mode);
     }
     const QString parent = QFileInfo(dir).absolutePath();
-    if (parent != dir && !makePrivatePath(parent)) {
+    if (parent != dir && !makePrivatePath(parent, created)) {
         return false;
     }
-    return ::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 || errno == EEXIST;
+    if (::mkdir(QFile::encodeName(dir).constData(), 0700) == 0) {
+        if (created) {
+            created->prepend(dir);
+        }
+        return true;
+    }
+    return errno == EEXIST;
 }
 
 // Replacing a file ------------------------------------------------------------------
@@ -796,7 +913,40 @@ void OrvoConfigIniBackend::removeAbandonedTemporaryFiles(const QString &path)
     ::closedir(dir);
 }
 
-OrvoConfigIniBackend::ReplaceResult OrvoConfigIniBackend::replaceFile(const QString &path, const QByteArray &content, const FileOwner &owner)
+namespace
+{
+// Returns 0, or the errno of the failure.
+int syncDirectory(const QString &dir)
+{
+    const int fd = sys::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+        return errno;
+    }
+    const int error = sys::fsyncDirectory(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+/*
+ * A rename is a change of the directory, not of the file: until the directory is synced,
+ * a power cut can bring back the old name, or no name at all for a file the save
+ * created, after the save said it was done. Each directory the save created is itself a
+ * new name in its parent. The removal of leftovers of killed saves needs no sync: should
+ * it be lost, the next save removes them again.
+ */
+int syncNames(const QString &path, const QStringList &newDirectories)
+{
+    int error = syncDirectory(QFileInfo(path).absolutePath());
+    for (const QString &dir : newDirectories) {
+        const int next = syncDirectory(QFileInfo(dir).absolutePath());
+        error = error != 0 ? error : next;
+    }
+    return error;
+}
+}
+
+OrvoConfigIniBackend::ReplaceResult OrvoConfigIniBackend::replaceFile(const QString &path, const QByteArray &content, const FileOwner &owner,
+                                                                      const QStringList &newDirectories, FileStamp *written)
 {
     const FileSizeSignalBlocker blocker;
     QByteArray temporary;
@@ -817,7 +967,11 @@ OrvoConfigIniBackend::ReplaceResult OrvoConfigIniBackend::replaceFile(const QStr
     }
     bool ok = sys::writeAll(fd, content);
     ok = ok && ::fchmod(fd, owner.mode) == 0;
-    ok = ok && sys::fsync(fd) == 0;
+    // The data, and the size that says how much of it there is. The mode and owner are
+    // synced as well only where they differ from what the file was created with (0600,
+    // ours): lost, they would lock the owner or other readers out of the file.
+    const bool createdAttributes = !owner.foreign && owner.mode == 0600;
+    ok = ok && (createdAttributes ? sys::fdatasync(fd) : sys::fsync(fd)) == 0;
     // Renamed while still open, so that its flock marks it as in use until it has its
     // name (a save that takes no lock may be clearing leftovers meanwhile).
     ok = ok && sys::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0;
@@ -826,9 +980,19 @@ OrvoConfigIniBackend::ReplaceResult OrvoConfigIniBackend::replaceFile(const QStr
         sys::close(fd);
         return ReplaceFailed;
     }
-    // The data is on disk (fsync() said so) and has its name: what close() says cannot
+    struct stat st;
+    if (written) {
+        *written = ::fstat(fd, &st) == 0 ? fileStamp(st) : FileStamp();
+    }
+    // The data is on disk (the sync said so) and has its name: what close() says cannot
     // undo that.
     sys::close(fd);
+    if (const int error = syncNames(path, newDirectories); error != 0) {
+        // Reporting a failure would make the caller save again what every reader already
+        // sees; the only thing in doubt is whether it survives a power cut.
+        qCWarning(OFW_CONFIG_CORE) << "Couldn't sync the directory of" << path << "after saving it:" << QString::fromLocal8Bit(std::strerror(error))
+                                   << "; the save may be lost on a power cut";
+    }
     return Replaced;
 }
 

@@ -21,6 +21,8 @@ enum class Call {
     Fallocate,
     Rename,
     Close,
+    // fsync() of the directory that holds the file, after the rename.
+    FsyncDirectory,
 };
 
 #ifdef OFW_IO_FAULT_INJECTION
