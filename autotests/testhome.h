@@ -54,6 +54,25 @@ public:
     {
         return m_dir.path() + u"/etc/xdg"_s;
     }
+    // A file of the user's configuration directory, and of the system one.
+    QString userConfigFile(const QString &name) const
+    {
+        return configHome() + u'/' + name;
+    }
+    QString systemConfigFile(const QString &name) const
+    {
+        return systemConfigDir() + u'/' + name;
+    }
+    // Empties the user's and the system configuration directory (for a test's init()).
+    bool emptyConfigDirs() const
+    {
+        for (const QString &dir : {systemConfigDir(), configHome()}) {
+            if (!QDir(dir).removeRecursively() || !QDir().mkpath(dir)) {
+                return false;
+            }
+        }
+        return true;
+    }
 
 private:
     void set(const char *name, const QString &path)

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void sourceFilesRunLowestPriorityFirst();
     void sourceFilesStopAtALock();
     void sourceFilesOfSingleFileAndGlobalFile();
+    void filePathIsTheFileSyncWrites();
     void entrySourceFile_data();
     void entrySourceFile();
     void unsavedValueComesFromNoFile();
@@ -37,11 +38,11 @@ private Q_SLOTS:
 private:
     QString system(const QString &name) const
     {
-        return m_home->systemConfigDir() + u'/' + name;
+        return m_home->systemConfigFile(name);
     }
     QString user(const QString &name) const
     {
-        return m_home->configHome() + u'/' + name;
+        return m_home->userConfigFile(name);
     }
     static void write(const QString &path, const QByteArray &content)
     {
@@ -60,10 +61,7 @@ void OrvoConfigSourcesTest::initTestCase()
 
 void OrvoConfigSourcesTest::init()
 {
-    for (const QString &dir : {m_home->systemConfigDir(), m_home->configHome()}) {
-        QVERIFY(QDir(dir).removeRecursively());
-        QVERIFY(QDir().mkpath(dir));
-    }
+    QVERIFY(m_home->emptyConfigDirs());
 }
 
 void OrvoConfigSourcesTest::sourceFilesRunLowestPriorityFirst()
@@ -121,6 +119,38 @@ void OrvoConfigSourcesTest::sourceFilesOfSingleFileAndGlobalFile()
 
     const OrvoConfig nameless(QString(), OrvoConfig::SingleFile);
     QCOMPARE(nameless.sourceFiles(), QStringList());
+}
+
+void OrvoConfigSourcesTest::filePathIsTheFileSyncWrites()
+{
+    // A relative name lies in the user's configuration directory, also before it exists.
+    OrvoConfig relative(u"apprc"_s);
+    QCOMPARE(relative.filePath(), user(u"apprc"_s));
+    QCOMPARE(relative.sourceFiles().last(), relative.filePath());
+    relative.group(u"G"_s).writeEntry("K", 1);
+    QVERIFY(relative.sync());
+    QVERIFY(QFileInfo(relative.filePath()).isFile());
+
+    // A name that leads through a symbolic link names the link's target, which a save
+    // replaces.
+    const QString target = m_home->root() + u"/real/targetrc"_s;
+    write(target, "[G]\nK=1\n");
+    const QString link = m_home->root() + u"/linkrc"_s;
+    QFile::remove(link);
+    QVERIFY(QFile::link(target, link));
+    const OrvoConfig linked(link, OrvoConfig::SingleFile);
+    QCOMPARE(linked.filePath(), QFileInfo(target).canonicalFilePath());
+
+    // The user's global file, for a config of that name and for an empty name with
+    // WithGlobals alone.
+    const OrvoConfig globals(u"orvoglobals"_s);
+    QCOMPARE(globals.filePath(), user(u"orvoglobals"_s));
+    const OrvoConfig emptyGlobals(QString(), OrvoConfig::WithGlobals);
+    QCOMPARE(emptyGlobals.filePath(), user(u"orvoglobals"_s));
+
+    // No file of its own: nothing to name.
+    const OrvoConfig nameless(QString(), OrvoConfig::SingleFile);
+    QCOMPARE(nameless.filePath(), QString());
 }
 
 void OrvoConfigSourcesTest::entrySourceFile_data()

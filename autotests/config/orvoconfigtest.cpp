@@ -405,7 +405,7 @@ void OrvoConfigTest::immutability()
     QCOMPARE(g.isImmutable(), groupImmutable);
     QCOMPARE(g.isEntryImmutable("Key"), keyImmutable);
     const OrvoConfigPrivate *d = OrvoConfigPrivate::get(&config);
-    QCOMPARE(d->mayWriteEntry(u"G"_s, "Key", false), !keyImmutable);
+    QCOMPARE(d->mayWriteEntry(u"G"_s, "Key", OrvoConfigPrivate::NormalLayer), !keyImmutable);
 
     // The public API cannot override a locked value.
     g.writeEntry("Key", u"api"_s);

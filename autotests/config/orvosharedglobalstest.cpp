@@ -98,8 +98,8 @@ QStringList readsOf(OrvoConfig &config, const QString &group, const QByteArray &
                    .arg(record.deleted)
                    .arg(record.global);
     }
-    out << u"write=%1 writeDefault=%2 live=%3 groupLocked=%4"_s.arg(d->mayWriteEntry(group, QAnyStringView(key), false))
-               .arg(d->mayWriteEntry(group, QAnyStringView(key), true))
+    out << u"write=%1 writeDefault=%2 live=%3 groupLocked=%4"_s.arg(d->mayWriteEntry(group, QAnyStringView(key), OrvoConfigPrivate::NormalLayer))
+               .arg(d->mayWriteEntry(group, QAnyStringView(key), OrvoConfigPrivate::DefaultLayer))
                .arg(d->groupHasLiveEntries(group))
                .arg(config.isGroupImmutable(group));
     if (!group.contains(orvoGroupSeparator)) {
@@ -189,7 +189,7 @@ private:
                 continue;
             }
             const QByteArray key = k.second;
-            if (!d->mayWriteEntry(k.first, QAnyStringView(key), false)) {
+            if (!d->mayWriteEntry(k.first, QAnyStringView(key), OrvoConfigPrivate::NormalLayer)) {
                 continue;
             }
             switch (n++ % 6) {

@@ -92,7 +92,8 @@ int main(int argc, char *argv[])
 
     // Taking the address of an exported function makes the program need the library, so
     // running it proves that the installed library is found and loads.
-    volatile auto hasGroup = &OrvoConfigBase::hasGroup;
+    // (hasGroup() is overloaded for the kinds of group name: the QString one is exported.)
+    bool (OrvoConfigBase::*volatile hasGroup)(const QString &) const = &OrvoConfigBase::hasGroup;
     if (!hasGroup) {
         return 1;
     }

@@ -67,7 +67,8 @@ int fail(const char *what)
 
 OrvoConfigGroup mainWindowGroup(const OrvoSharedConfig::Ptr &config)
 {
-    return config->group(u"Window"_s).group(u"Main"_s);
+    // Group names as literals, also under QT_NO_CAST_FROM_ASCII.
+    return config->group("Window").group("Main");
 }
 
 void writeValues(const OrvoSharedConfig::Ptr &config, const Values &values)
@@ -102,7 +103,8 @@ bool readValuesBack(const OrvoSharedConfig::Ptr &config, const Values &values)
         && mainWindow.readEntry("Size", QSize()) == values.size && mainWindow.readEntry("Position", QPoint()) == values.position
         && mainWindow.readEntry("Geometry", QRect()) == values.geometry && toolbar.readEntry("Items", QStringList()) == values.toolbar
         && toolbar.readEntry("Columns", QList<int>()) == values.columns && mainWindow.groupList() == QStringList{u"Toolbar"_s}
-    && general.readEntry("Missing", 7) == 7;
+    && general.readEntry("Missing", 7) == 7 && general.readOptional<int>("Count") == values.count && !general.readOptional<int>("Missing")
+        && !general.readOptional<int>("Title");
 }
 }
 

@@ -161,6 +161,9 @@ OrvoConfigPrivate::OrvoConfigPrivate(OrvoConfig::OpenFlags flags, QStandardPaths
     , m_isGlobalFile(false)
     , m_configState(OrvoConfigBase::AccessNone)
 {
+    // The logging category is made now, while Qt's logging set-up works: a config that a
+    // static object holds logs its save after the end of main(), too late to make it.
+    OFW_CONFIG_CORE();
     refreshUserGlobalFile();
 
     m_locale = QLocale().name();
@@ -286,12 +289,12 @@ OrvoEntryMap::LookupFlags OrvoConfigPrivate::effectiveLookup(OrvoEntryMap::Looku
     return m_readDefaults ? (flags | OrvoEntryMap::LookupDefault) : flags;
 }
 
-bool OrvoConfigPrivate::mayWriteEntry(const QString &group, QAnyStringView key, bool isDefault) const
+bool OrvoConfigPrivate::mayWriteEntry(const QString &group, QAnyStringView key, EntryLayer layer) const
 {
-    if (m_fileImmutable) {
-        return isDefault;
+    if (layer == DefaultLayer) {
+        return true;
     }
-    return isDefault || !m_entryMap.hasOption(group, key, OrvoEntryMap::LookupLocalized, OrvoEntryMap::SetImmutable);
+    return !m_fileImmutable && !m_entryMap.hasOption(group, key, OrvoEntryMap::LookupLocalized, OrvoEntryMap::SetImmutable);
 }
 
 namespace
@@ -339,7 +342,20 @@ void OrvoConfigPrivate::storeValue(const QString &group, const char *key, const 
     const bool changed = m_entryMap.put(group, QByteArray(key), value, options);
     if (changed && (flags & OrvoConfigBase::WriteToFile)) {
         m_dirty = true;
+    } else if (!changed) {
+        debugRefusedWrite(group, key);
     }
+}
+
+void OrvoConfigPrivate::debugRefusedWrite(const QString &group, const char *key) const
+{
+    // A write that changed nothing either stored what was there or was refused; only
+    // the second is worth a message, and finding out costs a lookup.
+    if (!OFW_CONFIG_CORE().isDebugEnabled() || mayWriteEntry(group, QAnyStringView(key), NormalLayer)) {
+        return;
+    }
+    qCDebug(OFW_CONFIG_CORE).nospace() << "Not writing " << QString::fromUtf8(key) << " in group " << group << ": "
+                                       << (m_fileImmutable ? "the file is locked" : "the entry is locked");
 }
 
 void OrvoConfigPrivate::restoreDefault(const QString &group, const char *key, OrvoConfigBase::WriteConfigFlags flags)
@@ -355,6 +371,8 @@ void OrvoConfigPrivate::restoreDefault(const QString &group, const char *key, Or
     }
     if (m_entryMap.restore(group, QAnyStringView(key), options, OrvoEntryMap::LookupNone)) {
         m_dirty = true;
+    } else {
+        debugRefusedWrite(group, key);
     }
 }
 
@@ -620,6 +638,7 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
     const GlobalsKey key(files, m_locale);
     if (const ParsedGlobals *cached = cache.object(key)) {
         if (cached->generation == generation && cached->stamps == stamps) {
+            qCDebug(OFW_CONFIG_CORE).nospace() << "Read the global files from this thread's cache (unchanged on disk): " << files;
             m_entryMap.setBase(cached->map);
             return;
         }
@@ -844,9 +863,16 @@ OrvoConfig::OpenFlags OrvoConfig::openFlags() const
 bool OrvoConfig::sync()
 {
     if (isImmutable() || d_ptr->m_fileName.isEmpty()) {
+        if (d_ptr->m_dirty && isImmutable()) {
+            qCDebug(OFW_CONFIG_CORE).nospace() << "Not saving " << filePath() << ": the cascade locks it with [$i]";
+        } else if (d_ptr->m_dirty) {
+            qCDebug(OFW_CONFIG_CORE) << "Not saving a config without a file";
+        }
         return false;
     }
-    if (d_ptr->m_dirty) {
+    if (!d_ptr->m_dirty) {
+        qCDebug(OFW_CONFIG_CORE).nospace() << "Saved " << filePath() << ": unchanged, nothing to write";
+    } else {
         // Change notification: gathered before the write, sent for what it saved.
         OrvoConfigNotification::SaveAnnouncement announcement(*d_ptr);
         d_ptr->writeDirtyEntries();
@@ -934,6 +960,11 @@ void OrvoConfig::addConfigSources(const QStringList &sources)
     if (!sources.isEmpty()) {
         reparseConfiguration();
     }
+}
+
+QString OrvoConfig::filePath() const
+{
+    return d_ptr->m_backend->path();
 }
 
 QStringList OrvoConfig::additionalConfigSources() const
@@ -1029,7 +1060,7 @@ void OrvoConfig::deleteGroupImpl(const QString &group, WriteConfigFlags flags)
     for (const QString &name : names) {
         const QList<QByteArray> keys = d->liveKeysOf(name);
         for (const QByteArray &key : keys) {
-            if (!d->mayWriteEntry(name, QAnyStringView(key), false)) {
+            if (!d->mayWriteEntry(name, QAnyStringView(key), OrvoConfigPrivate::NormalLayer)) {
                 continue;
             }
             // Every key deleted makes the config dirty, also one put() left as it was.

@@ -207,6 +207,16 @@ public:
     QStringList sourceFiles() const;
 
     /**
+     * \brief The path of the config's own file, the one sync() writes.
+     *
+     * Absolute and resolved as saving resolves it (a symbolic link leads to its target;
+     * an Android "content://" URL stays as given); the file need not exist yet.
+     * \return the path, or an empty string for a config without a file of its own (an
+     * empty name with SingleFile, or no home to put it in).
+     */
+    QString filePath() const;
+
+    /**
      * The locale of the localized values.
      * \return the locale whose localized values are read, in the form "en_US"; by default
      * the one of the default QLocale
@@ -247,6 +257,34 @@ public:
      * \return the entries by key; empty when the group has none
      */
     QMap<QString, QString> entryMap(const QString &group = QString()) const;
+    /**
+     * \brief entryMap() for a group name in UTF-8.
+     * \param group the group's full name; the root group when empty
+     * \return the entries by key; empty when the group has none
+     */
+    template<typename Char, OrvoConfigNames::IfUtf8<Char> = true>
+    QMap<QString, QString> entryMap(const Char *group) const
+    {
+        return entryMap(QString::fromUtf8(group));
+    }
+    /**
+     * \brief entryMap() for a group name in Latin-1.
+     * \param group the group's full name; the root group when empty
+     * \return the entries by key; empty when the group has none
+     */
+    QMap<QString, QString> entryMap(QLatin1StringView group) const
+    {
+        return entryMap(QString(group));
+    }
+    /**
+     * \brief entryMap() for a group name given as a string view.
+     * \param group the group's full name; the root group when empty
+     * \return the entries by key; empty when the group has none
+     */
+    QMap<QString, QString> entryMap(QStringView group) const
+    {
+        return entryMap(group.toString());
+    }
 
     /**
      * Sets the name of the main configuration, which openConfig() and the skeletons open

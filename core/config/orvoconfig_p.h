@@ -55,11 +55,20 @@ public:
         ExpandOnRead,
     };
 
+    // Which layer of the map a write goes to: the default layer takes any write, the
+    // normal one none to a locked entry or file.
+    enum EntryLayer {
+        NormalLayer,
+        DefaultLayer,
+    };
+
     // Entry access for the group layer.
-    bool mayWriteEntry(const QString &group, QAnyStringView key, bool isDefault) const;
+    bool mayWriteEntry(const QString &group, QAnyStringView key, EntryLayer layer) const;
     void storeValue(const QString &group, const char *key, const QByteArray &value, OrvoConfigBase::WriteConfigFlags flags,
                     Expansion expansion = NoExpansion);
     void restoreDefault(const QString &group, const char *key, OrvoConfigBase::WriteConfigFlags flags);
+    // Tells the debug log why a write of key changed nothing, when a lock refused it.
+    void debugRefusedWrite(const QString &group, const char *key) const;
     QByteArray rawValue(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const;
     OrvoEntry entryRecord(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags) const;
     QString stringValue(const QString &group, QAnyStringView key, OrvoEntryMap::LookupFlags flags, bool *expand) const;

@@ -3,12 +3,31 @@
 #ifndef ORVOCONFIGBASE_H
 #define ORVOCONFIGBASE_H
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <type_traits>
 
 #include "orvoconfigcore_export.h"
 
 class OrvoConfigGroup;
+
+/** \brief Helpers of the overloads that take group names. */
+namespace OrvoConfigNames
+{
+/**
+ * \brief Selects the overloads that take a group name as a UTF-8 "const char *".
+ *
+ * They are templates so that they are an exact match for a string literal or a char
+ * pointer only: a QByteArray, which converts both to QString and to "const char *"
+ * where Qt allows those casts, still reaches the QString overload instead of being
+ * ambiguous.
+ */
+template<typename Char>
+using IfUtf8 = std::enable_if_t<std::is_same_v<Char, char>, bool>;
+}
 
 /**
  * \brief The interface shared by config objects and group handles: anything that holds
@@ -18,7 +37,9 @@ class OrvoConfigGroup;
  * nested in it, so `config->group(u"Window"_s).group(u"Main"_s)` is the group that a
  * file writes as `[Window][Main]`. Group names are case-sensitive; the empty name is
  * the root group, which holds the entries that stand in a file before any header
- * (`name()` "<default>").
+ * (`name()` "<default>"). Every function that takes a group name takes it as a QString,
+ * as UTF-8 text (`group("General")`, also where QT_NO_CAST_FROM_ASCII is defined), as
+ * QLatin1StringView or as QStringView.
  *
  * Like the objects that implement it, the interface belongs to one thread at a time.
  */
@@ -146,6 +167,132 @@ public:
      * does not exist yet is locked when this one is
      */
     bool isGroupImmutable(const QString &group) const;
+
+    // The same for group names given as UTF-8 text, Latin-1 text or a string view, so
+    // that group("General") compiles where QT_NO_CAST_FROM_ASCII is defined.
+
+    /**
+     * \brief hasGroup() for a group name in UTF-8.
+     * \param group the group's name
+     * \return whether the group holds at least one entry, in itself or in a group nested in it
+     */
+    template<typename Char, OrvoConfigNames::IfUtf8<Char> = true>
+    bool hasGroup(const Char *group) const
+    {
+        return hasGroupImpl(QString::fromUtf8(group));
+    }
+    /**
+     * \brief hasGroup() for a group name in Latin-1.
+     * \param group the group's name
+     * \return whether the group holds at least one entry, in itself or in a group nested in it
+     */
+    bool hasGroup(QLatin1StringView group) const
+    {
+        return hasGroupImpl(QString(group));
+    }
+    /**
+     * \brief hasGroup() for a group name given as a string view.
+     * \param group the group's name
+     * \return whether the group holds at least one entry, in itself or in a group nested in it
+     */
+    bool hasGroup(QStringView group) const
+    {
+        return hasGroupImpl(group.toString());
+    }
+    /**
+     * \brief group() for a group name in UTF-8, as in group("General").
+     * \param group the group's name
+     * \return a handle on the group
+     */
+    template<typename Char, OrvoConfigNames::IfUtf8<Char> = true>
+    OrvoConfigGroup group(const Char *group);
+    /**
+     * \brief group() for a group name in Latin-1.
+     * \param group the group's name
+     * \return a handle on the group
+     */
+    OrvoConfigGroup group(QLatin1StringView group);
+    /**
+     * \brief group() for a group name given as a string view.
+     * \param group the group's name
+     * \return a handle on the group
+     */
+    OrvoConfigGroup group(QStringView group);
+    /**
+     * \brief The const group() for a group name in UTF-8.
+     * \param group the group's name
+     * \return a handle on the group
+     */
+    template<typename Char, OrvoConfigNames::IfUtf8<Char> = true>
+    const OrvoConfigGroup group(const Char *group) const;
+    /**
+     * \brief The const group() for a group name in Latin-1.
+     * \param group the group's name
+     * \return a handle on the group
+     */
+    const OrvoConfigGroup group(QLatin1StringView group) const;
+    /**
+     * \brief The const group() for a group name given as a string view.
+     * \param group the group's name
+     * \return a handle on the group
+     */
+    const OrvoConfigGroup group(QStringView group) const;
+    /**
+     * \brief deleteGroup() for a group name in UTF-8.
+     * \param group the name of a group directly inside this one
+     * \param flags how the deletions are stored
+     */
+    template<typename Char, OrvoConfigNames::IfUtf8<Char> = true>
+    void deleteGroup(const Char *group, WriteConfigFlags flags = Normal)
+    {
+        deleteGroupImpl(QString::fromUtf8(group), flags);
+    }
+    /**
+     * \brief deleteGroup() for a group name in Latin-1.
+     * \param group the name of a group directly inside this one
+     * \param flags how the deletions are stored
+     */
+    void deleteGroup(QLatin1StringView group, WriteConfigFlags flags = Normal)
+    {
+        deleteGroupImpl(QString(group), flags);
+    }
+    /**
+     * \brief deleteGroup() for a group name given as a string view.
+     * \param group the name of a group directly inside this one
+     * \param flags how the deletions are stored
+     */
+    void deleteGroup(QStringView group, WriteConfigFlags flags = Normal)
+    {
+        deleteGroupImpl(group.toString(), flags);
+    }
+    /**
+     * \brief isGroupImmutable() for a group name in UTF-8.
+     * \param group the group's name
+     * \return whether the group is locked
+     */
+    template<typename Char, OrvoConfigNames::IfUtf8<Char> = true>
+    bool isGroupImmutable(const Char *group) const
+    {
+        return isGroupImmutableImpl(QString::fromUtf8(group));
+    }
+    /**
+     * \brief isGroupImmutable() for a group name in Latin-1.
+     * \param group the group's name
+     * \return whether the group is locked
+     */
+    bool isGroupImmutable(QLatin1StringView group) const
+    {
+        return isGroupImmutableImpl(QString(group));
+    }
+    /**
+     * \brief isGroupImmutable() for a group name given as a string view.
+     * \param group the group's name
+     * \return whether the group is locked
+     */
+    bool isGroupImmutable(QStringView group) const
+    {
+        return isGroupImmutableImpl(group.toString());
+    }
 
 protected:
     /** For the implementing classes. */

@@ -234,27 +234,30 @@ std::optional<T> ifValid(const T &value)
 }
 
 // Every stored form made of numbers: parse them, check their count, make the value.
-// make gives no value for numbers that make none (a conversion error).
+// make gives no value for numbers that make none (a conversion error). Every conversion
+// that gives the default instead of a value says so in fellBack.
 template<typename List, typename Make>
-QVariant fromNumbers(const char *key, const QByteArray &value, const QVariant &aDefault, ItemCount count, Make make)
+QVariant fromNumbers(const char *key, const QByteArray &value, const QVariant &aDefault, ItemCount count, bool &fellBack, Make make)
 {
     List n;
     parseNumbers(value, n);
     if (!count.accepts(n.size())) {
         warnFormat(key, aDefault, value, count.expected, n.size());
+        fellBack = true;
         return aDefault;
     }
     const auto made = make(n);
     if (!made) {
         warnConversion(key, aDefault, value);
+        fellBack = true;
         return aDefault;
     }
     return QVariant::fromValue(*made);
 }
 
-QVariant rectFrom(const char *key, const QByteArray &value, const QVariant &aDefault)
+QVariant rectFrom(const char *key, const QByteArray &value, const QVariant &aDefault, bool &fellBack)
 {
-    return fromNumbers<IntList>(key, value, aDefault, {4}, [](const IntList &n) -> std::optional<QRect> {
+    return fromNumbers<IntList>(key, value, aDefault, {4}, fellBack, [](const IntList &n) -> std::optional<QRect> {
         if (!fitsInt(n[0], n[2]) || !fitsInt(n[1], n[3])) {
             return std::nullopt;
         }
@@ -265,41 +268,54 @@ QVariant rectFrom(const char *key, const QByteArray &value, const QVariant &aDef
 }
 
 // The numbers of Qt's byte-array conversion; the default when the value is none.
-QVariant numberFrom(const QByteArray &value, const QVariant &aDefault)
+QVariant numberFrom(const QByteArray &value, const QVariant &aDefault, bool &fellBack)
 {
+    QVariant number;
     switch (aDefault.userType()) {
     case QMetaType::Int: {
         // Qt's conversion wraps numbers beyond the int range around; they are no ints.
         bool ok = false;
-        const int number = value.toInt(&ok);
-        return ok ? QVariant(number) : aDefault;
+        const int n = value.toInt(&ok);
+        if (ok) {
+            number = n;
+        }
+        break;
     }
     case QMetaType::UInt: {
         bool ok = false;
-        const uint number = value.toUInt(&ok);
-        return ok ? QVariant(number) : aDefault;
+        const uint n = value.toUInt(&ok);
+        if (ok) {
+            number = n;
+        }
+        break;
     }
     case QMetaType::Float: {
         bool ok = false;
-        const double number = QVariant(value).toDouble(&ok);
+        const double n = QVariant(value).toDouble(&ok);
         // Finite numbers beyond the float range would become infinite.
-        if (!ok || (qIsFinite(number) && !qIsFinite(float(number)))) {
-            return aDefault;
+        if (ok && !(qIsFinite(n) && !qIsFinite(float(n)))) {
+            number = float(n);
         }
-        return QVariant(float(number));
+        break;
     }
-    default: {
-        QVariant number(value);
+    default:
+        number = QVariant(value);
         if (!number.convert(aDefault.metaType())) {
-            return aDefault;
+            number = QVariant();
         }
-        return number;
+        break;
     }
+    if (!number.isValid()) {
+        fellBack = true;
+        return aDefault;
     }
+    return number;
 }
 }
 
-QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &value, const QVariant &aDefault)
+namespace
+{
+QVariant convertValue(const char *key, const QByteArray &value, const QVariant &aDefault, bool &fellBack)
 {
     switch (aDefault.userType()) {
     case QMetaType::UnknownType:
@@ -319,7 +335,7 @@ QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &v
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Double:
-        return numberFrom(value, aDefault);
+        return numberFrom(value, aDefault, fellBack);
 
     case QMetaType::QString:
         return QVariant(orvoStringFromUtf8(value));
@@ -338,33 +354,33 @@ QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &v
         return QVariant(QUuid::fromString(QAnyStringView(QUtf8StringView(value))));
 
     case QMetaType::QDate:
-        return fromNumbers<IntList>(key, value, aDefault, {3, 6}, [](const IntList &n) {
+        return fromNumbers<IntList>(key, value, aDefault, {3, 6}, fellBack, [](const IntList &n) {
             return ifValid(QDate(n[0], n[1], n[2]));
         });
     case QMetaType::QDateTime:
-        return fromNumbers<DoubleList>(key, value, aDefault, {6, -1, true}, [](const DoubleList &n) {
+        return fromNumbers<DoubleList>(key, value, aDefault, {6, -1, true}, fellBack, [](const DoubleList &n) {
             return ifValid(dateTimeFrom(n));
         });
     case QMetaType::QRect:
-        return rectFrom(key, value, aDefault);
+        return rectFrom(key, value, aDefault, fellBack);
     case QMetaType::QRectF:
-        return fromNumbers<DoubleList>(key, value, aDefault, {4}, [](const DoubleList &n) {
+        return fromNumbers<DoubleList>(key, value, aDefault, {4}, fellBack, [](const DoubleList &n) {
             return ifValid(QRectF(n[0], n[1], n[2], n[3]));
         });
     case QMetaType::QSize:
-        return fromNumbers<IntList>(key, value, aDefault, {2}, [](const IntList &n) {
+        return fromNumbers<IntList>(key, value, aDefault, {2}, fellBack, [](const IntList &n) {
             return ifValid(QSize(n[0], n[1]));
         });
     case QMetaType::QSizeF:
-        return fromNumbers<DoubleList>(key, value, aDefault, {2}, [](const DoubleList &n) {
+        return fromNumbers<DoubleList>(key, value, aDefault, {2}, fellBack, [](const DoubleList &n) {
             return ifValid(QSizeF(n[0], n[1]));
         });
     case QMetaType::QPoint:
-        return fromNumbers<IntList>(key, value, aDefault, {2}, [](const IntList &n) {
+        return fromNumbers<IntList>(key, value, aDefault, {2}, fellBack, [](const IntList &n) {
             return std::optional<QPoint>(QPoint(n[0], n[1]));
         });
     case QMetaType::QPointF:
-        return fromNumbers<DoubleList>(key, value, aDefault, {2}, [](const DoubleList &n) {
+        return fromNumbers<DoubleList>(key, value, aDefault, {2}, fellBack, [](const DoubleList &n) {
             return std::optional<QPointF>(QPointF(n[0], n[1]));
         });
 
@@ -378,6 +394,13 @@ QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &v
         qCWarning(OFW_CONFIG_CORE) << "unhandled type " << aDefault.typeName();
         return QVariant();
     }
+}
+}
+
+QVariant OrvoConfigGroup::convertToQVariant(const char *key, const QByteArray &value, const QVariant &aDefault)
+{
+    bool fellBack = false;
+    return convertValue(key, value, aDefault, fellBack);
 }
 
 namespace
@@ -455,6 +478,24 @@ QVariant OrvoConfigGroup::readEntry(const char *key, const QVariant &aDefault) c
 QVariant OrvoConfigGroup::readEntry(const QString &key, const QVariant &aDefault) const
 {
     return readEntry(key.toUtf8().constData(), aDefault);
+}
+
+bool OrvoConfigGroup::readConverted(const char *key, QMetaType type, QVariant &result) const
+{
+    ORVO_RETURN_VAL_IF_INVALID_GROUP("readOptional", false);
+    const QByteArray value = OrvoConfigPrivate::get(d->owner())->rawValue(d->fullName(), QAnyStringView(key), OrvoEntryMap::LookupLocalized);
+    if (value.isNull()) {
+        return false;
+    }
+    // The type's own default value stands in for the caller's default, which this read
+    // has none of: whether the conversion fell back to it is what counts.
+    const QVariant typeDefault(type, nullptr);
+    if (_orvo_internal_OrvoConfigGroupGui.readHook && _orvo_internal_OrvoConfigGroupGui.readHook(value, key, typeDefault, result)) {
+        return result.isValid();
+    }
+    bool fellBack = false;
+    result = convertValue(key, value, typeDefault, fellBack);
+    return !fellBack && result.isValid();
 }
 
 // --- Writing -------------------------------------------------------------------------

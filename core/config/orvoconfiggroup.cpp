@@ -37,7 +37,7 @@ void deleteArrivedEntries(const OrvoConfigGroupPrivate *from, const OrvoConfigGr
         const QString newGroup = to->fullName() + QStringView(group).mid(oldName.size());
         const QList<QByteArray> keys = source->liveKeysOf(group);
         for (const QByteArray &key : keys) {
-            if (!source->mayWriteEntry(group, QAnyStringView(key), false)) {
+            if (!source->mayWriteEntry(group, QAnyStringView(key), OrvoConfigPrivate::NormalLayer)) {
                 continue;
             }
             const OrvoEntry *here = source->findEntry(group, QAnyStringView(key), OrvoEntryMap::LookupLocalized);
@@ -55,7 +55,12 @@ void deleteArrivedEntries(const OrvoConfigGroupPrivate *from, const OrvoConfigGr
 // without a key is refused further on, with a warning.)
 bool refusesWrite(const OrvoConfigGroupPrivate &group, const char *key)
 {
-    return group.isImmutable() && key && *key;
+    if (!group.isImmutable() || !key || !*key) {
+        return false;
+    }
+    qCDebug(OFW_CONFIG_CORE).nospace() << "Not writing " << QString::fromUtf8(key) << " in group " << group.fullName() << ": "
+                                       << (group.owner()->isImmutable() ? "the file is locked" : "the group is locked");
+    return true;
 }
 
 // Every write of a handle goes through these two.
@@ -321,7 +326,8 @@ bool OrvoConfigGroup::isEntryImmutable(const char *key) const
     if (isImmutable()) {
         return true;
     }
-    return !OrvoConfigPrivate::get(d->owner())->mayWriteEntry(d->fullName(), QAnyStringView(key), d->owner()->readDefaults());
+    const auto layer = d->owner()->readDefaults() ? OrvoConfigPrivate::DefaultLayer : OrvoConfigPrivate::NormalLayer;
+    return !OrvoConfigPrivate::get(d->owner())->mayWriteEntry(d->fullName(), QAnyStringView(key), layer);
 }
 
 bool OrvoConfigGroup::isEntryImmutable(const QString &key) const
@@ -489,7 +495,7 @@ void OrvoConfigGroup::moveValuesTo(const QList<const char *> &keys, OrvoConfigGr
         }
         // The entry leaves this group only once the target holds it: a locked target
         // must not make it disappear.
-        if (!target->mayWriteEntry(targetGroup, QAnyStringView(key), false)) {
+        if (!target->mayWriteEntry(targetGroup, QAnyStringView(key), OrvoConfigPrivate::NormalLayer)) {
             continue;
         }
         OrvoEntryMap::SetOptions options = OrvoEntryMap::SetDirty;

@@ -20,12 +20,33 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <optional>
+#include <type_traits>
+
 #include "orvoconfigbase.h"
 #include "orvoconfigcore_export.h"
 
 class OrvoConfig;
 class OrvoConfigGroupPrivate;
 class OrvoSharedConfig;
+
+/** \brief Helpers of the typed reads of OrvoConfigGroup. */
+namespace OrvoConfigTypes
+{
+/**
+ * \brief Whether OrvoConfigGroup::readOptional() reads T item by item.
+ *
+ * True for the lists that the conversion does not know as a whole (it knows
+ * QStringList and QVariantList).
+ */
+template<typename T>
+struct IsItemList : std::false_type {
+};
+/** \brief A QList of items other than QString and QVariant is read item by item. */
+template<typename Item>
+struct IsItemList<QList<Item>> : std::bool_constant<!std::is_same_v<Item, QString> && !std::is_same_v<Item, QVariant>> {
+};
+}
 
 /**
  * \brief A handle on one group of one config object.
@@ -59,7 +80,8 @@ class OrvoSharedConfig;
  *
  * A number that does not parse gives the default silently; a point, size, rectangle or
  * date with the wrong number of items or an invalid result gives the default with a
- * warning naming the key and the value. Any other type is refused with the warning
+ * warning naming the key and the value (readOptional() tells these apart from a
+ * missing key). Any other type is refused with the warning
  * "unhandled type" on "ofw.config.core": the read gives an invalid QVariant (so a typed
  * read yields a default-constructed value, not the default), the write stores an empty
  * value.
@@ -100,6 +122,93 @@ public:
      * \param group the group's own name; empty for the root group
      */
     OrvoConfigGroup(const QExplicitlySharedDataPointer<OrvoSharedConfig> &master, const QString &group);
+
+    // The constructors above for group names in UTF-8, in Latin-1 and as string views.
+
+    /**
+     * \brief OrvoConfigGroup(OrvoConfigBase *, const QString &) for a group name in UTF-8.
+     * \param master a config object or another group (the shared config for the shared-config form); null gives an invalid handle
+     * \param group the group's own name; empty for the root group
+     */
+    template<typename Char, OrvoConfigNames::IfUtf8<Char> = true>
+    OrvoConfigGroup(OrvoConfigBase *master, const Char *group)
+        : OrvoConfigGroup(master, QString::fromUtf8(group))
+    {
+    }
+    /**
+     * \brief OrvoConfigGroup(OrvoConfigBase *, const QString &) for a group name in Latin-1.
+     * \param master a config object or another group (the shared config for the shared-config form); null gives an invalid handle
+     * \param group the group's own name; empty for the root group
+     */
+    OrvoConfigGroup(OrvoConfigBase *master, QLatin1StringView group)
+        : OrvoConfigGroup(master, QString(group))
+    {
+    }
+    /**
+     * \brief OrvoConfigGroup(OrvoConfigBase *, const QString &) for a group name given as a string view.
+     * \param master a config object or another group (the shared config for the shared-config form); null gives an invalid handle
+     * \param group the group's own name; empty for the root group
+     */
+    OrvoConfigGroup(OrvoConfigBase *master, QStringView group)
+        : OrvoConfigGroup(master, group.toString())
+    {
+    }
+    /**
+     * \brief OrvoConfigGroup(const OrvoConfigBase *, const QString &) for a group name in UTF-8.
+     * \param master a config object or another group (the shared config for the shared-config form); null gives an invalid handle
+     * \param group the group's own name; empty for the root group
+     */
+    template<typename Char, OrvoConfigNames::IfUtf8<Char> = true>
+    OrvoConfigGroup(const OrvoConfigBase *master, const Char *group)
+        : OrvoConfigGroup(master, QString::fromUtf8(group))
+    {
+    }
+    /**
+     * \brief OrvoConfigGroup(const OrvoConfigBase *, const QString &) for a group name in Latin-1.
+     * \param master a config object or another group (the shared config for the shared-config form); null gives an invalid handle
+     * \param group the group's own name; empty for the root group
+     */
+    OrvoConfigGroup(const OrvoConfigBase *master, QLatin1StringView group)
+        : OrvoConfigGroup(master, QString(group))
+    {
+    }
+    /**
+     * \brief OrvoConfigGroup(const OrvoConfigBase *, const QString &) for a group name given as a string view.
+     * \param master a config object or another group (the shared config for the shared-config form); null gives an invalid handle
+     * \param group the group's own name; empty for the root group
+     */
+    OrvoConfigGroup(const OrvoConfigBase *master, QStringView group)
+        : OrvoConfigGroup(master, group.toString())
+    {
+    }
+    /**
+     * \brief The shared-config constructor for a group name in UTF-8.
+     * \param master a config object or another group (the shared config for the shared-config form); null gives an invalid handle
+     * \param group the group's own name; empty for the root group
+     */
+    template<typename Char, OrvoConfigNames::IfUtf8<Char> = true>
+    OrvoConfigGroup(const QExplicitlySharedDataPointer<OrvoSharedConfig> &master, const Char *group)
+        : OrvoConfigGroup(master, QString::fromUtf8(group))
+    {
+    }
+    /**
+     * \brief The shared-config constructor for a group name in Latin-1.
+     * \param master a config object or another group (the shared config for the shared-config form); null gives an invalid handle
+     * \param group the group's own name; empty for the root group
+     */
+    OrvoConfigGroup(const QExplicitlySharedDataPointer<OrvoSharedConfig> &master, QLatin1StringView group)
+        : OrvoConfigGroup(master, QString(group))
+    {
+    }
+    /**
+     * \brief The shared-config constructor for a group name given as a string view.
+     * \param master a config object or another group (the shared config for the shared-config form); null gives an invalid handle
+     * \param group the group's own name; empty for the root group
+     */
+    OrvoConfigGroup(const QExplicitlySharedDataPointer<OrvoSharedConfig> &master, QStringView group)
+        : OrvoConfigGroup(master, group.toString())
+    {
+    }
 
     /**
      * A handle on the same group as \p other.
@@ -398,6 +507,60 @@ public:
     QString readEntry(const QString &key, const QStringBuilder<A, B> &aDefault) const
     {
         return readEntry(key, QString(aDefault));
+    }
+
+    /**
+     * \brief The stored value of key converted to T, or no value when the key is missing
+     * or its value does not convert.
+     *
+     * readEntry() gives its default in both cases; this read tells them from a value,
+     * and hasKey() tells the two apart. The value is what readEntry() would give, found
+     * the same way (localized variant first, the default layer when readDefaults() is
+     * set, no "$" expansion). A number that does not parse, a point, size, rectangle or
+     * date with the wrong number of items or an invalid result, and a type that
+     * readEntry() does not handle give no value; a bool, a string or a list of strings
+     * always converts. QList<T> gives no value when one of its items does not convert to
+     * T. Colours and fonts (read through the GUI library) count as converted whenever
+     * the key exists.
+     * \param key the key, UTF-8
+     * \return the value, or std::nullopt
+     */
+    template<typename T>
+    std::optional<T> readOptional(const char *key) const
+    {
+        if constexpr (OrvoConfigTypes::IsItemList<T>::value) {
+            using Item = typename T::value_type;
+            QVariant list;
+            if (!readConverted(key, QMetaType::fromType<QVariantList>(), list)) {
+                return std::nullopt;
+            }
+            T result;
+            const QVariantList items = list.toList();
+            result.reserve(items.size());
+            for (QVariant item : items) {
+                if (!item.convert(QMetaType::fromType<Item>())) {
+                    return std::nullopt;
+                }
+                result.append(qvariant_cast<Item>(item));
+            }
+            return result;
+        } else {
+            QVariant value;
+            if (!readConverted(key, QMetaType::fromType<T>(), value)) {
+                return std::nullopt;
+            }
+            return qvariant_cast<T>(value);
+        }
+    }
+    /**
+     * \brief readOptional() for a QString key.
+     * \param key the key
+     * \return the value, or std::nullopt
+     */
+    template<typename T>
+    std::optional<T> readOptional(const QString &key) const
+    {
+        return readOptional<T>(key.toUtf8().constData());
     }
 
     ///@{
@@ -710,6 +873,9 @@ protected:
     bool isGroupImmutableImpl(const QString &group) const override;
 
 private:
+    // The typed read of readOptional(): false when key is missing or does not convert.
+    bool readConverted(const char *key, QMetaType type, QVariant &value) const;
+
     friend class OrvoConfigGroupPrivate;
     // Makes the read-only handles of its const group() that still keep it alive.
     friend class OrvoSharedConfig;
@@ -718,6 +884,34 @@ private:
 };
 
 /// \cond
+// The group-name overloads of OrvoConfigBase that return a group need its complete type.
+template<typename Char, OrvoConfigNames::IfUtf8<Char>>
+inline OrvoConfigGroup OrvoConfigBase::group(const Char *group)
+{
+    return groupImpl(QString::fromUtf8(group));
+}
+inline OrvoConfigGroup OrvoConfigBase::group(QLatin1StringView group)
+{
+    return groupImpl(QString(group));
+}
+inline OrvoConfigGroup OrvoConfigBase::group(QStringView group)
+{
+    return groupImpl(group.toString());
+}
+template<typename Char, OrvoConfigNames::IfUtf8<Char>>
+inline const OrvoConfigGroup OrvoConfigBase::group(const Char *group) const
+{
+    return groupImpl(QString::fromUtf8(group));
+}
+inline const OrvoConfigGroup OrvoConfigBase::group(QLatin1StringView group) const
+{
+    return groupImpl(QString(group));
+}
+inline const OrvoConfigGroup OrvoConfigBase::group(QStringView group) const
+{
+    return groupImpl(group.toString());
+}
+
 // The instances of the typed templates compiled into the library. They are exported
 // explicitly: the templates are defined inline, and with inline functions hidden the
 // instances would otherwise stay inside the library under some compilers (clang).

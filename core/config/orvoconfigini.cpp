@@ -246,6 +246,7 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
 {
     const QString diskPath = fileSystemPath(m_path);
     if (diskPath.isEmpty()) {
+        qCDebug(OFW_CONFIG_CORE).nospace() << "Not saving " << m_path << ": it has no local file";
         return false;
     }
 
@@ -267,28 +268,41 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
     OrvoEntryMap writeMap;
     std::unique_ptr<MergeBase> base = std::move(m_mergeBase);
     const bool usable = base && base->locale == locale && base->layer == layer && base->kioskException == orvo_kiosk_exception;
+    const ReadFlags readFlags = AllowExpansion | (layer == Layer::Global ? ReadAsGlobal : ReadNone);
     if (usable && base->settled && exists && base->stamp == current) {
+        qCDebug(OFW_CONFIG_CORE).nospace() << "Read " << m_path << " (to merge a save): not read, as this config last saved it";
         writeMap = std::move(base->map);
     } else {
         QByteArray buffer;
-        switch (readRegularFile(diskPath, &buffer)) {
+        errno = 0;
+        const OpenResult opened = readRegularFile(diskPath, &buffer);
+        const int error = errno;
+        switch (opened) {
         case OpenFailed:
         case OpenThroughLink: // links were checked above: followed
+            debugRead(m_path, readFlags, ReadForMerge, OpenFailed, error);
+            qCDebug(OFW_CONFIG_CORE).nospace() << "Not saving " << m_path << ": it cannot be read back";
             return false;
         case OpenMissing:
+            debugRead(m_path, readFlags, ReadForMerge, OpenMissing);
             break;
-        case OpenDone:
+        case OpenDone: {
             if (usable && buffer == base->content) {
+                debugRead(m_path, readFlags, ReadForMerge, OpenDone, 0, buffer.size());
                 writeMap = std::move(base->map);
                 break;
             }
             ++t_mergeParses;
             recoverJournal(buffer);
-            if (parseBuffer(buffer, diskPath, locale, writeMap, AllowExpansion | (layer == Layer::Global ? ReadAsGlobal : ReadNone), ReadForMerge)
-                != ReadOk) {
+            const qsizetype size = buffer.size();
+            const ReadResult result = parseBuffer(buffer, diskPath, locale, writeMap, readFlags, ReadForMerge);
+            debugRead(m_path, readFlags, ReadForMerge, OpenDone, 0, size, result);
+            if (result != ReadOk) {
+                qCDebug(OFW_CONFIG_CORE).nospace() << "Not saving " << m_path << ": it is locked with [$i]";
                 return false;
             }
             break;
+        }
         }
     }
     bool keepsBase = holdsLock();
@@ -371,6 +385,7 @@ bool OrvoConfigIniBackend::saveContent(const QString &diskPath, const QByteArray
         owner.mode = 0644;
     } else if (content.isEmpty()) {
         // No entries: never leave an empty file behind.
+        qCDebug(OFW_CONFIG_CORE).nospace() << "Saved " << m_path << ": unchanged, no entries and no file";
         return true;
     }
 
@@ -379,6 +394,7 @@ bool OrvoConfigIniBackend::saveContent(const QString &diskPath, const QByteArray
     const int error = errno;
     if (result == Replaced) {
         m_newDirectories.clear();
+        qCDebug(OFW_CONFIG_CORE).nospace() << "Saved " << m_path << ": written, " << content.size() << " bytes";
         return true;
     }
     if (result == NoTemporaryFile && exists && ::access(native.constData(), W_OK) == 0) {
@@ -386,6 +402,7 @@ bool OrvoConfigIniBackend::saveContent(const QString &diskPath, const QByteArray
         // owner). An existing file we may write is then rewritten in place, journaled so
         // that it never holds a mix of two contents.
         if (replaceContentInPlace(diskPath, content)) {
+            qCDebug(OFW_CONFIG_CORE).nospace() << "Saved " << m_path << ": written in place, " << content.size() << " bytes";
             return true;
         }
     } else if (result != ReplaceFailed) {

@@ -204,6 +204,11 @@ public:
     };
     // Reads a regular file whole, without blocking on anything else found at path.
     static OpenResult readRegularFile(const QString &path, QByteArray *content, Links links = Links::Follow);
+    // Tells the debug log what came of a read of path: missing, unreadable (with the
+    // reason in error, when there is one), or read, with its size and whether it locks
+    // with "[$i]".
+    static void debugRead(const QString &path, ReadFlags flags, ReadPurpose purpose, OpenResult opened, int error = 0, qsizetype size = 0,
+                          ReadResult result = ReadOk);
     // The first link on the way to path owned by neither the current user nor root.
     static QString untrustedLinkIn(const QString &path);
 

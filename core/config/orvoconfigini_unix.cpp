@@ -190,6 +190,9 @@ constexpr unsigned long maxLockPauseMs = 10;
 // QLockFile's stale time: a lock file this old that nobody holds, or that we cannot even
 // read, is taken for stale.
 constexpr qint64 staleLockAgeMs = 30000;
+// A wait for the lock longer than this is worth a debug message: a save that is not
+// held up waits a few milliseconds at most.
+constexpr qint64 noticeableLockWaitMs = 100;
 
 qint64 ageMs(const struct stat &st)
 {
@@ -465,6 +468,9 @@ bool OrvoConfigIniBackend::acquireLock()
         }
         QThread::msleep(pauseMs);
         pauseMs = qMin(pauseMs * 2, maxLockPauseMs);
+    }
+    if (waited.elapsed() > noticeableLockWaitMs) {
+        qCDebug(OFW_CONFIG_CORE).nospace() << "Waited " << waited.elapsed() << " ms for the lock file " << name;
     }
     m_mutexHeld = true;
     return true;

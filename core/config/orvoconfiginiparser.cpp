@@ -9,6 +9,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -272,6 +273,45 @@ void OrvoConfigIniBackend::unescapeText(char *buffer, qsizetype &start, qsizetyp
     end = out - buffer;
 }
 
+namespace
+{
+// What a read is for, as the debug messages of reads name it.
+const char *readRole(OrvoConfigIniBackend::ReadFlags flags, OrvoConfigIniBackend::ReadPurpose purpose)
+{
+    if (purpose == OrvoConfigIniBackend::ReadForMerge) {
+        return " (to merge a save)";
+    }
+    if (flags & OrvoConfigIniBackend::ReadAsDefaults) {
+        return (flags & OrvoConfigIniBackend::ReadAsGlobal) ? " (global defaults)" : " (defaults)";
+    }
+    return (flags & OrvoConfigIniBackend::ReadAsGlobal) ? " (user's global file)" : "";
+}
+}
+
+void OrvoConfigIniBackend::debugRead(const QString &path, ReadFlags flags, ReadPurpose purpose, OpenResult opened, int error, qsizetype size,
+                                     ReadResult result)
+{
+    if (!OFW_CONFIG_CORE().isDebugEnabled()) {
+        return;
+    }
+    QDebug debug = QMessageLogger(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC).debug(OFW_CONFIG_CORE());
+    debug.nospace();
+    debug << "Read " << path << readRole(flags, purpose) << ": ";
+    if (opened == OpenMissing) {
+        debug << "missing";
+    } else if (opened != OpenDone) {
+        debug << "unreadable";
+        if (error != 0) {
+            debug << ", " << std::strerror(error);
+        }
+    } else {
+        debug << size << " bytes";
+        if (result == ReadImmutable) {
+            debug << ", locked with [$i]";
+        }
+    }
+}
+
 OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose)
 {
     if (m_path.isEmpty()) {
@@ -289,24 +329,32 @@ OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArra
         return ReadOpenError;
     }
     QByteArray buffer;
+    errno = 0;
     OpenResult opened = readRegularFile(diskPath, &buffer, Links::Refuse);
     if (opened == OpenThroughLink) {
         if (mayReplace && refusesLinksOn(m_path)) {
             return ReadOpenError;
         }
+        errno = 0;
         opened = readRegularFile(diskPath, &buffer, Links::Follow);
     }
+    const int error = errno;
     switch (opened) {
     case OpenMissing:
+        debugRead(m_path, flags, purpose, OpenMissing);
         return ReadOk;
     case OpenFailed:
     case OpenThroughLink:
+        debugRead(m_path, flags, purpose, OpenFailed, error);
         return ReadOpenError;
     case OpenDone:
         break;
     }
     recoverJournal(buffer);
-    return parseBuffer(buffer, diskPath, locale, map, flags, purpose);
+    const qsizetype size = buffer.size();
+    const ReadResult result = parseBuffer(buffer, diskPath, locale, map, flags, purpose);
+    debugRead(m_path, flags, purpose, OpenDone, 0, size, result);
+    return result;
 }
 
 bool OrvoConfigIniBackend::parseLinkFreeFile(const QString &path, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadResult *result)
@@ -315,7 +363,9 @@ bool OrvoConfigIniBackend::parseLinkFreeFile(const QString &path, const QByteArr
         return false;
     }
     QByteArray buffer;
+    errno = 0;
     const OpenResult opened = readRegularFile(path, &buffer, Links::Refuse);
+    const int error = errno;
     if (opened == OpenThroughLink) {
         return false;
     }
@@ -323,17 +373,21 @@ bool OrvoConfigIniBackend::parseLinkFreeFile(const QString &path, const QByteArr
     m_requestedPath = path;
     switch (opened) {
     case OpenMissing:
+        debugRead(path, flags, ReadToLoad, OpenMissing);
         *result = ReadOk;
         return true;
     case OpenFailed:
     case OpenThroughLink:
+        debugRead(path, flags, ReadToLoad, OpenFailed, error);
         *result = ReadOpenError;
         return true;
     case OpenDone:
         break;
     }
     recoverJournal(buffer);
+    const qsizetype size = buffer.size();
     *result = parseBuffer(buffer, path, locale, map, flags, ReadToLoad);
+    debugRead(path, flags, ReadToLoad, OpenDone, 0, size, *result);
     return true;
 }
 

@@ -316,27 +316,37 @@ private:
 };
 }
 
-void OrvoConfigIniBackend::writeGroupedEntries(QByteArray &out, const QByteArray &locale, const OrvoEntryMap &map)
+namespace
 {
-    const QString defaultGroup = orvoDefaultGroupName();
-    const bool localeIsC = locale == "C";
-    bool firstLine = true;
-    TextWriter writer(out);
-
-    // Keys of one group usually share the group's string: comparing the data first
-    // settles most comparisons at once.
-    auto sameGroup = [](const QString &a, const QString &b) {
-        return OrvoEntryKeyLess::sameGroup(QStringView(a), QStringView(b));
-    };
-    auto header = [&](const QString &group, bool immutable) {
-        if (!firstLine) {
-            writer.append('\n');
-        }
-        writeHeader(writer.sync(), group, immutable);
-        writer.resume();
+/*
+ * Lays out the entries of a map as lines of a file. The lines written so far decide
+ * what the next one needs: whether it starts the file (no empty line before a header),
+ * and which group the last header named.
+ */
+class GroupedEntryWriter
+{
+public:
+    // Whether a run over the map writes the entries of "<default>" or leaves them out.
+    enum DefaultGroup {
+        WithDefaultGroup,
+        WithoutDefaultGroup,
     };
 
-    auto writeRange = [&](OrvoEntryMap::const_iterator it, OrvoEntryMap::const_iterator end, bool skipDefaultGroup) {
+    GroupedEntryWriter(QByteArray &out, const QByteArray &locale)
+        : m_writer(out)
+        , m_defaultGroup(orvoDefaultGroupName())
+        , m_locale(locale)
+        , m_localeIsC(locale == "C")
+    {
+    }
+
+    const QString &defaultGroup() const
+    {
+        return m_defaultGroup;
+    }
+
+    void writeRange(OrvoEntryMap::const_iterator it, OrvoEntryMap::const_iterator end, DefaultGroup which)
+    {
         const QString *lastWrittenGroup = nullptr;
         const QString *markerGroup = nullptr;
         bool groupImmutable = false;
@@ -348,10 +358,10 @@ void OrvoConfigIniBackend::writeGroupedEntries(QByteArray &out, const QByteArray
             const OrvoEntry &entry = it->second;
             if (!checkedGroup || !sameGroup(*checkedGroup, key.group)) {
                 checkedGroup = &key.group;
-                checkedIsDefault = key.group == defaultGroup;
+                checkedIsDefault = key.group == m_defaultGroup;
             }
             const bool inDefaultGroup = checkedIsDefault;
-            if (skipDefaultGroup && inDefaultGroup) {
+            if (which == WithoutDefaultGroup && inDefaultGroup) {
                 continue;
             }
             if (key.key.isNull()) {
@@ -362,7 +372,7 @@ void OrvoConfigIniBackend::writeGroupedEntries(QByteArray &out, const QByteArray
                 const bool hasEntries = next != end && sameGroup(next->first.group, key.group);
                 if (groupImmutable && !hasEntries && !inDefaultGroup) {
                     header(key.group, true);
-                    firstLine = false;
+                    m_firstLine = false;
                     lastWrittenGroup = &key.group;
                 }
                 continue;
@@ -373,48 +383,83 @@ void OrvoConfigIniBackend::writeGroupedEntries(QByteArray &out, const QByteArray
                 }
                 lastWrittenGroup = &key.group;
             }
-            firstLine = false;
-            if (key.rawKey) {
-                writer.append(QByteArrayView(key.key));
-            } else {
-                writer.appendEscaped(key.key, KeyText);
-                if (key.localized && !localeIsC) {
-                    writer.append('[');
-                    writer.append(QByteArrayView(locale));
-                    writer.append(']');
-                }
-            }
-            if (entry.deleted) {
-                if (entry.immutable) {
-                    writer.append("[$di]", 5);
-                } else {
-                    writer.append("[$d]", 4);
-                }
-            } else {
-                if (entry.immutable || entry.expand) {
-                    writer.append("[$", 2);
-                    if (entry.immutable) {
-                        writer.append('i');
-                    }
-                    if (entry.expand) {
-                        writer.append('e');
-                    }
-                    writer.append(']');
-                }
-                writer.append('=');
-                writer.appendEscaped(entry.value(), ValueText);
-            }
-            writer.append('\n');
+            m_firstLine = false;
+            entryLine(key, entry);
         }
-    };
+    }
 
+private:
+    // Keys of one group usually share the group's string: comparing the data first
+    // settles most comparisons at once.
+    static bool sameGroup(const QString &a, const QString &b)
+    {
+        return OrvoEntryKeyLess::sameGroup(QStringView(a), QStringView(b));
+    }
+
+    void header(const QString &group, bool immutable)
+    {
+        if (!m_firstLine) {
+            m_writer.append('\n');
+        }
+        writeHeader(m_writer.sync(), group, immutable);
+        m_writer.resume();
+    }
+
+    // The key with its locale and options, then the value.
+    void entryLine(const OrvoEntryKey &key, const OrvoEntry &entry)
+    {
+        if (key.rawKey) {
+            m_writer.append(QByteArrayView(key.key));
+        } else {
+            m_writer.appendEscaped(key.key, OrvoConfigIniBackend::KeyText);
+            if (key.localized && !m_localeIsC) {
+                m_writer.append('[');
+                m_writer.append(QByteArrayView(m_locale));
+                m_writer.append(']');
+            }
+        }
+        if (entry.deleted) {
+            if (entry.immutable) {
+                m_writer.append("[$di]", 5);
+            } else {
+                m_writer.append("[$d]", 4);
+            }
+        } else {
+            if (entry.immutable || entry.expand) {
+                m_writer.append("[$", 2);
+                if (entry.immutable) {
+                    m_writer.append('i');
+                }
+                if (entry.expand) {
+                    m_writer.append('e');
+                }
+                m_writer.append(']');
+            }
+            m_writer.append('=');
+            m_writer.appendEscaped(entry.value(), OrvoConfigIniBackend::ValueText);
+        }
+        m_writer.append('\n');
+    }
+
+    TextWriter m_writer;
+    const QString m_defaultGroup;
+    const QByteArray &m_locale;
+    const bool m_localeIsC;
+    bool m_firstLine = true;
+};
+}
+
+void OrvoConfigIniBackend::writeGroupedEntries(QByteArray &out, const QByteArray &locale, const OrvoEntryMap &map)
+{
+    GroupedEntryWriter writer(out, locale);
     // "<default>" entries come first and have no header.
+    const QString &defaultGroup = writer.defaultGroup();
     const QStringView defaultView(defaultGroup);
     auto defaultBegin = map.lower_bound(OrvoEntryKeyView{defaultView, QByteArrayView(), true, false});
     auto defaultEnd = defaultBegin;
     while (defaultEnd != map.end() && defaultEnd->first.group == defaultGroup) {
         ++defaultEnd;
     }
-    writeRange(defaultBegin, defaultEnd, false);
-    writeRange(map.begin(), map.end(), true);
+    writer.writeRange(defaultBegin, defaultEnd, GroupedEntryWriter::WithDefaultGroup);
+    writer.writeRange(map.begin(), map.end(), GroupedEntryWriter::WithoutDefaultGroup);
 }

@@ -159,7 +159,7 @@ void writeRawEntry(OrvoConfigGroup &group, const QString &key, const QByteArray 
         return;
     }
     const QByteArray keyBytes = key.toUtf8();
-    if (!access.config->mayWriteEntry(access.name, QAnyStringView(keyBytes), false)) {
+    if (!access.config->mayWriteEntry(access.name, QAnyStringView(keyBytes), OrvoConfigPrivate::NormalLayer)) {
         return;
     }
     access.config->storeValue(access.name,

@@ -73,6 +73,54 @@ public:
     OrvoConfigGroup actionGroup(const QString &group);
     const OrvoConfigGroup actionGroup(const QString &group) const;
     bool hasActionGroup(const QString &group) const;
+    /** \brief actionGroup() for an action name in UTF-8. */
+    template<typename Char, OrvoConfigNames::IfUtf8<Char> = true>
+    OrvoConfigGroup actionGroup(const Char *group)
+    {
+        return actionGroup(QString::fromUtf8(group));
+    }
+    /** \brief actionGroup() for an action name in Latin-1. */
+    OrvoConfigGroup actionGroup(QLatin1StringView group)
+    {
+        return actionGroup(QString(group));
+    }
+    /** \brief actionGroup() for an action name given as a string view. */
+    OrvoConfigGroup actionGroup(QStringView group)
+    {
+        return actionGroup(group.toString());
+    }
+    /** \brief The const actionGroup() for an action name in UTF-8. */
+    template<typename Char, OrvoConfigNames::IfUtf8<Char> = true>
+    const OrvoConfigGroup actionGroup(const Char *group) const
+    {
+        return actionGroup(QString::fromUtf8(group));
+    }
+    /** \brief The const actionGroup() for an action name in Latin-1. */
+    const OrvoConfigGroup actionGroup(QLatin1StringView group) const
+    {
+        return actionGroup(QString(group));
+    }
+    /** \brief The const actionGroup() for an action name given as a string view. */
+    const OrvoConfigGroup actionGroup(QStringView group) const
+    {
+        return actionGroup(group.toString());
+    }
+    /** \brief hasActionGroup() for an action name in UTF-8. */
+    template<typename Char, OrvoConfigNames::IfUtf8<Char> = true>
+    bool hasActionGroup(const Char *group) const
+    {
+        return hasActionGroup(QString::fromUtf8(group));
+    }
+    /** \brief hasActionGroup() for an action name in Latin-1. */
+    bool hasActionGroup(QLatin1StringView group) const
+    {
+        return hasActionGroup(QString(group));
+    }
+    /** \brief hasActionGroup() for an action name given as a string view. */
+    bool hasActionGroup(QStringView group) const
+    {
+        return hasActionGroup(group.toString());
+    }
     // The actions listed in "Actions", in list order (separators included).
     QList<OrvoDesktopFileAction> actions() const;
 

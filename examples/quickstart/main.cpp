@@ -39,8 +39,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(u"viewer"_s);
 
     OrvoSharedConfig::Ptr config = OrvoSharedConfig::openConfig();
-    OrvoConfigGroup general = config->group(u"General"_s);
-    OrvoConfigGroup mainWindow = config->group(u"Window"_s).group(u"Main"_s); // [Window][Main]
+    OrvoConfigGroup general = config->group("General");
+    OrvoConfigGroup mainWindow = config->group("Window").group("Main"); // [Window][Main]
 
     // A typed read returns the default when the key is missing or does not convert.
     const int runs = general.readEntry("Runs", 0);
