@@ -3,6 +3,8 @@
 #include <QtTest/QTest>
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSet>
 
 #include <map>
 #include <tuple>
@@ -143,6 +145,8 @@ private Q_SLOTS:
     void erasingEveryVariantOfAKey();
     void textFollowsTheValue_data();
     void textFollowsTheValue();
+    void keysAlikeInTheirFirstBytes_data();
+    void keysAlikeInTheirFirstBytes();
 
 private:
     OrvoTestHome m_home;
@@ -358,6 +362,98 @@ void OrvoEntryMapIndexTest::textFollowsTheValue()
     const QString empty = map.stringOf(group, "k0", u"fallback"_s, LookupLocalized);
     QVERIFY(empty.isEmpty());
     QVERIFY(!empty.isNull());
+}
+
+void OrvoEntryMapIndexTest::keysAlikeInTheirFirstBytes_data()
+{
+    QTest::addColumn<bool>("sameHash");
+    QTest::addRow("own hashes") << false;
+    QTest::addRow("every key with the same hash") << true;
+}
+
+// The index keeps a key's first bytes and size beside its hash and compares the rest
+// in the entry: keys that agree on their first bytes, keys that are prefixes of each
+// other, and keys too long for their size to be kept exactly must still be told apart,
+// even with one hash for all, while the group's table grows from a few keys to
+// hundreds, loses half of them and gets them back.
+void OrvoEntryMapIndexTest::keysAlikeInTheirFirstBytes()
+{
+    QFETCH(bool, sameHash);
+    if (sameHash) {
+        orvoEntryIndexTestKeyHash = [](QByteArrayView) {
+            return quint32(0x9e3779b9);
+        };
+    }
+    const auto restoreHash = qScopeGuard([] {
+        orvoEntryIndexTestKeyHash = nullptr;
+    });
+    const QString group = u"Alike"_s;
+    QList<QByteArray> keys;
+    const QByteArray prefix("SharedPrefix-abcde"); // as long as the index keeps
+    for (const qsizetype cut : {1, 7, 8, 9, 15, 16, 17}) {
+        keys.append(prefix.left(cut));
+    }
+    keys.append(prefix);
+    for (int i = 0; i < 150; ++i) {
+        keys.append(prefix + QByteArray::number(i));
+    }
+    // Longer than a size the index can hold exactly, alike up to their last bytes.
+    const QByteArray longStem = prefix + QByteArray(300, 'x');
+    for (int i = 0; i < 60; ++i) {
+        keys.append(longStem + QByteArray::number(i));
+        keys.append(longStem.left(254 + i % 3) + char('a' + i % 26));
+    }
+    QCOMPARE(QSet<QByteArray>(keys.cbegin(), keys.cend()).size(), keys.size());
+
+    OrvoEntryMap map;
+    // A few keys first, so that the index is built small and grows with every batch.
+    for (int i = 0; i < 70; ++i) {
+        map.put(u"Other"_s, "o" + QByteArray::number(i), "x", 0);
+    }
+    map.put(group, keys.at(0), "v0", 0);
+    warmUp(map);
+
+    const auto check = [&](const QList<bool> &present) {
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const auto found = map.lookup(group, QAnyStringView(QUtf8StringView(keys.at(i))), LookupLocalized);
+            const auto exact = map.findExact(OrvoEntryKeyView{group, QByteArrayView(keys.at(i)), false, false});
+            if (!present.at(i)) {
+                if (found != map.end() || exact != map.end()) {
+                    return u"found the absent key %1"_s.arg(i);
+                }
+                continue;
+            }
+            if (found == map.end() || found->first.key != keys.at(i) || found->second.value() != "v" + QByteArray::number(i) || exact != found) {
+                return u"lost the key %1"_s.arg(i);
+            }
+        }
+        return QString();
+    };
+
+    QList<bool> present(keys.size(), false);
+    present[0] = true;
+    for (qsizetype i = 1; i < keys.size(); ++i) {
+        map.put(group, keys.at(i), "v" + QByteArray::number(i), 0);
+        present[i] = true;
+        if (i % 16 == 0 || i + 1 == keys.size()) {
+            const QString failure = check(present);
+            QVERIFY2(failure.isEmpty(), qPrintable(u"after %1 keys: %2"_s.arg(i + 1).arg(failure)));
+        }
+    }
+    for (qsizetype i = 0; i < keys.size(); i += 2) {
+        QCOMPARE(map.erase(OrvoEntryKey(group, keys.at(i))), size_t(1));
+        present[i] = false;
+    }
+    QString failure = check(present);
+    QVERIFY2(failure.isEmpty(), qPrintable(u"after erasing: "_s + failure));
+    for (qsizetype i = keys.size() - 1; i >= 0; --i) {
+        if (!present.at(i)) {
+            map.put(group, keys.at(i), "v" + QByteArray::number(i), 0);
+            present[i] = true;
+        }
+    }
+    failure = check(present);
+    QVERIFY2(failure.isEmpty(), qPrintable(u"after putting them back: "_s + failure));
 }
 
 QTEST_GUILESS_MAIN(OrvoEntryMapIndexTest)

@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -52,25 +53,46 @@ constexpr OrvoEntryMap::LookupFlags lookupLocalized = OrvoEntryMap::LookupLocali
 
 // --- Index ---------------------------------------------------------------------------
 
+#ifdef OFW_ENTRY_INDEX_TEST_HASH
+quint32 (*orvoEntryIndexTestKeyHash)(QByteArrayView key) = nullptr;
+#endif
+
 namespace
 {
-// Open addressing with linear probing; a slot with hash 0 is empty. Removal shifts the
-// following slots of the run back, so there are no tombstones.
+// Open addressing over any number of slots (a multiple of 8), Robin Hood style; a slot
+// with hash 0 is empty. A slot's home is its hash scaled to the table, and no slot lies
+// farther from its home than the slots it passed on the way in: a search for an absent
+// name stops at the first slot nearer its home than the search has come, so misses cost
+// about what hits do. Removal shifts the following slots back; there are no tombstones.
 template<typename Slot>
 struct ProbeTable {
     std::vector<Slot> slots;
-    size_t mask = 0;
     size_t count = 0;
 
+    size_t home(quint32 hash) const noexcept
+    {
+        return size_t((quint64(hash) * quint64(slots.size())) >> 32);
+    }
+    size_t distance(size_t i, quint32 hash) const noexcept
+    {
+        const size_t h = home(hash);
+        return i >= h ? i - h : i + slots.size() - h;
+    }
+    size_t next(size_t i) const noexcept
+    {
+        return i + 1 == slots.size() ? 0 : i + 1;
+    }
+
     template<typename Match>
-    Slot *find(size_t hash, Match &&match) noexcept
+    Slot *find(quint32 hash, Match &&match) noexcept
     {
         if (slots.empty()) {
             return nullptr;
         }
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        size_t i = home(hash);
+        for (size_t d = 0;; ++d, i = next(i)) {
             Slot &s = slots[i];
-            if (!s.hash) {
+            if (!s.hash || distance(i, s.hash) < d) {
                 return nullptr;
             }
             if (s.hash == hash && match(s)) {
@@ -82,16 +104,12 @@ struct ProbeTable {
     // Room for n slots at a load of at most 3/4.
     void reserve(size_t n)
     {
-        size_t capacity = 8;
-        while (capacity - capacity / 4 < n) {
-            capacity *= 2;
-        }
+        const size_t capacity = std::max<size_t>(8, (n + n / 3 + 8) & ~size_t(7));
         if (capacity <= slots.size()) {
             return;
         }
         std::vector<Slot> old(capacity);
         old.swap(slots);
-        mask = capacity - 1;
         for (Slot &s : old) {
             if (s.hash) {
                 place(std::move(s));
@@ -99,9 +117,13 @@ struct ProbeTable {
         }
     }
 
+    // For a name the table does not hold. The slot stays where it is returned until the
+    // next insertion or removal.
     Slot &insert(Slot &&slot)
     {
-        reserve(count + 1);
+        if ((count + 1) * 4 > slots.size() * 3) {
+            reserve(std::max<size_t>(2 * count, 1));
+        }
         ++count;
         return place(std::move(slot));
     }
@@ -109,14 +131,9 @@ struct ProbeTable {
     void remove(Slot *slot) noexcept
     {
         size_t i = size_t(slot - slots.data());
-        for (size_t j = (i + 1) & mask; slots[j].hash; j = (j + 1) & mask) {
-            // A slot whose home lies outside (i, j] may fill the gap at i.
-            const size_t home = slots[j].hash & mask;
-            const bool mayMove = i <= j ? (home <= i || home > j) : (home <= i && home > j);
-            if (mayMove) {
-                slots[i] = std::move(slots[j]);
-                i = j;
-            }
+        for (size_t j = next(i); slots[j].hash && distance(j, slots[j].hash) > 0; j = next(j)) {
+            slots[i] = std::move(slots[j]);
+            i = j;
         }
         slots[i] = Slot();
         --count;
@@ -125,63 +142,153 @@ struct ProbeTable {
 private:
     Slot &place(Slot &&slot) noexcept
     {
-        size_t i = slot.hash & mask;
-        while (slots[i].hash) {
-            i = (i + 1) & mask;
+        Slot *landed = nullptr;
+        size_t i = home(slot.hash);
+        for (size_t d = 0;; ++d, i = next(i)) {
+            Slot &s = slots[i];
+            if (!s.hash) {
+                s = std::move(slot);
+                return landed ? *landed : s;
+            }
+            const size_t sd = distance(i, s.hash);
+            if (sd < d) {
+                // The new slot takes the place of one nearer its home, which goes on.
+                std::swap(s, slot);
+                if (!landed) {
+                    landed = &s;
+                }
+                d = sd;
+            }
         }
-        slots[i] = std::move(slot);
-        return slots[i];
     }
 };
 
-inline void prefetch(const void *address) noexcept
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    Q_UNUSED(address)
-#endif
-}
-
 // A slot's hash is never 0, which marks empty slots.
-size_t nonZero(size_t h) noexcept
+quint32 nonZero(size_t h) noexcept
 {
-    return h ? h : 1;
+    const quint32 folded = quint32(h ^ (quint64(h) >> 32));
+    return folded ? folded : 1;
 }
 // Empty names (the group marker's key, a nameless group) may come without storage.
-constexpr size_t EmptyNameHash = 1;
+constexpr quint32 EmptyNameHash = 1;
 // Qt's seeded hash of the process, as QHash uses it: file content cannot be made to
 // collide on purpose.
-size_t groupHash(QStringView group) noexcept
+quint32 groupHash(QStringView group, size_t seed) noexcept
 {
     if (group.isEmpty()) {
         return EmptyNameHash;
     }
-    return nonZero(qHashBits(group.utf16(), size_t(group.size()) * sizeof(char16_t), QHashSeed::globalSeed()));
+    return nonZero(qHashBits(group.utf16(), size_t(group.size()) * sizeof(char16_t), seed));
 }
-size_t keyHash(QByteArrayView key) noexcept
+quint32 keyHash(QByteArrayView key, size_t seed) noexcept
 {
+#ifdef OFW_ENTRY_INDEX_TEST_HASH
+    if (orvoEntryIndexTestKeyHash) {
+        return orvoEntryIndexTestKeyHash(key);
+    }
+#endif
     if (key.isEmpty()) {
         return EmptyNameHash;
     }
-    return nonZero(qHashBits(key.data(), size_t(key.size()), QHashSeed::globalSeed()));
+    return nonZero(qHashBits(key.data(), size_t(key.size()), seed));
 }
+
+// The variants of a key sort as: localized normal, localized default layer, plain
+// normal, plain default layer.
+inline quint8 variantRank(bool localized, bool isDefault) noexcept
+{
+    return quint8((localized ? 0 : 2) + (isDefault ? 1 : 0));
+}
+inline quint8 variantRank(const OrvoEntryKey &key) noexcept
+{
+    return variantRank(key.localized, key.isDefault);
+}
+
+// Keys up to this long are held in their slot, so that a probe compares them without
+// reaching the entry; longer ones compare their first bytes there and the rest in the
+// entry's key.
+constexpr qsizetype InlineKeyBytes = 18;
+constexpr quint8 LongKeySize = 255;
+
+inline quint64 load64(const char *p) noexcept
+{
+    quint64 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline quint32 load32(const char *p) noexcept
+{
+    quint32 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+// Whether the first n bytes (n at most 24) of a and b agree, by overlapping words.
+inline bool sameShortBytes(const char *a, const char *b, qsizetype n) noexcept
+{
+    if (n >= 8) {
+        return load64(a) == load64(b) && load64(a + n - 8) == load64(b + n - 8) && (n <= 16 || load64(a + 8) == load64(b + 8));
+    }
+    if (n >= 4) {
+        return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A key as its slot holds it: hash, size and how many of its bytes the slot holds.
+struct KeyProbe {
+    KeyProbe(QByteArrayView k, size_t seed) noexcept
+        : key(k)
+        , hash(keyHash(k, seed))
+        , size(k.size() < LongKeySize ? quint8(k.size()) : LongKeySize)
+        , inlineBytes(std::min(k.size(), InlineKeyBytes))
+    {
+    }
+    QByteArrayView key;
+    quint32 hash;
+    quint8 size;
+    qsizetype inlineBytes;
+};
 }
 
 // Two levels, groups and then the keys of each group, so that the reads of one group
 // stay within a small table. A key's slot holds the first of its entries in the tree
-// (localized before plain, normal before default layer); the others follow it there.
+// (localized before plain, normal before default layer) and that entry's variant; the
+// others follow it there. A read whose variant is the first one, the usual case, goes
+// from the slot straight to the entry.
 struct OrvoEntryIndex {
     struct KeySlot {
-        size_t hash = 0;
+        quint32 hash = 0;
+        quint8 size = 0;
+        // variantRank() of first.
+        quint8 rank = 0;
+        char text[InlineKeyBytes] = {};
         OrvoEntryMap::iterator first;
+
+        bool matches(const KeyProbe &probe) const noexcept
+        {
+            return hash == probe.hash && size == probe.size && sameShortBytes(text, probe.key.data(), probe.inlineBytes)
+                && (size <= InlineKeyBytes || OrvoEntryKeyLess::sameKey(QByteArrayView(first->first.key), probe.key));
+        }
+        void setFirst(OrvoEntryMap::iterator it) noexcept
+        {
+            first = it;
+            rank = variantRank(it->first);
+        }
     };
+    static_assert(sizeof(KeySlot) == 32, "two key slots per cache line");
+
     struct GroupSlot {
-        size_t hash = 0;
+        quint32 hash = 0;
         QString name;
         ProbeTable<KeySlot> keys;
     };
     ProbeTable<GroupSlot> groups;
+    const size_t seed = QHashSeed::globalSeed();
     // The group found last: reads come group by group. Moving or removing group slots
     // forgets it.
     GroupSlot *lastGroup = nullptr;
@@ -191,7 +298,7 @@ struct OrvoEntryIndex {
         if (lastGroup && OrvoEntryKeyLess::sameGroup(QStringView(lastGroup->name), group)) {
             return lastGroup;
         }
-        GroupSlot *found = groups.find(groupHash(group), [group](const GroupSlot &s) {
+        GroupSlot *found = groups.find(groupHash(group, seed), [group](const GroupSlot &s) {
             return OrvoEntryKeyLess::sameGroup(QStringView(s.name), group);
         });
         if (found) {
@@ -200,24 +307,58 @@ struct OrvoEntryIndex {
         return found;
     }
 
-    static KeySlot *findKey(GroupSlot &g, QByteArrayView key, size_t hash) noexcept
+    static KeySlot *findKey(GroupSlot &g, const KeyProbe &probe) noexcept
     {
-        return g.keys.find(hash, [key](const KeySlot &s) {
-            // The entry is what the caller reads next: fetch it along with the key.
-            prefetch(&s.first->second);
-            return OrvoEntryKeyLess::sameKey(QByteArrayView(s.first->first.key), key);
+        return g.keys.find(probe.hash, [&probe](const KeySlot &s) {
+            return s.matches(probe);
         });
     }
 
-    // The first entry of group and key, or notFound.
-    OrvoEntryMap::iterator first(QStringView group, QByteArrayView key, OrvoEntryMap::iterator notFound) noexcept
+    // The slot of group and key, or null.
+    const KeySlot *find(QStringView group, QByteArrayView key) noexcept
     {
         GroupSlot *g = findGroup(group);
-        if (!g) {
-            return notFound;
+        return g ? findKey(*g, KeyProbe(key, seed)) : nullptr;
+    }
+
+    static KeySlot slotFor(const KeyProbe &probe, OrvoEntryMap::iterator it) noexcept
+    {
+        KeySlot slot;
+        slot.hash = probe.hash;
+        slot.size = probe.size;
+        if (probe.inlineBytes > 0) {
+            std::memcpy(slot.text, probe.key.data(), size_t(probe.inlineBytes));
         }
-        const KeySlot *k = findKey(*g, key, keyHash(key));
-        return k ? k->first : notFound;
+        slot.setFirst(it);
+        return slot;
+    }
+
+    // Fills a fresh index from the whole tree, group by group: every key is new, and
+    // its first entry is the first one met.
+    void build(OrvoEntryMap::iterator it, OrvoEntryMap::iterator end)
+    {
+        while (it != end) {
+            const QStringView group(it->first.group);
+            size_t keys = 0;
+            auto groupEnd = it;
+            for (auto previous = end; groupEnd != end && OrvoEntryKeyLess::sameGroup(QStringView(groupEnd->first.group), group);
+                 previous = groupEnd++) {
+                if (previous == end || !OrvoEntryKeyLess::sameKey(QByteArrayView(previous->first.key), QByteArrayView(groupEnd->first.key))) {
+                    ++keys;
+                }
+            }
+            GroupSlot fresh;
+            fresh.hash = groupHash(group, seed);
+            fresh.name = it->first.group;
+            fresh.keys.reserve(keys);
+            for (auto previous = end; it != groupEnd; previous = it++) {
+                if (previous == end || !OrvoEntryKeyLess::sameKey(QByteArrayView(previous->first.key), QByteArrayView(it->first.key))) {
+                    fresh.keys.insert(slotFor(KeyProbe(QByteArrayView(it->first.key), seed), it));
+                }
+            }
+            groups.insert(std::move(fresh));
+        }
+        lastGroup = nullptr;
     }
 
     void inserted(OrvoEntryMap::iterator it)
@@ -226,19 +367,20 @@ struct OrvoEntryIndex {
         GroupSlot *g = findGroup(QStringView(key.group));
         if (!g) {
             GroupSlot fresh;
-            fresh.hash = groupHash(QStringView(key.group));
+            fresh.hash = groupHash(QStringView(key.group), seed);
             fresh.name = key.group;
             g = &groups.insert(std::move(fresh));
             lastGroup = g;
         }
-        const size_t h = keyHash(QByteArrayView(key.key));
-        if (KeySlot *k = findKey(*g, QByteArrayView(key.key), h)) {
-            if (OrvoEntryKeyLess::compare(key.view(), k->first->first.view()) < 0) {
-                k->first = it;
+        const KeyProbe probe(QByteArrayView(key.key), seed);
+        if (KeySlot *k = findKey(*g, probe)) {
+            // Same group and key: the variant decides which entry comes first.
+            if (variantRank(key) < k->rank) {
+                k->setFirst(it);
             }
             return;
         }
-        g->keys.insert(KeySlot{h, it});
+        g->keys.insert(slotFor(probe, it));
     }
 
     // Before it leaves the tree; next is the entry after it.
@@ -249,13 +391,13 @@ struct OrvoEntryIndex {
         if (!g) {
             return;
         }
-        KeySlot *k = findKey(*g, QByteArrayView(key.key), keyHash(QByteArrayView(key.key)));
+        KeySlot *k = findKey(*g, KeyProbe(QByteArrayView(key.key), seed));
         if (!k || k->first != it) {
             return;
         }
         if (next != end && OrvoEntryKeyLess::sameGroup(QStringView(next->first.group), QStringView(key.group))
             && OrvoEntryKeyLess::sameKey(QByteArrayView(next->first.key), QByteArrayView(key.key))) {
-            k->first = next;
+            k->setFirst(next);
             return;
         }
         g->keys.remove(k);
@@ -572,34 +714,28 @@ void OrvoEntryMap::dropIndex() noexcept
     m_treeLookups = 0;
 }
 
-OrvoEntryIndex *OrvoEntryMap::indexForLookup() const
+OrvoEntryIndex *OrvoEntryMap::indexWhenDue() const
 {
-    if (m_index || Base::size() < MinIndexedSize) {
-        return m_index;
+    if (Base::size() < MinIndexedSize) {
+        return nullptr;
     }
-    // Building takes about as long as a few lookups per entry through the tree: it
-    // waits until the map has been read that often.
-    if (++m_treeLookups < Base::size() / 16) {
+    // Building costs about what half as many lookups through the tree as the map has
+    // entries cost more than through the index (at 64 to 10k entries). Waiting for that
+    // many keeps maps that are read a few times, like most of a program's small
+    // configs, from paying for an index at all, and the others from paying more than
+    // twice what the best moment would have cost.
+    if (++m_treeLookups < Base::size() / 2) {
         return nullptr;
     }
     auto *index = new OrvoEntryIndex;
     auto *self = const_cast<OrvoEntryMap *>(this);
-    for (auto it = self->Base::begin(); it != self->Base::end(); ++it) {
-        index->inserted(it);
-    }
+    index->build(self->Base::begin(), self->Base::end());
     m_index = index;
     return index;
 }
 
 namespace
 {
-// The variants of a key sort as: localized normal, localized default layer, plain
-// normal, plain default layer.
-inline int variantRank(bool localized, bool isDefault) noexcept
-{
-    return (localized ? 0 : 2) + (isDefault ? 1 : 0);
-}
-
 // Among the entries from it on: the entry of key's layer, localized when key asks for
 // it and there is one, else (fallBackToPlain) the plain one. The entries of key's group
 // and key start at it; when known, it is the first of them already.
@@ -629,6 +765,25 @@ Iterator pickVariant(Iterator it, Iterator end, const OrvoEntryKeyView &key, boo
     }
     return end;
 }
+
+// pickVariant() from a key's slot: the variant of its first entry mostly settles it
+// without looking at the entries.
+OrvoEntryMap::iterator
+pickFromSlot(const OrvoEntryIndex::KeySlot *slot, OrvoEntryMap::iterator end, const OrvoEntryKeyView &key, bool fallBackToPlain) noexcept
+{
+    if (!slot) {
+        return end;
+    }
+    const quint8 wanted = variantRank(key.localized, key.isDefault);
+    const quint8 plain = variantRank(false, key.isDefault);
+    if (slot->rank == wanted || (fallBackToPlain && slot->rank == plain)) {
+        return slot->first;
+    }
+    if (slot->rank > (fallBackToPlain ? plain : wanted)) {
+        return end;
+    }
+    return pickVariant(slot->first, end, key, fallBackToPlain, true);
+}
 }
 
 OrvoEntryMap::iterator OrvoEntryMap::findExact(const OrvoEntryKeyView &key)
@@ -643,7 +798,7 @@ OrvoEntryMap::iterator OrvoEntryMap::findExact(const OrvoEntryKeyView &key)
 OrvoEntryMap::iterator OrvoEntryMap::findExactOwn(const OrvoEntryKeyView &key)
 {
     if (OrvoEntryIndex *index = indexForLookup()) {
-        return pickVariant(index->first(key.group, key.key, end()), end(), key, false, true);
+        return pickFromSlot(index->find(key.group, key.key), end(), key, false);
     }
     return Base::find(key);
 }
@@ -662,7 +817,7 @@ Q_ALWAYS_INLINE OrvoEntryMap::iterator OrvoEntryMap::lookupOwn(QStringView group
 {
     const OrvoEntryKeyView v{group, k, (flags & lookupLocalized) != 0, (flags & lookupDefault) != 0};
     if (OrvoEntryIndex *index = indexForLookup()) {
-        return pickVariant(index->first(group, k, end()), end(), v, v.localized, true);
+        return pickFromSlot(index->find(group, k), end(), v, v.localized);
     }
     if (!v.localized) {
         return Base::find(v);
@@ -768,12 +923,12 @@ bool entriesDiffer(const OrvoEntry &a, const OrvoEntry &b)
 namespace
 {
 // The entry put() stores: start is the stored entry (a default one for a new key).
-OrvoEntry entryAfterPut(const OrvoEntry &start, QByteArray value, OrvoEntryMap::SetOptions options, bool shadows)
+// What put() makes of entry e: start is the stored entry (a default one for a new
+// key). e and start may be the same entry.
+void applyPut(OrvoEntry &e, const OrvoEntry &start, QByteArray &&value, OrvoEntryMap::SetOptions options, bool shadows)
 {
     const bool optLocalized = options & OrvoEntryMap::SetLocalized;
-    OrvoEntry e;
     const bool isNull = value.isNull();
-    e.setValue(std::move(value));
     e.dirty = start.dirty || (options & OrvoEntryMap::SetDirty);
     e.global = (options & OrvoEntryMap::SetGlobal) != 0;
     e.immutable = start.immutable || (options & OrvoEntryMap::SetImmutable);
@@ -783,6 +938,13 @@ OrvoEntry entryAfterPut(const OrvoEntry &start, QByteArray value, OrvoEntryMap::
     e.reverted = false;
     e.countryLocale = optLocalized && (options & OrvoEntryMap::SetCountryLocale);
     e.shadowsGlobal = start.shadowsGlobal || shadows;
+    e.setValue(std::move(value));
+}
+
+OrvoEntry entryAfterPut(const OrvoEntry &start, QByteArray value, OrvoEntryMap::SetOptions options, bool shadows)
+{
+    OrvoEntry e;
+    applyPut(e, start, std::move(value), options, shadows);
     return e;
 }
 }
@@ -796,35 +958,51 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
     const iterator next = Base::lower_bound(OrvoEntryKeyView{QStringView(group), QByteArrayView(), true, false});
     // The first put of a key into a group without a marker creates the marker.
     const iterator marker = emplace_hint(next, OrvoEntryKey(group, QByteArray()), OrvoEntry());
-    // The entry written last, for the puts of keys that come more than once.
+    // The keys go in from the last to the first, each right before the smallest entry so
+    // far: the tree then places it by comparing it with entries of this group alone, whose
+    // names share their string data, and never with the group after it. The outcome is
+    // that of puts in order, as the puts of different keys do not depend on each other.
+    iterator successor = next;
+    // For the puts of keys that come more than once: the new key goes right before
+    // hint.last (right after the marker while the group holds nothing else).
     PutHint hint{marker, marker, true};
     const OrvoEntry fresh;
-    for (size_t i = 0; i < count;) {
+    for (size_t end = count; end > 0;) {
         // Entries of one key (plain and localized, repeats) go through put(), in order.
-        size_t run = i + 1;
-        while (run < count && entries[run]->key == entries[i]->key) {
-            ++run;
+        size_t start = end - 1;
+        while (start > 0 && entries[start - 1]->key == entries[end - 1]->key) {
+            --start;
         }
-        if (run - i > 1) {
-            for (; i < run; ++i) {
+        if (end - start > 1) {
+            hint = PutHint{successor == next ? marker : successor, marker, true};
+            for (size_t i = start; i < end; ++i) {
                 put(group, entries[i]->key, entries[i]->value, entries[i]->options, &hint);
             }
+            // Nothing smaller than this key is in the group yet.
+            successor = std::next(marker);
+            end = start;
             continue;
         }
-        // A key of its own: a new entry, as put() stores it.
-        PendingPut &p = *entries[i++];
-        const bool optDefault = p.options & SetDefault;
-        OrvoEntryKey key(group, std::move(p.key), (p.options & SetLocalized) != 0, optDefault);
-        key.rawKey = (p.options & SetRawKey) != 0;
-        OrvoEntry e = entryAfterPut(fresh, std::move(p.value), p.options, false);
+        // A key of its own: a new entry, as put() stores it, made in its node.
+        PendingPut &p = *entries[start];
+        end = start;
+        const bool localized = (p.options & SetLocalized) != 0;
+        const bool rawKey = (p.options & SetRawKey) != 0;
+        const bool optDefault = (p.options & SetDefault) != 0;
+        const iterator written =
+            emplace_hint(successor, std::piecewise_construct, std::forward_as_tuple(group, p.key, localized, optDefault), std::forward_as_tuple());
+        const_cast<OrvoEntryKey &>(written->first).rawKey = rawKey;
+        successor = written;
         if (optDefault) {
             // A default-layer write sets the normal entry too; it sorts right before.
-            OrvoEntryKey normalKey = key;
-            normalKey.isDefault = false;
-            emplace_hint(next, std::move(normalKey), e);
+            successor = emplace_hint(written,
+                                     std::piecewise_construct,
+                                     std::forward_as_tuple(group, std::move(p.key), localized, false),
+                                     std::forward_as_tuple());
+            const_cast<OrvoEntryKey &>(successor->first).rawKey = rawKey;
+            applyPut(successor->second, fresh, QByteArray(p.value), p.options, false);
         }
-        hint.last = emplace_hint(next, std::move(key), std::move(e));
-        hint.valid = true;
+        applyPut(written->second, fresh, std::move(p.value), p.options, false);
     }
 }
 
@@ -1048,14 +1226,28 @@ QString OrvoEntryMap::stringOf(QStringView group, QAnyStringView key, const QStr
     return withUtf8Key(key, [&](QByteArrayView k) {
         const Found found = lookupLayers(group, k, flags);
         const auto it = found.it;
-        if (it == end() || it->second.deleted || it->second.value().isNull()) {
+        if (it == end() || it->second.deleted) {
+            return defaultValue;
+        }
+        if (found.inBase) {
+            // The base keeps no decoded text: it is read by other threads' configs too.
+            if (it->second.value().isNull()) {
+                return defaultValue;
+            }
+            if (expand) {
+                *expand = it->second.expand;
+            }
+            return orvoStringFromUtf8(it->second.value());
+        }
+        // Once decoded, the text alone tells a null value, without the bytes.
+        const QString &text = it->second.text();
+        if (text.isNull()) {
             return defaultValue;
         }
         if (expand) {
             *expand = it->second.expand;
         }
-        // The base keeps no decoded text: it is read by other threads' configs too.
-        return found.inBase ? orvoStringFromUtf8(it->second.value()) : it->second.text();
+        return text;
     });
 }
 

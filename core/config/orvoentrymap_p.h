@@ -66,8 +66,8 @@ struct OrvoEntry {
         m_textValid = false;
         m_text = QString();
     }
-    // The value decoded as text. The first read decodes it, later reads share that
-    // string until the value changes.
+    // The value decoded as text, null exactly when the value is null. The first read
+    // decodes it, later reads share that string until the value changes.
     const QString &text() const
     {
         if (!m_textValid) {
@@ -89,8 +89,10 @@ struct OrvoEntry {
 
 private:
     mutable bool m_textValid : 1;
-    QByteArray m_value;
+    // The text before the bytes: a read of a decoded value finds the bits and the text
+    // side by side.
     mutable QString m_text;
+    QByteArray m_value;
 };
 
 // A lookup key that owns nothing; the key bytes are UTF-8.
@@ -218,15 +220,42 @@ struct OrvoEntryKeyLess {
         return 0;
     }
 
+    // Whether n bytes at a and b agree. Up to 32 bytes (most keys, names of one or two
+    // levels) by overlapping words instead of a call of memcmp.
+    static bool sameBytes(const void *a, const void *b, size_t n) noexcept
+    {
+        const auto *pa = static_cast<const char *>(a);
+        const auto *pb = static_cast<const char *>(b);
+        if (n > 32) {
+            return std::memcmp(pa, pb, n) == 0;
+        }
+        const auto word = [](const char *p) {
+            quint64 v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
+        if (n >= 8) {
+            if (word(pa) != word(pb) || word(pa + n - 8) != word(pb + n - 8)) {
+                return false;
+            }
+            return n <= 16 || (word(pa + 8) == word(pb + 8) && (n <= 24 || word(pa + 16) == word(pb + 16)));
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (pa[i] != pb[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Equality alone, cheaper than the order.
     static bool sameGroup(QStringView a, QStringView b) noexcept
     {
-        return a.size() == b.size()
-            && (a.utf16() == b.utf16() || a.size() == 0 || std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0);
+        return a.size() == b.size() && (a.utf16() == b.utf16() || sameBytes(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)));
     }
     static bool sameKey(QByteArrayView a, QByteArrayView b) noexcept
     {
-        return a.size() == b.size() && (a.data() == b.data() || a.size() == 0 || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0);
+        return a.size() == b.size() && (a.data() == b.data() || sameBytes(a.data(), b.data(), size_t(a.size())));
     }
 
     static int compare(const OrvoEntryKeyView &a, const OrvoEntryKeyView &b) noexcept
@@ -263,6 +292,12 @@ struct OrvoEntryKeyLess {
 };
 
 struct OrvoEntryIndex;
+
+#ifdef OFW_ENTRY_INDEX_TEST_HASH
+// Test builds: when set, the hash of every key in the lookup indexes made from then on
+// (never 0), so that tests can make keys collide.
+OFW_AUTOTEST_EXPORT extern quint32 (*orvoEntryIndexTestKeyHash)(QByteArrayView key);
+#endif
 
 // The name of the group that holds entries standing before any group header.
 inline QString orvoDefaultGroupName()
@@ -684,7 +719,11 @@ private:
     void addToIndex(iterator it);
     void dropIndex() noexcept;
     // The index when there is one or it is time to build it; null while the tree serves.
-    OrvoEntryIndex *indexForLookup() const;
+    OrvoEntryIndex *indexForLookup() const
+    {
+        return m_index ? m_index : indexWhenDue();
+    }
+    OrvoEntryIndex *indexWhenDue() const;
 
     // Built by a lookup, so const. Like the entries, it belongs to the thread that uses
     // the map.

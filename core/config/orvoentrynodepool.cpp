@@ -8,10 +8,18 @@
 
 #include <vector>
 
+#include <new>
+
+#include <sys/mman.h>
+
 namespace
 {
-// Blocks grow to this many slots (a few hundred KiB).
-constexpr size_t MaxBlockSlots = 4096;
+// Blocks grow to this many bytes and no more: one huge page where the system has them.
+// Large maps then take few translation-table entries, which random reads of their
+// entries would otherwise miss nearly every time, and are faulted in a page at a time
+// per 2 MiB instead of per 4 KiB.
+constexpr size_t FullBlockBytes = size_t(2) * 1024 * 1024;
+constexpr std::align_val_t FullBlockAlignment{FullBlockBytes};
 
 // Full-size blocks of maps that went, kept for the next maps of the process. Memory
 // that a map of many entries gives back would otherwise mostly go back to the system,
@@ -41,10 +49,9 @@ OrvoEntryNodePool::OrvoEntryNodePool(size_t slotSize)
 
 OrvoEntryNodePool::~OrvoEntryNodePool()
 {
-    const size_t fullBlock = MaxBlockSlots * m_slotSize;
     for (const auto &[block, bytes] : m_blocks) {
         unpoison(block, bytes);
-        if (bytes == fullBlock) {
+        if (bytes == FullBlockBytes) {
             BlockStash &stash = blockStash();
             const QMutexLocker locker(&stash.mutex);
             if (stash.bytes + bytes <= StashLimitBytes) {
@@ -52,6 +59,8 @@ OrvoEntryNodePool::~OrvoEntryNodePool()
                 stash.bytes += bytes;
                 continue;
             }
+            ::operator delete(block, FullBlockAlignment);
+            continue;
         }
         ::operator delete(block);
     }
@@ -60,25 +69,34 @@ OrvoEntryNodePool::~OrvoEntryNodePool()
 void OrvoEntryNodePool::addBlock()
 {
     m_blocks.reserve(m_blocks.size() + 1);
-    const size_t bytes = m_blockSlots * m_slotSize;
+    // Doubling blocks up to the full size; the last of them may have fewer slots.
+    const bool full = m_blockSlots * 2 * m_slotSize > FullBlockBytes;
+    const size_t bytes = full ? FullBlockBytes : m_blockSlots * m_slotSize;
     m_next = nullptr;
-    if (m_blockSlots == MaxBlockSlots) {
+    if (full) {
         BlockStash &stash = blockStash();
         const QMutexLocker locker(&stash.mutex);
-        if (!stash.blocks.empty() && stash.blocks.back().second == bytes) {
+        if (!stash.blocks.empty()) {
             m_next = static_cast<char *>(stash.blocks.back().first);
             stash.blocks.pop_back();
-            stash.bytes -= bytes;
+            stash.bytes -= FullBlockBytes;
         }
     }
-    if (!m_next) {
+    if (!m_next && full) {
+        m_next = static_cast<char *>(::operator new(FullBlockBytes, FullBlockAlignment));
+#ifdef MADV_HUGEPAGE
+        // Only a hint: without huge pages the block is simply made of small ones.
+        madvise(m_next, FullBlockBytes, MADV_HUGEPAGE);
+#endif
+    } else if (!m_next) {
         m_next = static_cast<char *>(::operator new(bytes));
     }
     m_blocks.emplace_back(m_next, bytes);
-    m_end = m_next + bytes;
+    // Whole slots only.
+    m_end = m_next + bytes / m_slotSize * m_slotSize;
     // Slots not handed out yet are off limits too.
     poison(m_next, bytes);
-    if (m_blockSlots < MaxBlockSlots) {
+    if (!full) {
         m_blockSlots *= 2;
     }
 }
