@@ -10,7 +10,9 @@
 #   so no public header can lack its CamelCase form;
 # - the module header <module>, which includes every public header (Qt's <QtCore>). A
 #   header whose own name is the module's is reached through the module header.
-# The headers are read again whenever one of them changes.
+# The headers are read again whenever one of them changes. They are also recorded in
+# the global property OFW_PUBLIC_HEADERS (absolute paths), from which docs/ builds the
+# API reference: every header with a CamelCase form is documented.
 function(ofw_forwarding_headers out_var dir)
     cmake_parse_arguments(ARG "" "MODULE" "HEADERS" ${ARGN})
     if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_MODULE)
@@ -25,6 +27,7 @@ function(ofw_forwarding_headers out_var dir)
         get_filename_component(file "${path}" NAME)
         get_filename_component(base "${path}" NAME_WE)
         set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${path}")
+        set_property(GLOBAL APPEND PROPERTY OFW_PUBLIC_HEADERS "${path}")
         file(READ "${path}" text)
 
         set(own)
@@ -33,8 +36,9 @@ function(ofw_forwarding_headers out_var dir)
         foreach(word IN LISTS words)
             string(TOLOWER "${word}" lower)
             string(TOUPPER "${word}" upper)
-            # Upper-case words are macros and include guards, not names.
-            if(lower STREQUAL base AND NOT word STREQUAL upper)
+            # Upper-case words are macros and include guards, lower-case ones file names
+            # and paths (in comments), not names.
+            if(lower STREQUAL base AND NOT word STREQUAL upper AND NOT word STREQUAL lower)
                 list(APPEND own "${word}")
             endif()
         endforeach()

@@ -6,10 +6,12 @@
 #      the change of HEAD against its first parent, or against $OFW_FORMAT_BASE)
 #   1. Debug build (build/debug) and the unit tests
 #   2. AddressSanitizer + UndefinedBehaviorSanitizer build (build/asan) and the unit tests
-#   3. installation of the Debug build into a temporary prefix; the consumer application
+#   3. the API reference (target docs of build/debug: doxygen over the public headers;
+#      any warning, any undocumented public class, function or value fails it)
+#   4. installation of the Debug build into a temporary prefix; the consumer application
 #      (autotests/consumer) built against it with find_package and run, and a small
 #      program built with the flags of `pkg-config --cflags --libs OFW6ConfigCore`
-#   4. a Release build with clang (build/clang) and the unit tests: the library must
+#   5. a Release build with clang (build/clang) and the unit tests: the library must
 #      build, export and behave the same with the other compiler
 # and prints a summary. Exits non-zero when any step fails; later steps still run
 # where they can, so one run shows everything that is broken.
@@ -120,7 +122,21 @@ else
     record "asan+ubsan tests" "not run"
 fi
 
-# --- 3. Installed package and consumer project ------------------------------------------
+# --- 3. API reference --------------------------------------------------------------------
+DOCS_BUILT=0
+if [[ $DEBUG_BUILT -eq 1 ]]; then
+    step "Building the API reference (build/debug, target docs)"
+    if cmake --build build/debug --target docs; then
+        DOCS_BUILT=1
+        record "API reference" passed
+    else
+        record "API reference" FAILED
+    fi
+else
+    record "API reference" "not run"
+fi
+
+# --- 4. Installed package and consumer project ------------------------------------------
 if [[ $DEBUG_BUILT -eq 1 ]]; then
     TMP="$(mktemp -d "${TMPDIR:-/tmp}/orvo-install.XXXXXX")"
     trap 'rm -rf "$TMP"' EXIT
@@ -131,6 +147,9 @@ if [[ $DEBUG_BUILT -eq 1 ]]; then
         if [[ -n "$private_headers" ]]; then
             echo "run-tests: private headers were installed:" >&2
             echo "$private_headers" >&2
+            record "install" FAILED
+        elif [[ $DOCS_BUILT -eq 1 && -z "$(find "$PREFIX" -path '*/doc/OFW6Config/html/index.html' -print -quit)" ]]; then
+            echo "run-tests: the API reference was built but not installed under share/doc/OFW6Config" >&2
             record "install" FAILED
         else
             record "install" passed
@@ -161,7 +180,7 @@ else
     record "pkg-config program" "not run"
 fi
 
-# --- 4. Clang build and tests -----------------------------------------------------------
+# --- 5. Clang build and tests -----------------------------------------------------------
 if configure_and_build build/clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=ON \
         -DOFW_ENABLE_SANITIZERS=OFF -DOFW_BUILD_FUZZERS=OFF -DOFW_BUILD_BENCHMARKS=OFF; then
     record "clang build" passed
