@@ -381,6 +381,11 @@ QHash<QString, LocatedName> &locatedNames()
     return names;
 }
 
+bool sameLocations(const QStringList &a, const QStringList &b)
+{
+    return a.isSharedWith(b) || a == b;
+}
+
 // The round in which this thread last compared every directory of a location list with
 // its listing, and whether the listings could answer for every name then.
 struct CheckedLocations {
@@ -394,7 +399,7 @@ struct CheckedLocations {
 bool checkAllListed(const QStringList &locations, quint64 round)
 {
     thread_local CheckedLocations t_checked;
-    if (t_checked.round == round && (t_checked.locations.isSharedWith(locations) || t_checked.locations == locations)) {
+    if (t_checked.round == round && sameLocations(t_checked.locations, locations)) {
         return t_checked.allListed;
     }
     bool allListed = true;
@@ -440,8 +445,7 @@ QStringList OrvoStandardPaths::locateAll(QStandardPaths::StandardLocation type, 
     const quint64 epoch = listingEpoch.load();
     if (reusable) {
         const auto known = locatedNames().constFind(name);
-        if (known != locatedNames().cend() && known->epoch == epoch
-            && (known->locations.isSharedWith(locations) || known->locations == locations)) {
+        if (known != locatedNames().cend() && known->epoch == epoch && sameLocations(known->locations, locations)) {
             return known->found;
         }
     }
