@@ -64,6 +64,8 @@ private Q_SLOTS:
 
     void filesThatComeAndGoAreSeen_data();
     void filesThatComeAndGoAreSeen();
+    void globalFilesChangedInListedDirectoriesAreSeen_data();
+    void globalFilesChangedInListedDirectoriesAreSeen();
     void changedSystemDirectoriesAreSeen();
     void locationsFollowTheEnvironment_data();
     void locationsFollowTheEnvironment();
@@ -181,6 +183,61 @@ void OrvoCascadeLookupTest::filesThatComeAndGoAreSeen()
     QCOMPARE(listsSystemFile, after != u"none"_s && after != u"user global"_s);
     early.reparseConfiguration();
     QCOMPARE(valueOf(early), after);
+}
+
+void OrvoCascadeLookupTest::globalFilesChangedInListedDirectoriesAreSeen_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("system global file added") << u"add global"_s << u"none"_s << u"global"_s;
+    QTest::newRow("user's global file removed") << u"remove user global"_s << u"user global"_s << u"none"_s;
+    QTest::newRow("target of the linked user's global file created") << u"create link target"_s << u"none"_s << u"linked global"_s;
+}
+
+// The configs of a process ask for the global files again and again: a change of them
+// shows in the next open even when their directories are trusted listings again by then
+// (changed long enough ago), or when a link's target changes and its directory does not.
+void OrvoCascadeLookupTest::globalFilesChangedInListedDirectoriesAreSeen()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+
+    const QString name = u"listedglobals"_s + QString::number(qHash(QByteArray(QTest::currentDataTag()))) + u"rc"_s;
+    const QString target = m_home->root() + u"/target-"_s + name;
+    QFile::remove(system(u"system.orvoglobals"_s));
+    QFile::remove(user(u"orvoglobals"_s));
+    if (change == u"remove user global"_s) {
+        write(user(u"orvoglobals"_s), "[G]\nk=user global\n");
+    } else if (change == u"create link target"_s) {
+        QFile::remove(target);
+        QVERIFY(QFile::link(target, user(u"orvoglobals"_s)));
+    }
+    ageDirectories();
+    for (int open = 0; open < 2; ++open) {
+        OrvoConfig config(name, OrvoConfig::WithAll);
+        QCOMPARE(valueOf(config), before);
+    }
+
+    if (change == u"add global"_s) {
+        write(system(u"system.orvoglobals"_s), "[G]\nk=global\n");
+    } else if (change == u"remove user global"_s) {
+        QVERIFY(QFile::remove(user(u"orvoglobals"_s)));
+    } else if (change == u"create link target"_s) {
+        // Neither directory of the global files changes (their times stay as they are).
+        write(target, "[G]\nk=linked global\n");
+    }
+    if (change != u"create link target"_s) {
+        ageDirectories();
+    }
+
+    for (int open = 0; open < 2; ++open) {
+        OrvoConfig config(name, OrvoConfig::WithAll);
+        QCOMPARE(valueOf(config), after);
+    }
+    QFile::remove(user(u"orvoglobals"_s));
 }
 
 void OrvoCascadeLookupTest::changedSystemDirectoriesAreSeen()

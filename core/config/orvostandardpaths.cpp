@@ -302,40 +302,118 @@ bool isRegularFile(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Whether location holds a regular file (or a link to one) called name.
-bool holdsFile(const QString &location, const QString &name, quint64 round)
+/*
+ * Bumped whenever a listing is made anew or a directory is left unlisted: what the
+ * listings answer for a name can only change with it. A lookup of this thread's round
+ * may then reuse an answer given while it had the same value (see locateAll()).
+ */
+std::atomic<quint64> listingEpoch{1};
+
+// Compares the listing with its directory once per round (every time outside one) and
+// lists the directory again when it changed. The cache's mutex is held.
+void checkListing(const QString &location, DirectoryListing &listing, quint64 round)
 {
-    const auto path = [&]() -> QString {
-        return location + QLatin1Char('/') + name;
-    };
+    if (listing.checkedInRound == round && round != 0) {
+        return;
+    }
+    if (listing.native.isEmpty()) {
+        listing.native = QFile::encodeName(location);
+    }
+    ++directoryChecks;
+    const OrvoConfigIniBackend::FileStamp stamp = OrvoConfigIniBackend::fileStamp(listing.native.constData());
+    if (listing.racy || listing.unlisted || stamp != listing.stamp) {
+        listing.stamp = stamp;
+        list(listing.native, listing);
+        ++listingEpoch;
+    }
+    listing.checkedInRound = round;
+}
+
+// How a directory's listing answered for a name.
+enum class Held {
+    No,
+    Yes,
+    // Only a look at the file itself tells (a link, or a directory not listed).
+    Ask,
+};
+
+Held heldBy(const DirectoryListing &listing, const QString &name)
+{
+    if (listing.unlisted) {
+        return Held::Ask;
+    }
+    if (listing.files.contains(name)) {
+        return Held::Yes;
+    }
+    // A link's target may change without its directory changing.
+    return listing.others.contains(name) ? Held::Ask : Held::No;
+}
+
+// Whether location holds a regular file (or a link to one) called name. Sets *settled
+// to false when the answer came from a look at the file rather than from the listing.
+bool holdsFile(const QString &location, const QString &name, quint64 round, bool *settled)
+{
     LocationCache *cache = locationCache();
     QMutexLocker locker(&cache->mutex);
     DirectoryListing &listing = cache->directories[location];
-    if (listing.checkedInRound != round || round == 0) {
-        if (listing.native.isEmpty()) {
-            listing.native = QFile::encodeName(location);
+    checkListing(location, listing, round);
+    const Held held = heldBy(listing, name);
+    locker.unlock();
+    if (held != Held::Ask) {
+        return held == Held::Yes;
+    }
+    *settled = false;
+    return isRegularFile(location + QLatin1Char('/') + name);
+}
+
+// The answers of locateAll() within this thread's rounds: a config's reparse and the
+// next one ask for the global files again, in directories that rarely change.
+struct LocatedName {
+    QStringList locations;
+    quint64 epoch = 0;
+    QStringList found;
+};
+constexpr qsizetype maxLocatedNames = 64;
+
+QHash<QString, LocatedName> &locatedNames()
+{
+    thread_local QHash<QString, LocatedName> names;
+    return names;
+}
+
+bool sameLocations(const QStringList &a, const QStringList &b)
+{
+    return a.isSharedWith(b) || a == b;
+}
+
+// The round in which this thread last compared every directory of a location list with
+// its listing, and whether the listings could answer for every name then.
+struct CheckedLocations {
+    quint64 round = 0;
+    QStringList locations;
+    bool allListed = false;
+};
+
+// Compares every directory of locations with its listing, once per round, and says
+// whether each of them is listed.
+bool checkAllListed(const QStringList &locations, quint64 round)
+{
+    thread_local CheckedLocations t_checked;
+    if (t_checked.round == round && sameLocations(t_checked.locations, locations)) {
+        return t_checked.allListed;
+    }
+    bool allListed = true;
+    LocationCache *cache = locationCache();
+    {
+        QMutexLocker locker(&cache->mutex);
+        for (const QString &location : locations) {
+            DirectoryListing &listing = cache->directories[location];
+            checkListing(location, listing, round);
+            allListed = allListed && !listing.unlisted;
         }
-        ++directoryChecks;
-        const OrvoConfigIniBackend::FileStamp stamp = OrvoConfigIniBackend::fileStamp(listing.native.constData());
-        if (listing.racy || listing.unlisted || stamp != listing.stamp) {
-            listing.stamp = stamp;
-            list(listing.native, listing);
-        }
-        listing.checkedInRound = round;
     }
-    if (listing.unlisted) {
-        locker.unlock();
-        return isRegularFile(path());
-    }
-    if (listing.files.contains(name)) {
-        return true;
-    }
-    if (listing.others.contains(name)) {
-        locker.unlock();
-        // A link's target may change without its directory changing.
-        return isRegularFile(path());
-    }
-    return false;
+    t_checked = {round, locations, allListed};
+    return allListed;
 }
 }
 
@@ -361,15 +439,33 @@ QStringList OrvoStandardPaths::locateAll(QStandardPaths::StandardLocation type, 
     const QStringList locations = standardLocations(type);
     // A name with a directory part is not in the listings.
     const bool nested = name.contains(QLatin1Char('/'));
+    const quint64 round = t_round;
+    // Within a round, an answer the listings gave holds while no listing changed since.
+    const bool reusable = round != 0 && !nested && checkAllListed(locations, round);
+    const quint64 epoch = listingEpoch.load();
+    if (reusable) {
+        const auto known = locatedNames().constFind(name);
+        if (known != locatedNames().cend() && known->epoch == epoch && sameLocations(known->locations, locations)) {
+            return known->found;
+        }
+    }
+    bool settled = true;
     for (const QString &location : locations) {
         if (nested) {
             QString path = location + QLatin1Char('/') + name;
             if (isRegularFile(path)) {
                 found.append(std::move(path));
             }
-        } else if (holdsFile(location, name, t_round)) {
+        } else if (holdsFile(location, name, round, &settled)) {
             found.append(location + QLatin1Char('/') + name);
         }
+    }
+    if (reusable && settled && listingEpoch.load() == epoch) {
+        QHash<QString, LocatedName> &names = locatedNames();
+        if (names.size() >= maxLocatedNames) {
+            names.clear();
+        }
+        names.insert(name, {locations, epoch, found});
     }
     return found;
 }
