@@ -816,7 +816,13 @@ OrvoConfigIniBackend::OpenResult OrvoConfigIniBackend::readRegularFile(const QSt
         return OpenFailed;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        qCWarning(OFW_CONFIG_CORE) << "Not reading" << path << ":" << qt_error_string(error);
+        return OpenFailed;
+    }
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         if (!S_ISDIR(st.st_mode)) {
             qCWarning(OFW_CONFIG_CORE) << "Not reading" << path << ": it is not a regular file";
