@@ -407,9 +407,6 @@ const OrvoEntry *OrvoConfigPrivate::findEntry(const QString &group, QAnyStringVi
 
 bool OrvoConfigPrivate::putEntry(const QString &group, const QByteArray &key, const QByteArray &value, OrvoEntryMap::SetOptions options)
 {
-    if (options & OrvoEntryMap::SetImmutable) {
-        forgetGroupLocks();
-    }
     const bool changed = m_entryMap.put(group, key, value, options);
     if (changed) {
         m_dirty = true;
@@ -474,8 +471,6 @@ void OrvoConfigPrivate::copyGroupEntries(const QString &source,
         return true;
     });
 
-    // The copies carry the markers' locks along.
-    target->forgetGroupLocks();
     for (const auto &copy : copies) {
         if (target->isLockedAgainstCopy(copy.first)) {
             continue;
@@ -510,18 +505,7 @@ bool OrvoConfigPrivate::isLockedAgainstCopy(const OrvoEntryKey &key) const
 
 bool OrvoConfigPrivate::isGroupLocked(const QString &group) const
 {
-    // A program asks about few groups; one that asks about many starts afresh now and then.
-    constexpr qsizetype maxRemembered = 256;
-    const auto known = m_groupLocks.constFind(group);
-    if (known != m_groupLocks.cend()) {
-        return *known;
-    }
-    const bool locked = m_entryMap.hasOption(group, QAnyStringView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
-    if (m_groupLocks.size() >= maxRemembered) {
-        m_groupLocks.clear();
-    }
-    m_groupLocks.insert(group, locked);
-    return locked;
+    return m_entryMap.hasOption(group, QAnyStringView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
 }
 
 bool OrvoConfigPrivate::hasLocks() const
@@ -561,7 +545,6 @@ void OrvoConfigPrivate::takeEntriesKeepingLocks(const OrvoEntryMap &source, bool
         merged.assign(e.first, entry);
     }
     m_entryMap = std::move(merged);
-    forgetGroupLocks();
 }
 
 QStringList OrvoConfigPrivate::cascadeFiles() const
@@ -919,7 +902,6 @@ OrvoConfig *OrvoConfig::copyTo(const QString &file, OrvoConfig *config) const
     } else {
         if (config != this) {
             target->m_entryMap = d_ptr->m_entryMap;
-            target->forgetGroupLocks();
         }
         for (auto &e : target->m_entryMap) {
             e.second.dirty = savesGlobals || !e.second.global;
@@ -940,7 +922,6 @@ void OrvoConfig::reparseConfiguration()
     }
 
     d->m_entryMap.clear();
-    d->forgetGroupLocks();
     d->m_fileImmutable = false;
     // The global files and the copies of the file are looked up in the same directories:
     // one look at each serves the whole reparse.
@@ -951,7 +932,6 @@ void OrvoConfig::reparseConfiguration()
         d->parseGlobalFiles();
     }
     d->parseConfigFiles();
-    d->forgetGroupLocks();
 }
 
 void OrvoConfig::addConfigSources(const QStringList &sources)

@@ -95,13 +95,7 @@ public:
     // Whether anything of this config is locked.
     bool hasLocks() const;
     // Whether the marker of group is locked (not counting a lock of the whole file).
-    // Remembered per group: every group handle asks.
     bool isGroupLocked(const QString &group) const;
-    // To be called by everything that may change the lock of a group's marker.
-    void forgetGroupLocks()
-    {
-        m_groupLocks.clear();
-    }
     // Replaces the entries by those of source, except what is locked here; copied
     // entries are dirty, global ones only with keepGlobals.
     void takeEntriesKeepingLocks(const OrvoEntryMap &source, bool keepGlobals);
@@ -148,8 +142,6 @@ public:
     OrvoConfigBase::AccessLevel m_configState;
 
 private:
-    mutable QHash<QString, bool> m_groupLocks;
-
     friend class OrvoConfig;
 
     OrvoEntryMap::LookupFlags effectiveLookup(OrvoEntryMap::LookupFlags flags) const;

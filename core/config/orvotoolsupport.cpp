@@ -92,7 +92,6 @@ bool setLocked(OrvoConfigGroup &group, const QString &key, Lock lock)
     }
     marker->second.immutable = locked;
     marker->second.dirty = true;
-    access.config->forgetGroupLocks();
     if (!locked) {
         for (auto it = std::next(marker); it != map.end() && it->first.group == access.name; ++it) {
             if (!it->first.isDefault && it->second.immutable) {
