@@ -679,8 +679,8 @@ private:
     // the tree, however the file orders its keys. The order is stable and the outcome of
     // a put depends only on the earlier puts of the same key (and on the group marker,
     // which an empty key addresses: that one is put in file order), so the map ends up
-    // exactly as with puts in file order. A group the map does not hold yet, without a
-    // key given twice, is filled in one go.
+    // exactly as with puts in file order. A group the map does not hold yet (its shared
+    // base may), without a key given twice, is filled in one go.
     void putEntry(QByteArray &&key, QByteArray &&value, OrvoEntryMap::SetOptions options)
     {
         if (key.isEmpty()) {
@@ -746,13 +746,11 @@ private:
             return;
         }
         const bool distinct = sortPending();
-        if (distinct && m_map.lacksGroup(m_currentGroup)) {
+        if (distinct && m_map.lacksOwnGroup(m_currentGroup)) {
             m_map.putIntoNewGroup(m_currentGroup, m_sortedPending.data(), m_sortedPending.size());
             m_hint.valid = false;
         } else {
-            for (const OrvoEntryMap::PendingPut *p : std::as_const(m_sortedPending)) {
-                m_map.put(m_currentGroup, p->key, p->value, p->options, &m_hint);
-            }
+            m_map.putSorted(m_currentGroup, m_sortedPending.data(), m_sortedPending.size(), &m_hint);
         }
         m_pending.clear();
     }

@@ -554,6 +554,64 @@ inline OrvoEntryKeyView firstVariant(QStringView group, QByteArrayView key) noex
 {
     return OrvoEntryKeyView{group, key, true, false};
 }
+
+// The base's entries of one group, asked about keys in ascending order, as the sorted
+// puts of a group come: a step or two along the group settles most keys, a search the
+// others.
+class BaseGroupCursor
+{
+public:
+    // A null base holds nothing.
+    BaseGroupCursor(const OrvoEntryMap::Base *base, QStringView group)
+        : m_base(base)
+        , m_group(group)
+    {
+        if (m_base) {
+            m_it = m_base->lower_bound(firstVariant(group, QByteArrayView()));
+            m_holdsGroup = m_it != m_base->end() && OrvoEntryKeyLess::sameGroup(QStringView(m_it->first.group), group);
+        }
+    }
+
+    bool holdsGroup() const
+    {
+        return m_holdsGroup;
+    }
+    // Whether the group has its plain marker in the base (the group's first entry).
+    bool holdsMarker() const
+    {
+        return m_holdsGroup && m_it->first.key.isNull() && !m_it->first.localized && !m_it->first.isDefault;
+    }
+    bool markerLocked() const
+    {
+        return holdsMarker() && m_it->second.immutable;
+    }
+
+    // Whether the base holds an entry of key; keys are asked in ascending order.
+    bool holds(QByteArrayView key)
+    {
+        if (!m_holdsGroup) {
+            return false;
+        }
+        constexpr int MaxSteps = 8;
+        for (int steps = 0; m_it != m_base->end() && OrvoEntryKeyLess::sameGroup(QStringView(m_it->first.group), m_group); ++m_it) {
+            const int c = OrvoEntryKeyLess::compareKeys(QByteArrayView(m_it->first.key), key);
+            if (c >= 0) {
+                return c == 0;
+            }
+            if (++steps == MaxSteps) {
+                m_it = m_base->lower_bound(firstVariant(m_group, key));
+                return m_it != m_base->end() && isGroupAndKey(m_it->first, m_group, key);
+            }
+        }
+        return false;
+    }
+
+private:
+    const OrvoEntryMap::Base *m_base;
+    QStringView m_group;
+    OrvoEntryMap::Base::const_iterator m_it;
+    bool m_holdsGroup = false;
+};
 }
 
 int OrvoEntryMap::flattenings()
@@ -956,8 +1014,25 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
     }
     // Everything of the group goes right before the first entry of the groups after it.
     const iterator next = Base::lower_bound(OrvoEntryKeyView{QStringView(group), QByteArrayView(), true, false});
-    // The first put of a key into a group without a marker creates the marker.
-    const iterator marker = emplace_hint(next, OrvoEntryKey(group, QByteArray()), OrvoEntry());
+    // Which keys the base holds: their puts read what the base has of them.
+    QVarLengthArray<bool, 128> inBase;
+    iterator marker;
+    if (BaseGroupCursor base(m_base.get(), QStringView(group)); base.holdsGroup()) {
+        // The first put copies the base's marker up, and a locked one refuses new keys.
+        if (!base.holdsMarker() || base.markerLocked()) {
+            putEach(group, entries, count);
+            return;
+        }
+        copyUp(QStringView(group), QByteArrayView());
+        marker = Base::find(OrvoEntryKeyView::marker(QStringView(group)));
+        inBase.resize(qsizetype(count));
+        for (size_t i = 0; i < count; ++i) {
+            inBase[qsizetype(i)] = i > 0 && entries[i - 1]->key == entries[i]->key ? inBase[qsizetype(i - 1)] : base.holds(QByteArrayView(entries[i]->key));
+        }
+    } else {
+        // The first put of a key into a group without a marker creates the marker.
+        marker = emplace_hint(next, OrvoEntryKey(group, QByteArray()), OrvoEntry());
+    }
     // The keys go in from the last to the first, each right before the smallest entry so
     // far: the tree then places it by comparing it with entries of this group alone, whose
     // names share their string data, and never with the group after it. The outcome is
@@ -973,12 +1048,13 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
         while (start > 0 && entries[start - 1]->key == entries[end - 1]->key) {
             --start;
         }
-        if (end - start > 1) {
+        if (end - start > 1 || (!inBase.isEmpty() && inBase[qsizetype(start)])) {
             hint = PutHint{successor == next ? marker : successor, marker, true};
             for (size_t i = start; i < end; ++i) {
                 put(group, entries[i]->key, entries[i]->value, entries[i]->options, &hint);
             }
-            // Nothing smaller than this key is in the group yet.
+            // Nothing smaller than this key is in the group yet (the puts copied up the
+            // base's entries of this key alone).
             successor = std::next(marker);
             end = start;
             continue;
@@ -1003,6 +1079,45 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
             applyPut(successor->second, fresh, QByteArray(p.value), p.options, false);
         }
         applyPut(written->second, fresh, std::move(p.value), p.options, false);
+    }
+}
+
+void OrvoEntryMap::putEach(const QString &group, PendingPut *const *entries, size_t count)
+{
+    PutHint hint;
+    for (size_t i = 0; i < count; ++i) {
+        put(group, entries[i]->key, entries[i]->value, entries[i]->options, &hint);
+    }
+}
+
+void OrvoEntryMap::putSorted(const QString &group, PendingPut *const *entries, size_t count, PutHint *hint)
+{
+    if (m_base) {
+        copyUpForSortedPuts(group, entries, count);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        putEntry(group, entries[i]->key, entries[i]->value, entries[i]->options, hint, BaseCopy::Done);
+    }
+}
+
+void OrvoEntryMap::copyUpForSortedPuts(const QString &group, PendingPut *const *entries, size_t count)
+{
+    BaseGroupCursor base(m_base.get(), QStringView(group));
+    if (!base.holdsGroup()) {
+        return;
+    }
+    // What put() of each would copy: the marker, and the entries of its key.
+    if (base.holdsMarker()) {
+        copyUp(QStringView(group), QByteArrayView());
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const QByteArray &key = entries[i]->key;
+        if (i > 0 && entries[i - 1]->key == key) {
+            continue;
+        }
+        if (!key.isEmpty() && base.holds(QByteArrayView(key))) {
+            copyUp(QStringView(group), QByteArrayView(key));
+        }
     }
 }
 
@@ -1121,8 +1236,13 @@ void OrvoEntryMap::assignNormalOfDefault(iterator defaultEntry, const OrvoEntryK
 
 bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options, PutHint *hint)
 {
+    return putEntry(group, key, value, options, hint, m_base ? BaseCopy::Needed : BaseCopy::Done);
+}
+
+bool OrvoEntryMap::putEntry(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options, PutHint *hint, BaseCopy baseCopy)
+{
     if (key.isEmpty()) {
-        if (m_base) {
+        if (baseCopy == BaseCopy::Needed) {
             copyUp(QStringView(group), QByteArrayView());
         }
         return putMarker(group, options, hint);
@@ -1132,7 +1252,7 @@ bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteA
     const OrvoEntryKeyView v{QStringView(group), QByteArrayView(key), optLocalized, optDefault};
 
     PutPlace place = findPutPlace(v, hint);
-    if (m_base && copyUpForPut(group, key, hint, place)) {
+    if (baseCopy == BaseCopy::Needed && copyUpForPut(group, key, hint, place)) {
         // What the put reads became the map's own, as it would be in one map.
         place = findPutPlace(v, nullptr);
     }

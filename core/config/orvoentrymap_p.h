@@ -570,13 +570,24 @@ public:
     {
         return treeLacksGroup(*this, group) && (!m_base || treeLacksGroup(*m_base, group));
     }
-    // For a group the map lacks: gives the map what put() of each entry in turn would.
-    // The entries come sorted by key, entries of one key in the order they are to be
-    // put. A key that comes once is simply inserted, as put() does with a new key; the
-    // entries of a key that comes more than once (plain and localized, repeats) go
-    // through put(). This relies on put() of a key depending on nothing but the entries
-    // of that key and the group marker. Keys and values are moved out.
+    // Whether the map itself holds no entry of group; its base may.
+    bool lacksOwnGroup(QStringView group) const
+    {
+        return treeLacksGroup(*this, group);
+    }
+    // For a group the map itself lacks: gives the map what put() of each entry in turn
+    // would. The entries come sorted by key, entries of one key in the order they are to
+    // be put. A key that comes once and that the base does not hold is simply inserted,
+    // as put() does with a new key; the entries of a key that comes more than once
+    // (plain and localized, repeats) or that the base holds go through put(). This
+    // relies on put() of a key depending on nothing but the entries of that key and the
+    // group marker. Keys and values are moved out.
     void putIntoNewGroup(const QString &group, PendingPut *const *entries, size_t count);
+    // put() of each entry in turn, entries sorted as for putIntoNewGroup(), into any
+    // group. What the puts read from the base (the group's marker and the entries of
+    // their keys) is copied up in one walk over the base's group first, instead of a
+    // search of the base per put.
+    void putSorted(const QString &group, PendingPut *const *entries, size_t count, PutHint *hint);
 
     bool restore(QStringView group, QAnyStringView key, SetOptions options, LookupFlags flags);
 
@@ -679,6 +690,18 @@ private:
     };
     Found lookupLayers(QStringView group, QByteArrayView key, LookupFlags flags) const;
     iterator eraseOwn(const_iterator position);
+
+    // Whether put() still has to copy up from the base what it reads, or a caller did.
+    enum class BaseCopy {
+        Needed,
+        Done,
+    };
+    bool putEntry(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options, PutHint *hint, BaseCopy baseCopy);
+    // What putSorted() copies up before its puts.
+    void copyUpForSortedPuts(const QString &group, PendingPut *const *entries, size_t count);
+    // put() of each entry in file order, for putIntoNewGroup() when the base's marker
+    // of the group rules out its shortcut.
+    void putEach(const QString &group, PendingPut *const *entries, size_t count);
 
     // The steps of put().
     struct PutPlace {
