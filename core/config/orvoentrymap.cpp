@@ -585,6 +585,18 @@ public:
     {
         return holdsMarker() && m_it->second.immutable;
     }
+    // Copies the group's marker entries (the cursor stands on them) into a map that
+    // holds nothing of the group, before position; returns the plain marker's copy.
+    OrvoEntryMap::iterator copyMarkerInto(OrvoEntryMap &map, OrvoEntryMap::iterator position) const
+    {
+        Q_ASSERT(holdsMarker());
+        const auto marker = map.emplace_hint(position, *m_it);
+        auto last = marker;
+        for (auto b = std::next(m_it); b != m_base->end() && b->first.key.isNull() && OrvoEntryKeyLess::sameGroup(QStringView(b->first.group), m_group); ++b) {
+            last = map.emplace_hint(std::next(last), *b);
+        }
+        return marker;
+    }
 
     // Whether the base holds an entry of key; keys are asked in ascending order.
     bool holds(QByteArrayView key)
@@ -1023,11 +1035,11 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
             putEach(group, entries, count);
             return;
         }
-        copyUp(QStringView(group), QByteArrayView());
-        marker = Base::find(OrvoEntryKeyView::marker(QStringView(group)));
+        marker = base.copyMarkerInto(*this, next);
         inBase.resize(qsizetype(count));
         for (size_t i = 0; i < count; ++i) {
-            inBase[qsizetype(i)] = i > 0 && entries[i - 1]->key == entries[i]->key ? inBase[qsizetype(i - 1)] : base.holds(QByteArrayView(entries[i]->key));
+            const bool repeated = i > 0 && OrvoEntryKeyLess::sameKey(QByteArrayView(entries[i - 1]->key), QByteArrayView(entries[i]->key));
+            inBase[qsizetype(i)] = repeated ? inBase[qsizetype(i - 1)] : base.holds(QByteArrayView(entries[i]->key));
         }
     } else {
         // The first put of a key into a group without a marker creates the marker.
@@ -1045,7 +1057,7 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
     for (size_t end = count; end > 0;) {
         // Entries of one key (plain and localized, repeats) go through put(), in order.
         size_t start = end - 1;
-        while (start > 0 && entries[start - 1]->key == entries[end - 1]->key) {
+        while (start > 0 && OrvoEntryKeyLess::sameKey(QByteArrayView(entries[start - 1]->key), QByteArrayView(entries[end - 1]->key))) {
             --start;
         }
         if (end - start > 1 || (!inBase.isEmpty() && inBase[qsizetype(start)])) {
@@ -1112,7 +1124,7 @@ void OrvoEntryMap::copyUpForSortedPuts(const QString &group, PendingPut *const *
     }
     for (size_t i = 0; i < count; ++i) {
         const QByteArray &key = entries[i]->key;
-        if (i > 0 && entries[i - 1]->key == key) {
+        if (i > 0 && OrvoEntryKeyLess::sameKey(QByteArrayView(entries[i - 1]->key), QByteArrayView(key))) {
             continue;
         }
         if (!key.isEmpty() && base.holds(QByteArrayView(key))) {
