@@ -7,6 +7,7 @@
 #include "orvocontenturl_p.h"
 
 #include <QDebug>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cerrno>
@@ -524,12 +525,44 @@ private:
     {
         flushPending();
         m_groupImmutable = immutable;
-        m_currentGroup = orvoStringFromUtf8(m_groupBytes);
-        m_groupLocked = !(m_flags & OrvoConfigIniBackend::ReadAsDefaults)
-            && m_map.hasOption(m_currentGroup, QByteArrayView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
+        const OrvoEntryMap::const_iterator marker = findGroupMarker();
+        m_groupLocked = !(m_flags & OrvoConfigIniBackend::ReadAsDefaults) && marker != m_map.cend() && marker->second.immutable;
         if (m_groupImmutable && !m_groupLocked) {
             m_groupsToLock.append(m_currentGroup);
         }
+    }
+
+    // Sets m_currentGroup from m_groupBytes and returns the group's marker in the map (or
+    // its base), if it has one. A group the map holds already keeps the name string it
+    // has there: no new string is made, and the group's entries, old and new, compare
+    // by their shared name at once.
+    OrvoEntryMap::const_iterator findGroupMarker()
+    {
+        const OrvoEntryMap &map = m_map;
+        if (m_groupBytes.isEmpty()) {
+            // The nameless group: a null name, as the decoding of no bytes gives.
+            m_currentGroup = QString();
+            return map.lookup(m_currentGroup, QByteArrayView(), OrvoEntryMap::LookupNone);
+        }
+        const QByteArrayView bytes(m_groupBytes.constData(), m_groupBytes.size());
+        QVarLengthArray<char16_t, GroupNameReserve> units;
+        units.reserve(bytes.size());
+        for (const char c : bytes) {
+            if (uchar(c) >= 0x80) {
+                // Beyond ASCII: decoded as UTF-8 into the name itself.
+                m_currentGroup = orvoStringFromUtf8(bytes);
+                const auto marker = map.lookup(m_currentGroup, QByteArrayView(), OrvoEntryMap::LookupNone);
+                if (marker != map.cend()) {
+                    m_currentGroup = marker->first.group;
+                }
+                return marker;
+            }
+            units.append(char16_t(uchar(c)));
+        }
+        const QStringView name(units.constData(), units.size());
+        const auto marker = map.lookup(name, QByteArrayView(), OrvoEntryMap::LookupNone);
+        m_currentGroup = marker != map.cend() ? marker->first.group : name.toString();
+        return marker;
     }
 
     void readEntry(qsizetype ls, qsizetype le)
@@ -781,7 +814,9 @@ private:
     QList<QString> m_groupsToLock;
     int m_lineNo = 0;
     InternCache m_cache;
-    QByteArray m_groupBytes;
+    // Most group names, nested ones too, fit without a heap allocation.
+    static constexpr qsizetype GroupNameReserve = 128;
+    QVarLengthArray<char, GroupNameReserve> m_groupBytes;
     OrvoEntryMap::PutHint m_hint;
 
     std::vector<OrvoEntryMap::PendingPut> m_pending;

@@ -569,6 +569,9 @@ public:
         if (m_base) {
             m_it = m_base->lower_bound(firstVariant(group, QByteArrayView()));
             m_holdsGroup = m_it != m_base->end() && OrvoEntryKeyLess::sameGroup(QStringView(m_it->first.group), group);
+            if (m_holdsGroup) {
+                m_baseGroup = m_it->first.group.constData();
+            }
         }
     }
 
@@ -592,7 +595,7 @@ public:
         Q_ASSERT(holdsMarker());
         const auto marker = map.emplace_hint(position, *m_it);
         auto last = marker;
-        for (auto b = std::next(m_it); b != m_base->end() && b->first.key.isNull() && OrvoEntryKeyLess::sameGroup(QStringView(b->first.group), m_group); ++b) {
+        for (auto b = std::next(m_it); b != m_base->end() && b->first.key.isNull() && inGroup(b->first); ++b) {
             last = map.emplace_hint(std::next(last), *b);
         }
         return marker;
@@ -605,7 +608,7 @@ public:
             return false;
         }
         constexpr int MaxSteps = 8;
-        for (int steps = 0; m_it != m_base->end() && OrvoEntryKeyLess::sameGroup(QStringView(m_it->first.group), m_group); ++m_it) {
+        for (int steps = 0; m_it != m_base->end() && inGroup(m_it->first); ++m_it) {
             const int c = OrvoEntryKeyLess::compareKeys(QByteArrayView(m_it->first.key), key);
             if (c >= 0) {
                 return c == 0;
@@ -619,9 +622,16 @@ public:
     }
 
 private:
+    // The base's entries of one group mostly share its name's string data.
+    bool inGroup(const OrvoEntryKey &key) const
+    {
+        return key.group.constData() == m_baseGroup ? key.group.size() == m_group.size() : OrvoEntryKeyLess::sameGroup(QStringView(key.group), m_group);
+    }
+
     const OrvoEntryMap::Base *m_base;
     QStringView m_group;
     OrvoEntryMap::Base::const_iterator m_it;
+    const QChar *m_baseGroup = nullptr;
     bool m_holdsGroup = false;
 };
 }
@@ -908,9 +918,19 @@ OrvoEntryMap::const_iterator OrvoEntryMap::lookupTree(QStringView group, QByteAr
 
 Q_ALWAYS_INLINE OrvoEntryMap::Found OrvoEntryMap::lookupLayers(QStringView group, QByteArrayView k, LookupFlags flags) const
 {
-    const const_iterator it = const_cast<OrvoEntryMap *>(this)->lookupOwn(group, k, flags);
-    if (it != end() || !m_base || ownsKey(group, k)) {
-        return Found{it, false};
+    auto *self = const_cast<OrvoEntryMap *>(this);
+    if (!m_base) {
+        return Found{self->lookupOwn(group, k, flags), false};
+    }
+    // Whether the map holds the key and which entry it holds, in one search: the key's
+    // entries are neighbours, and a miss leads on to the base.
+    const OrvoEntryKeyView v{group, k, (flags & lookupLocalized) != 0, (flags & lookupDefault) != 0};
+    if (OrvoEntryIndex *index = indexForLookup()) {
+        if (const OrvoEntryIndex::KeySlot *slot = index->find(group, k)) {
+            return Found{pickFromSlot(slot, self->end(), v, v.localized), false};
+        }
+    } else if (const auto first = self->Base::lower_bound(firstVariant(group, k)); first != end() && isGroupAndKey(first->first, group, k)) {
+        return Found{pickVariant(first, self->end(), v, v.localized, true), false};
     }
     const auto inBase = m_base->lookupTree(group, k, flags);
     if (inBase == m_base->Base::end()) {
