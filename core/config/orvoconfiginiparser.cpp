@@ -55,135 +55,39 @@ inline const char *findByte(const char *from, const char *to, char c)
     return static_cast<const char *>(std::memchr(from, c, size_t(to - from)));
 }
 
-// Identical keys and values of one file share one stored array. The cache stops
-// growing at its reserved size: the texts that repeat (keys, booleans, small numbers)
-// are met early, and a bounded table keeps huge files from paying for rehashing.
-//
-// A stored array is no copy: it shares the memory of the file buffer, where the text
-// has already been unescaped in place, so storing a key or value allocates nothing. The
-// buffer lives as long as one of its texts does.
-//
-// The table is open addressing over a power-of-two array of slots, at most half full;
-// it starts small, so that short files do not pay for clearing the full table.
-class InternCache
+// The keys and values of one file as stored arrays. A stored array is no copy: it
+// shares the memory of the file buffer, where the text has already been unescaped in
+// place, so storing a key or value allocates nothing. The buffer lives as long as one of
+// its texts does. Identical texts cost no more than one (their bytes stay in the buffer
+// either way), so they are stored as they come, without a look-up.
+class BufferTexts
 {
 public:
-    static constexpr qsizetype Capacity = 4096;
-
-    explicit InternCache(QByteArray &buffer)
+    // The parser holds the buffer detached: it unescapes in there.
+    explicit BufferTexts(QByteArray &buffer)
         : m_buffer(buffer.data_ptr())
     {
-        m_stored.reserve(Capacity);
-        m_slots.assign(InitialSlots, Slot{0, 0});
     }
 
     // The text [data, data + size) of the buffer as a stored array. The byte after the
     // text becomes '\0', so that the array is terminated as every QByteArray is: the
     // caller is done with that byte (the "=", "[" or whitespace after a key, the end of
     // the line or whitespace after a value, or the buffer's own terminator).
-    QByteArray intern(char *data, qsizetype size)
+    QByteArray store(char *data, qsizetype size) const
     {
-        const quint64 h = hashOf(data, size);
-        const quint32 tag = quint32(h >> 32);
-        size_t mask = m_slots.size() - 1;
-        size_t i = size_t(h) & mask;
-        for (;; i = (i + 1) & mask) {
-            const Slot &slot = m_slots[i];
-            if (slot.index == 0) {
-                break;
-            }
-            if (slot.tag == tag) {
-                const QByteArray &candidate = m_stored[slot.index - 1];
-                if (candidate.size() == size && (size == 0 || std::memcmp(candidate.constData(), data, size_t(size)) == 0)) {
-                    return candidate;
-                }
-            }
+        if (!m_buffer.d_ptr()) {
+            // Only an empty buffer has no data of its own, and it holds no text.
+            return QByteArray(data, size);
         }
-        QByteArray stored;
-        if (m_buffer.d_ptr()) {
-            QByteArray::DataPointer slice(m_buffer); // holds a reference to the buffer
-            slice.ptr = data;
-            slice.size = size;
-            data[size] = '\0';
-            stored = QByteArray(std::move(slice));
-        } else {
-            stored = QByteArray(data, size);
-        }
-        if (qsizetype(m_stored.size()) < Capacity) {
-            if ((m_stored.size() + 1) * 2 > m_slots.size()) {
-                grow();
-                mask = m_slots.size() - 1;
-                for (i = size_t(h) & mask; m_slots[i].index != 0; i = (i + 1) & mask) {
-                }
-            }
-            m_stored.push_back(stored);
-            m_slots[i] = Slot{tag, quint32(m_stored.size())};
-        }
-        return stored;
+        QByteArray::DataPointer slice(m_buffer); // holds a reference to the buffer
+        slice.ptr = data;
+        slice.size = size;
+        data[size] = '\0';
+        return QByteArray(std::move(slice));
     }
 
 private:
-    struct Slot {
-        quint32 tag; // the upper half of the hash
-        quint32 index; // 1 + position in m_stored; 0 for a free slot
-    };
-    static constexpr size_t InitialSlots = 256;
-
-    static quint64 load64(const char *p)
-    {
-        quint64 v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    static quint64 load32(const char *p)
-    {
-        quint32 v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    static quint64 mix(quint64 h)
-    {
-        h *= 0xFF51AFD7ED558CCDULL;
-        return h ^ (h >> 32);
-    }
-    static quint64 hashOf(const char *p, qsizetype n)
-    {
-        quint64 h = mix(0x9E3779B97F4A7C15ULL ^ quint64(n));
-        if (n >= 8) {
-            const char *const last = p + n - 8;
-            for (; p < last; p += 8) {
-                h = mix(h ^ load64(p));
-            }
-            h = mix(h ^ load64(last));
-        } else if (n >= 4) {
-            h = mix(h ^ (load32(p) << 32 | load32(p + n - 4)));
-        } else if (n > 0) {
-            h = mix(h ^ (quint64(uchar(p[0])) << 16 | quint64(uchar(p[n >> 1])) << 8 | uchar(p[n - 1])));
-        }
-        return h;
-    }
-
-    void grow()
-    {
-        std::vector<Slot> slots(m_slots.size() * 2, Slot{0, 0});
-        const size_t mask = slots.size() - 1;
-        for (const Slot &slot : m_slots) {
-            if (slot.index == 0) {
-                continue;
-            }
-            const QByteArray &text = m_stored[slot.index - 1];
-            size_t i = size_t(hashOf(text.constData(), text.size())) & mask;
-            while (slots[i].index != 0) {
-                i = (i + 1) & mask;
-            }
-            slots[i] = slot;
-        }
-        m_slots.swap(slots);
-    }
-
     QByteArray::DataPointer &m_buffer;
-    std::vector<QByteArray> m_stored;
-    std::vector<Slot> m_slots;
 };
 }
 
@@ -411,7 +315,7 @@ public:
         , m_map(map)
         , m_flags(flags)
         , m_merging(purpose == OrvoConfigIniBackend::ReadForMerge)
-        , m_cache(buffer)
+        , m_texts(buffer)
     {
         const qsizetype underscore = locale.indexOf('_');
         m_language = underscore < 0 ? locale : locale.left(underscore);
@@ -684,7 +588,7 @@ private:
             qsizetype keyStart = ks;
             qsizetype keyEnd = ke;
             OrvoConfigIniBackend::unescapeText(m_buf, keyStart, keyEnd, m_fileName, m_lineNo);
-            key = m_cache.intern(m_buf + keyStart, keyEnd - keyStart);
+            key = m_texts.store(m_buf + keyStart, keyEnd - keyStart);
         }
 
         if (!suffixes.deletionMarker) {
@@ -704,7 +608,7 @@ private:
         qsizetype valueStart = vs;
         qsizetype valueEnd = ve;
         OrvoConfigIniBackend::unescapeText(m_buf, valueStart, valueEnd, m_fileName, m_lineNo);
-        putEntry(std::move(key), m_cache.intern(m_buf + valueStart, valueEnd - valueStart), options);
+        putEntry(std::move(key), m_texts.store(m_buf + valueStart, valueEnd - valueStart), options);
     }
 
     // The entries of the current group wait until the group ends, then go into the map
@@ -813,7 +717,7 @@ private:
     bool m_groupLocked = false;
     QList<QString> m_groupsToLock;
     int m_lineNo = 0;
-    InternCache m_cache;
+    BufferTexts m_texts;
     // Most group names, nested ones too, fit without a heap allocation.
     static constexpr qsizetype GroupNameReserve = 128;
     QVarLengthArray<char, GroupNameReserve> m_groupBytes;
