@@ -129,6 +129,19 @@ Map onBase(const std::shared_ptr<const Map> &base, const QString &group, const L
     return map;
 }
 
+// Sorted puts into one map without a base, holding what the base holds.
+Map sortedInOneMap(const std::shared_ptr<const Map> &base, const QString &group, const Lines &ownLines, const Lines &lines)
+{
+    Map map = *base;
+    Map::PutHint hint;
+    for (const Line &line : ownLines) {
+        map.put(group, line.key, line.value, line.options, &hint);
+    }
+    SortedLines sorted(lines);
+    map.putSorted(group, sorted.sorted.data(), sorted.sorted.size(), &hint);
+    return map;
+}
+
 // The same files read into one map, without a base.
 Map inOneMap(const std::shared_ptr<const Map> &base, const QString &group, const Lines &ownLines, const Lines &lines)
 {
@@ -233,6 +246,15 @@ void OrvoEntryMapNewGroupTest::sameAsOneMapOnABase_data()
                                                   << Lines{{"m", "own", 0}, {"k", "own", 0}, {"b", "own", 0}} << true;
     QTest::newRow("a group an earlier file locked") << Lines{{"k", "g", glob}} << Lines{{QByteArray(), QByteArray(), imm}}
                                                     << Lines{{"k", "own", 0}, {"b", "own", 0}} << true;
+    QTest::newRow("new keys between held ones") << Lines{{"f", "g", glob}} << Lines{{"b", "sys", def}, {"d", "sys", def | loc}}
+                                                << Lines{{"a", "1", 0}, {"c", "2", 0}, {"d", "3", 0}, {"e", "4", loc}, {"f", "5", 0}, {"g", "6", 0}}
+                                                << true;
+    QTest::newRow("a key an earlier file locked, localized now") << Lines{{"z", "g", glob}} << Lines{{"k", "sys", def | imm}}
+                                                                 << Lines{{"k", "x", loc}, {"j", "1", loc}} << true;
+    QTest::newRow("an earlier file's localized value, plain now") << Lines{{"z", "g", glob}} << Lines{{"k", "de", loc}}
+                                                                  << Lines{{"k", "plain", 0}, {"l", "1", 0}} << true;
+    QTest::newRow("a group marker among the lines") << Lines{{"z", "g", glob}} << Lines{{"a", "own", 0}}
+                                                    << Lines{{QByteArray(), QByteArray(), imm}, {"b", "1", 0}, {"a", "2", 0}} << true;
     QTest::newRow("a group of the base without marker") << Lines{{"k", "g", glob}, {"m", "g", glob}} << Lines{}
                                                         << Lines{{"k", "own", 0}, {"a", "1", 0}} << false;
     QTest::newRow("a group of the base without marker, other keys") << Lines{{"m", "g", glob}} << Lines{} << Lines{{"a", "1", 0}} << false;
@@ -251,6 +273,7 @@ void OrvoEntryMapNewGroupTest::sameAsOneMapOnABase()
 
     QCOMPARE(OrvoTest::dumpMap(onBase(base, group, ownLines, lines, Fill::PutsInOrder)), expected);
     QCOMPARE(OrvoTest::dumpMap(onBase(base, group, ownLines, lines, Fill::Sorted)), expected);
+    QCOMPARE(OrvoTest::dumpMap(sortedInOneMap(base, group, ownLines, lines)), expected);
     if (ownLines.empty()) {
         QCOMPARE(OrvoTest::dumpMap(onBase(base, group, ownLines, lines, Fill::NewGroup)), expected);
     }

@@ -1039,6 +1039,25 @@ OrvoEntry entryAfterPut(const OrvoEntry &start, QByteArray value, OrvoEntryMap::
 }
 }
 
+Q_ALWAYS_INLINE OrvoEntryMap::iterator OrvoEntryMap::insertNewKey(const QString &group, PendingPut &p, iterator before, const OrvoEntry &fresh)
+{
+    // A new entry, as put() stores it, made in its node.
+    const bool localized = (p.options & SetLocalized) != 0;
+    const bool rawKey = (p.options & SetRawKey) != 0;
+    const bool optDefault = (p.options & SetDefault) != 0;
+    const iterator written = emplace_hint(before, std::piecewise_construct, std::forward_as_tuple(group, p.key, localized, optDefault), std::forward_as_tuple());
+    const_cast<OrvoEntryKey &>(written->first).rawKey = rawKey;
+    iterator first = written;
+    if (optDefault) {
+        // A default-layer write sets the normal entry too; it sorts right before.
+        first = emplace_hint(written, std::piecewise_construct, std::forward_as_tuple(group, std::move(p.key), localized, false), std::forward_as_tuple());
+        const_cast<OrvoEntryKey &>(first->first).rawKey = rawKey;
+        applyPut(first->second, fresh, QByteArray(p.value), p.options, false);
+    }
+    applyPut(written->second, fresh, std::move(p.value), p.options, false);
+    return first;
+}
+
 void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entries, size_t count)
 {
     if (count == 0) {
@@ -1091,26 +1110,8 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
             end = start;
             continue;
         }
-        // A key of its own: a new entry, as put() stores it, made in its node.
-        PendingPut &p = *entries[start];
+        successor = insertNewKey(group, *entries[start], successor, fresh);
         end = start;
-        const bool localized = (p.options & SetLocalized) != 0;
-        const bool rawKey = (p.options & SetRawKey) != 0;
-        const bool optDefault = (p.options & SetDefault) != 0;
-        const iterator written =
-            emplace_hint(successor, std::piecewise_construct, std::forward_as_tuple(group, p.key, localized, optDefault), std::forward_as_tuple());
-        const_cast<OrvoEntryKey &>(written->first).rawKey = rawKey;
-        successor = written;
-        if (optDefault) {
-            // A default-layer write sets the normal entry too; it sorts right before.
-            successor = emplace_hint(written,
-                                     std::piecewise_construct,
-                                     std::forward_as_tuple(group, std::move(p.key), localized, false),
-                                     std::forward_as_tuple());
-            const_cast<OrvoEntryKey &>(successor->first).rawKey = rawKey;
-            applyPut(successor->second, fresh, QByteArray(p.value), p.options, false);
-        }
-        applyPut(written->second, fresh, std::move(p.value), p.options, false);
     }
 }
 
@@ -1124,11 +1125,53 @@ void OrvoEntryMap::putEach(const QString &group, PendingPut *const *entries, siz
 
 void OrvoEntryMap::putSorted(const QString &group, PendingPut *const *entries, size_t count, PutHint *hint)
 {
+    if (count == 0) {
+        return;
+    }
     if (m_base) {
         copyUpForSortedPuts(group, entries, count);
     }
-    for (size_t i = 0; i < count; ++i) {
-        putEntry(group, entries[i]->key, entries[i]->value, entries[i]->options, hint, BaseCopy::Done);
+    const QStringView g(group);
+    // The group's plain marker comes first, after localized ones only.
+    iterator cursor = Base::lower_bound(firstVariant(g, QByteArrayView()));
+    const auto inGroup = [this, g](iterator it) {
+        return it != end() && OrvoEntryKeyLess::sameGroup(QStringView(it->first.group), g);
+    };
+    // Empty keys, the marker's, sort first; their puts may lock the group on the way.
+    if (!inGroup(cursor) || !cursor->first.key.isNull() || cursor->first.localized || cursor->first.isDefault || cursor->second.immutable
+        || entries[0]->key.isEmpty()) {
+        // No marker to rely on, or a locked one: the puts decide.
+        for (size_t i = 0; i < count; ++i) {
+            putEntry(group, entries[i]->key, entries[i]->value, entries[i]->options, hint, BaseCopy::Done);
+        }
+        return;
+    }
+    // Along the map's entries of the group: a key that comes once and that the map does
+    // not hold is new there, and put() would simply insert it where the walk stands. The
+    // others go through put(); it changes nothing but the entries of its key, so the
+    // walk goes on past them first.
+    const OrvoEntry fresh;
+    for (size_t start = 0; start < count;) {
+        const QByteArrayView key(entries[start]->key);
+        size_t end = start + 1;
+        while (end < count && OrvoEntryKeyLess::sameKey(QByteArrayView(entries[end]->key), key)) {
+            ++end;
+        }
+        while (inGroup(cursor) && OrvoEntryKeyLess::compareKeys(QByteArrayView(cursor->first.key), key) < 0) {
+            ++cursor;
+        }
+        const bool held = inGroup(cursor) && OrvoEntryKeyLess::sameKey(QByteArrayView(cursor->first.key), key);
+        if (held || end - start > 1) {
+            while (inGroup(cursor) && OrvoEntryKeyLess::sameKey(QByteArrayView(cursor->first.key), key)) {
+                ++cursor;
+            }
+            for (size_t i = start; i < end; ++i) {
+                putEntry(group, entries[i]->key, entries[i]->value, entries[i]->options, hint, BaseCopy::Done);
+            }
+        } else {
+            insertNewKey(group, *entries[start], cursor, fresh);
+        }
+        start = end;
     }
 }
 

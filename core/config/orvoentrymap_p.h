@@ -277,9 +277,23 @@ struct OrvoEntryKeyLess {
         return 0;
     }
 
+    // The comparison of the insertions, where both keys are stored ones: mostly of one
+    // group, whose name they share.
     bool operator()(const OrvoEntryKey &a, const OrvoEntryKey &b) const noexcept
     {
-        return compare(a.view(), b.view()) < 0;
+        if (a.group.constData() != b.group.constData() || a.group.size() != b.group.size()) {
+            if (const int c = compareGroups(QStringView(a.group), QStringView(b.group))) {
+                return c < 0;
+            }
+        }
+        if (const int c = compareKeys(QByteArrayView(a.key), QByteArrayView(b.key))) {
+            return c < 0;
+        }
+        // Localized before unlocalized, then normal before default layer.
+        if (a.localized != b.localized) {
+            return a.localized;
+        }
+        return !a.isDefault && b.isDefault;
     }
     bool operator()(const OrvoEntryKey &a, const OrvoEntryKeyView &b) const noexcept
     {
@@ -583,10 +597,12 @@ public:
     // relies on put() of a key depending on nothing but the entries of that key and the
     // group marker. Keys and values are moved out.
     void putIntoNewGroup(const QString &group, PendingPut *const *entries, size_t count);
-    // put() of each entry in turn, entries sorted as for putIntoNewGroup(), into any
-    // group. What the puts read from the base (the group's marker and the entries of
-    // their keys) is copied up in one walk over the base's group first, instead of a
-    // search of the base per put.
+    // Gives the map what put() of each entry in turn would, entries sorted as for
+    // putIntoNewGroup(), into any group. What the puts read from the base (the group's
+    // marker and the entries of their keys) is copied up in one walk over the base's
+    // group first, instead of a search of the base per put; then a key that comes once
+    // and is new to the map is inserted as by putIntoNewGroup(), the others go through
+    // put() with the hint. Keys and values of new keys are moved out.
     void putSorted(const QString &group, PendingPut *const *entries, size_t count, PutHint *hint);
 
     bool restore(QStringView group, QAnyStringView key, SetOptions options, LookupFlags flags);
@@ -699,6 +715,10 @@ private:
     bool putEntry(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options, PutHint *hint, BaseCopy baseCopy);
     // What putSorted() copies up before its puts.
     void copyUpForSortedPuts(const QString &group, PendingPut *const *entries, size_t count);
+    // What put() stores for a key new to the map, put once; goes right before before.
+    // fresh is a default entry, the stored one put() starts from. Returns the key's
+    // first entry.
+    iterator insertNewKey(const QString &group, PendingPut &p, iterator before, const OrvoEntry &fresh);
     // put() of each entry in file order, for putIntoNewGroup() when the base's marker
     // of the group rules out its shortcut.
     void putEach(const QString &group, PendingPut *const *entries, size_t count);
