@@ -327,9 +327,7 @@ public:
         if (flags & OrvoConfigIniBackend::ReadAsDefaults) {
             m_baseOptions |= OrvoEntryMap::SetDefault;
         }
-        m_pending.reserve(128);
-        m_order.reserve(128);
-        m_sortedPending.reserve(128);
+        m_pending.reserve(PendingReserve);
     }
 
     OrvoConfigIniBackend::ReadResult run()
@@ -664,7 +662,7 @@ private:
         }
         m_sortedPending.clear();
         bool distinct = true;
-        for (size_t i = 0; i < m_order.size(); ++i) {
+        for (qsizetype i = 0; i < m_order.size(); ++i) {
             OrvoEntryMap::PendingPut *p = &m_pending[m_order[i].index];
             if (distinct && i > 0) {
                 const OrvoEntryMap::PendingPut *previous = m_sortedPending.back();
@@ -684,10 +682,10 @@ private:
         }
         const bool distinct = sortPending();
         if (distinct && m_map.lacksOwnGroup(m_currentGroup)) {
-            m_map.putIntoNewGroup(m_currentGroup, m_sortedPending.data(), m_sortedPending.size());
+            m_map.putIntoNewGroup(m_currentGroup, m_sortedPending.data(), size_t(m_sortedPending.size()));
             m_hint.valid = false;
         } else {
-            m_map.putSorted(m_currentGroup, m_sortedPending.data(), m_sortedPending.size(), &m_hint);
+            m_map.putSorted(m_currentGroup, m_sortedPending.data(), size_t(m_sortedPending.size()), &m_hint);
         }
         m_pending.clear();
     }
@@ -723,9 +721,13 @@ private:
     QVarLengthArray<char, GroupNameReserve> m_groupBytes;
     OrvoEntryMap::PutHint m_hint;
 
+    // The entries of the current group, and their order. Most groups are small enough to
+    // be sorted without a heap allocation; a larger one grows the arrays once for the
+    // rest of the file.
+    static constexpr qsizetype PendingReserve = 32;
     std::vector<OrvoEntryMap::PendingPut> m_pending;
-    std::vector<PendingOrder> m_order;
-    std::vector<OrvoEntryMap::PendingPut *> m_sortedPending;
+    QVarLengthArray<PendingOrder, PendingReserve> m_order;
+    QVarLengthArray<OrvoEntryMap::PendingPut *, PendingReserve> m_sortedPending;
 };
 }
 

@@ -297,11 +297,30 @@ struct OrvoEntryKeyLess {
     }
     bool operator()(const OrvoEntryKey &a, const OrvoEntryKeyView &b) const noexcept
     {
-        return compare(a.view(), b) < 0;
+        return compareStored(a, b) < 0;
     }
     bool operator()(const OrvoEntryKeyView &a, const OrvoEntryKey &b) const noexcept
     {
-        return compare(a, b.view()) < 0;
+        return compareStored(b, a) > 0;
+    }
+
+private:
+    // compare() of a stored key with a view.
+    static int compareStored(const OrvoEntryKey &a, const OrvoEntryKeyView &b) noexcept
+    {
+        if (const int c = compareGroups(QStringView(a.group), b.group)) {
+            return c;
+        }
+        if (const int c = compareKeys(QByteArrayView(a.key), b.key)) {
+            return c;
+        }
+        if (a.localized != b.localized) {
+            return a.localized ? -1 : 1;
+        }
+        if (a.isDefault != b.isDefault) {
+            return a.isDefault ? 1 : -1;
+        }
+        return 0;
     }
 };
 
