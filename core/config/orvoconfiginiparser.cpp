@@ -373,6 +373,14 @@ private:
         quint32 index;
     };
 
+    // Most texts hold no backslash: they are told apart here, without a call.
+    void unescape(qsizetype &start, qsizetype &end) const
+    {
+        if (start < end && std::memchr(m_buf + start, '\\', size_t(end - start))) {
+            OrvoConfigIniBackend::unescapeText(m_buf, start, end, m_fileName, m_lineNo);
+        }
+    }
+
     void warn(const char *message) const
     {
         qCWarning(OFW_CONFIG_CORE) << OrvoConfigIniBackend::warningPrefix(m_fileName, m_lineNo) << message;
@@ -419,7 +427,7 @@ private:
         }
         qsizetype textStart = segStart;
         qsizetype textEnd = closePos;
-        OrvoConfigIniBackend::unescapeText(m_buf, textStart, textEnd, m_fileName, m_lineNo);
+        unescape(textStart, textEnd);
         m_groupBytes.append(m_buf + textStart, textEnd - textStart);
     }
 
@@ -585,7 +593,7 @@ private:
         } else {
             qsizetype keyStart = ks;
             qsizetype keyEnd = ke;
-            OrvoConfigIniBackend::unescapeText(m_buf, keyStart, keyEnd, m_fileName, m_lineNo);
+            unescape(keyStart, keyEnd);
             key = m_texts.store(m_buf + keyStart, keyEnd - keyStart);
         }
 
@@ -605,7 +613,7 @@ private:
         }
         qsizetype valueStart = vs;
         qsizetype valueEnd = ve;
-        OrvoConfigIniBackend::unescapeText(m_buf, valueStart, valueEnd, m_fileName, m_lineNo);
+        unescape(valueStart, valueEnd);
         putEntry(std::move(key), m_texts.store(m_buf + valueStart, valueEnd - valueStart), options);
     }
 
