@@ -41,6 +41,24 @@ auto withUtf8Key(QAnyStringView key, F &&f)
             }
             return f(QByteArrayView(buf.constData(), buf.size()));
         } else {
+            // Keys given as QString are mostly short and ASCII: those need no encoder.
+            constexpr qsizetype StackKeyUnits = 256;
+            if (view.isNull()) {
+                return f(QByteArrayView());
+            }
+            if (view.size() <= StackKeyUnits) {
+                char buf[StackKeyUnits];
+                qsizetype n = 0;
+                for (const QChar ch : view) {
+                    if (ch.unicode() >= 0x80) {
+                        break;
+                    }
+                    buf[n++] = char(ch.unicode());
+                }
+                if (n == view.size()) {
+                    return f(QByteArrayView(buf, n));
+                }
+            }
             const QByteArray utf8 = view.toUtf8();
             return f(QByteArrayView(utf8));
         }

@@ -209,6 +209,17 @@ struct OrvoEntryKeyLess {
                 return x < y ? -1 : 1;
             }
         }
+        // Then four (most keys are shorter than eight bytes), then one at a time.
+        if (i + 4 <= common) {
+            quint32 x;
+            quint32 y;
+            std::memcpy(&x, pa + i, sizeof x);
+            std::memcpy(&y, pb + i, sizeof y);
+            if (x != y) {
+                return qFromBigEndian(x) < qFromBigEndian(y) ? -1 : 1;
+            }
+            i += 4;
+        }
         for (; i < common; ++i) {
             if (pa[i] != pb[i]) {
                 return pa[i] < pb[i] ? -1 : 1;
@@ -239,6 +250,14 @@ struct OrvoEntryKeyLess {
                 return false;
             }
             return n <= 16 || (word(pa + 8) == word(pb + 8) && (n <= 24 || word(pa + 16) == word(pb + 16)));
+        }
+        if (n >= 4) {
+            const auto half = [](const char *p) {
+                quint32 v;
+                std::memcpy(&v, p, sizeof v);
+                return v;
+            };
+            return half(pa) == half(pb) && half(pa + n - 4) == half(pb + n - 4);
         }
         for (size_t i = 0; i < n; ++i) {
             if (pa[i] != pb[i]) {
