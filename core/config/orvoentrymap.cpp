@@ -1033,7 +1033,7 @@ namespace
 // The entry put() stores: start is the stored entry (a default one for a new key).
 // What put() makes of entry e: start is the stored entry (a default one for a new
 // key). e and start may be the same entry.
-void applyPut(OrvoEntry &e, const OrvoEntry &start, QByteArray &&value, OrvoEntryMap::SetOptions options, bool shadows)
+Q_ALWAYS_INLINE void applyPut(OrvoEntry &e, const OrvoEntry &start, QByteArray &&value, OrvoEntryMap::SetOptions options, bool shadows)
 {
     const bool optLocalized = options & OrvoEntryMap::SetLocalized;
     const bool isNull = value.isNull();
