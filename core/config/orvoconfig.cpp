@@ -231,8 +231,9 @@ void OrvoConfigPrivate::setFileName(const QString &name)
 {
     m_fileName = name;
 
+    const bool absoluteName = !name.isEmpty() && isAbsoluteName(name);
     QString path;
-    if (!name.isEmpty() && !isAbsoluteName(name)) {
+    if (!name.isEmpty() && !absoluteName) {
         path = userFilePath(name);
     } else if (!name.isEmpty()) {
         const QString canonical = OrvoContentUrl::isContentUrl(name) ? QString() : QFileInfo(name).canonicalFilePath();
@@ -269,7 +270,7 @@ void OrvoConfigPrivate::setFileName(const QString &name)
 
     const QString userGlobal = userGlobalFilePath();
     m_isGlobalFile = path == userGlobal;
-    if (!m_isGlobalFile && isAbsoluteName(name) && !OrvoContentUrl::isContentUrl(name)) {
+    if (!m_isGlobalFile && absoluteName && !OrvoContentUrl::isContentUrl(name)) {
         // An absolute name has been resolved to the file itself; the global file's path
         // may lead there through a link (a home reached through a symbolic link). Taken
         // for another file, it would be locked twice by its own save.
@@ -277,7 +278,7 @@ void OrvoConfigPrivate::setFileName(const QString &name)
         m_isGlobalFile = !canonicalGlobal.isEmpty() && canonicalGlobal == path;
     }
     // The name as given still shows the links that led to the resolved path.
-    m_backend->assignPath(path, isAbsoluteName(name) ? name : QString());
+    m_backend->assignPath(path, absoluteName ? name : QString());
     m_configState = m_backend->accessLevel();
 }
 
