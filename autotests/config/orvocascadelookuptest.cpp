@@ -458,8 +458,12 @@ void OrvoCascadeLookupTest::changeBeforeAForkedChildOpensIsSeen()
 void OrvoCascadeLookupTest::linkOfAnotherUserOnTheWayIsRefused_data()
 {
     QTest::addColumn<bool>("plantedLater");
-    QTest::newRow("link there when the config is opened") << false;
-    QTest::newRow("link planted after the config was opened") << true;
+    QTest::addColumn<bool>("throughOwnLink");
+    QTest::newRow("link there when the config is opened") << false << false;
+    QTest::newRow("link planted after the config was opened") << true << false;
+    // The walk goes on at the target of root's own link, back up and down again.
+    QTest::newRow("link there, reached through a relative link of root's") << false << true;
+    QTest::newRow("link planted later, reached through a relative link of root's") << true << true;
 }
 
 // Another user's link to a directory of root's, on the way to the file root opens: its
@@ -467,10 +471,11 @@ void OrvoCascadeLookupTest::linkOfAnotherUserOnTheWayIsRefused_data()
 void OrvoCascadeLookupTest::linkOfAnotherUserOnTheWayIsRefused()
 {
     QFETCH(bool, plantedLater);
+    QFETCH(bool, throughOwnLink);
     if (::geteuid() != 0) {
         QSKIP("needs root and another user");
     }
-    const QString tag = QString::number(int(plantedLater));
+    const QString tag = QString::number(int(plantedLater)) + QString::number(int(throughOwnLink));
     const QString rootsDir = m_home->root() + u"/roots-"_s + tag;
     const QByteArray secretContent = "[G]\nk=secret\n";
     write(rootsDir + u"/linkedrc"_s, secretContent);
@@ -489,8 +494,16 @@ void OrvoCascadeLookupTest::linkOfAnotherUserOnTheWayIsRefused()
         plant();
     }
 
+    QString opened = way + u"/linkedrc"_s;
+    if (throughOwnLink) {
+        const QString hop = m_home->root() + u"/hop-"_s + tag;
+        QVERIFY(QDir().mkpath(hop));
+        QCOMPARE(::symlink(QFile::encodeName(u"../users-"_s + tag).constData(), QFile::encodeName(hop + u"/up"_s).constData()), 0);
+        opened = hop + u"/up/way/linkedrc"_s;
+    }
+
     OrvoTest::MessageCollector messages;
-    OrvoConfig config(way + u"/linkedrc"_s, OrvoConfig::SingleFile);
+    OrvoConfig config(opened, OrvoConfig::SingleFile);
     if (plantedLater) {
         QCOMPARE(valueOf(config), u"users"_s);
         plant();
