@@ -202,6 +202,8 @@ void OrvoCascadeLookupTest::globalFilesChangedInListedDirectoriesAreSeen_data()
     QTest::newRow("system global file added") << u"add global"_s << u"none"_s << u"global"_s;
     QTest::newRow("user's global file removed") << u"remove user global"_s << u"user global"_s << u"none"_s;
     QTest::newRow("target of the linked user's global file created") << u"create link target"_s << u"none"_s << u"linked global"_s;
+    // Both lists of system directories were listed before: the listings stay as they are.
+    QTest::newRow("system directories switched to others listed before") << u"switch directories"_s << u"none"_s << u"other global"_s;
 }
 
 // The configs of a process ask for the global files again and again: a change of them
@@ -215,6 +217,11 @@ void OrvoCascadeLookupTest::globalFilesChangedInListedDirectoriesAreSeen()
 
     const QString name = u"listedglobals"_s + QString::number(qHash(QByteArray(QTest::currentDataTag()))) + u"rc"_s;
     const QString target = m_home->root() + u"/target-"_s + name;
+    const QByteArray systemDirectories = qgetenv("XDG_CONFIG_DIRS");
+    const auto restoreDirectories = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_DIRS", systemDirectories);
+    });
+    const QString otherDirectory = m_home->root() + u"/xdg-other-globals"_s;
     QFile::remove(system(u"system.orvoglobals"_s));
     QFile::remove(user(u"orvoglobals"_s));
     if (change == u"remove user global"_s) {
@@ -222,6 +229,14 @@ void OrvoCascadeLookupTest::globalFilesChangedInListedDirectoriesAreSeen()
     } else if (change == u"create link target"_s) {
         QFile::remove(target);
         QVERIFY(QFile::link(target, user(u"orvoglobals"_s)));
+    } else if (change == u"switch directories"_s) {
+        write(otherDirectory + u"/system.orvoglobals"_s, "[G]\nk=other global\n");
+        QVERIFY(age(otherDirectory));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(otherDirectory));
+        {
+            const OrvoConfig listing(name, OrvoConfig::WithAll);
+        }
+        qputenv("XDG_CONFIG_DIRS", systemDirectories);
     }
     ageDirectories();
     for (int open = 0; open < 2; ++open) {
@@ -236,8 +251,10 @@ void OrvoCascadeLookupTest::globalFilesChangedInListedDirectoriesAreSeen()
     } else if (change == u"create link target"_s) {
         // Neither directory of the global files changes (their times stay as they are).
         write(target, "[G]\nk=linked global\n");
+    } else if (change == u"switch directories"_s) {
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(otherDirectory));
     }
-    if (change != u"create link target"_s) {
+    if (change != u"create link target"_s && change != u"switch directories"_s) {
         ageDirectories();
     }
 

@@ -35,8 +35,13 @@ namespace
 // Process-wide state of the global files.
 struct GlobalFiles {
     QMutex mutex;
-    // All global files, lowest priority first; empty until needed.
+    // All global files, lowest priority first. They were found in
+    // locations with the listings in state listState (see OrvoStandardPaths::listingsState()),
+    // or listState is 0: then they are looked up again on the next use.
     QStringList list;
+    quint64 listState = 0;
+    QStringList listLocations;
+    QString listEtc;
 
     // The user's global file and the test mode it was computed for.
     QString userFile;
@@ -200,11 +205,20 @@ QString OrvoConfigPrivate::userGlobalFilePath()
 
 QStringList OrvoConfigPrivate::globalFileList() const
 {
+    // The configs of a process read the same global files again and again: the list
+    // serves while the same locations have the same listings.
+    const QStringList locations = OrvoStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    const quint64 state = OrvoStandardPaths::listingsState(QStandardPaths::GenericConfigLocation);
     GlobalFiles *g = globalFiles();
     QMutexLocker locker(&g->mutex);
-    if (g->list.isEmpty()) {
-        const QStringList user = OrvoStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("orvoglobals"));
-        const QStringList system = OrvoStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("system.orvoglobals"));
+    const bool known = state != 0 && g->listState == state && g->listEtc == m_etcConfigPath
+        && (g->listLocations.isSharedWith(locations) || g->listLocations == locations);
+    if (!known) {
+        quint64 userState = 0;
+        quint64 systemState = 0;
+        const QStringList user = OrvoStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("orvoglobals"), &userState);
+        const QStringList system =
+            OrvoStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("system.orvoglobals"), &systemState);
         QStringList list;
         if (!m_etcConfigPath.isEmpty()) {
             list.append(m_etcConfigPath);
@@ -216,15 +230,11 @@ QStringList OrvoConfigPrivate::globalFileList() const
             list.append(*it);
         }
         g->list = list;
+        g->listState = userState == systemState ? userState : 0;
+        g->listLocations = locations;
+        g->listEtc = m_etcConfigPath;
     }
     return g->list;
-}
-
-void OrvoConfigPrivate::clearGlobalFileList()
-{
-    GlobalFiles *g = globalFiles();
-    QMutexLocker locker(&g->mutex);
-    g->list.clear();
 }
 
 void OrvoConfigPrivate::setFileName(const QString &name)
@@ -952,7 +962,6 @@ void OrvoConfig::reparseConfiguration()
     // The global files and the copies of the file are looked up in the same directories:
     // one look at each serves the whole reparse.
     const OrvoStandardPaths::LookupRound round;
-    OrvoConfigPrivate::clearGlobalFileList();
 
     if ((d->m_openFlags & WithGlobals) && !d->m_isGlobalFile) {
         d->parseGlobalFiles();

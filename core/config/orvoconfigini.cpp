@@ -33,16 +33,33 @@ thread_local int t_mergeParses = 0;
 // ".." part, no trailing "/".
 bool isPlainAbsolutePath(const QString &path)
 {
-    if (!path.startsWith(QLatin1Char('/'))) {
+    const qsizetype size = path.size();
+    if (size == 0 || path.at(0) != QLatin1Char('/')) {
         return false;
     }
-    if (path.size() == 1) {
+    if (size == 1) {
         return true;
     }
-    if (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1String("/.")) || path.endsWith(QLatin1String("/.."))) {
-        return false;
+    const QChar *chars = path.constData();
+    // Every part starts after a "/": none may be empty, "." or "..".
+    for (qsizetype at = 0; at < size; ++at) {
+        if (chars[at] != QLatin1Char('/')) {
+            continue;
+        }
+        const qsizetype rest = size - at - 1;
+        if (rest == 0 || chars[at + 1] == QLatin1Char('/')) {
+            return false;
+        }
+        if (chars[at + 1] == QLatin1Char('.')) {
+            if (rest == 1 || chars[at + 2] == QLatin1Char('/')) {
+                return false;
+            }
+            if (chars[at + 2] == QLatin1Char('.') && (rest == 2 || chars[at + 3] == QLatin1Char('/'))) {
+                return false;
+            }
+        }
     }
-    return !path.contains(QLatin1String("//")) && !path.contains(QLatin1String("/./")) && !path.contains(QLatin1String("/../"));
+    return true;
 }
 
 // Whether the parser reads the line written for the entry back into the same key: not so

@@ -1016,8 +1016,23 @@ OrvoStandardPaths::ListedAs OrvoStandardPaths::listedAs(const QString &path)
     return listing->others.contains(name) ? ListedAs::Unknown : ListedAs::Missing;
 }
 
-QStringList OrvoStandardPaths::locateAll(QStandardPaths::StandardLocation type, const QString &name)
+quint64 OrvoStandardPaths::listingsState(QStandardPaths::StandardLocation type)
 {
+    const quint64 round = t_round;
+    if (round == 0) {
+        return 0;
+    }
+    const QStringList locations = standardLocations(type);
+    LocationCache *cache = locationCache();
+    QMutexLocker locker(&cache->mutex);
+    return checkLocationSet(locationSet(locations), round) ? listingEpoch.load() : 0;
+}
+
+QStringList OrvoStandardPaths::locateAll(QStandardPaths::StandardLocation type, const QString &name, quint64 *validWhile)
+{
+    if (validWhile) {
+        *validWhile = 0;
+    }
     QStringList found;
     const QStringList locations = standardLocations(type);
     if (name.contains(QLatin1Char('/'))) {
@@ -1040,6 +1055,9 @@ QStringList OrvoStandardPaths::locateAll(QStandardPaths::StandardLocation type, 
     if (reusable) {
         const auto known = locatedNames().constFind(name);
         if (known != locatedNames().cend() && known->epoch == epoch && sameLocations(known->locations, locations)) {
+            if (validWhile) {
+                *validWhile = epoch;
+            }
             return known->found;
         }
     }
@@ -1069,6 +1087,9 @@ QStringList OrvoStandardPaths::locateAll(QStandardPaths::StandardLocation type, 
             names.clear();
         }
         names.insert(name, {locations, epoch, found});
+        if (validWhile) {
+            *validWhile = epoch;
+        }
     }
     return found;
 }
