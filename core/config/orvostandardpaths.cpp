@@ -136,31 +136,60 @@ bool cacheable(QStandardPaths::StandardLocation type)
 
 // The variables the locations of a cacheable type are made of: the home, and the XDG
 // variables of its kind (Qt reads no others for them).
-QList<const char *> variablesOf(QStandardPaths::StandardLocation type)
+struct Variables {
+    const char *const *names;
+    size_t count;
+};
+
+Variables variablesOf(QStandardPaths::StandardLocation type)
 {
+    static const char *const cache[] = {"HOME", "XDG_CACHE_HOME"};
+    static const char *const data[] = {"HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
+    static const char *const config[] = {"HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"};
     switch (type) {
     case QStandardPaths::CacheLocation:
     case QStandardPaths::GenericCacheLocation:
-        return {"HOME", "XDG_CACHE_HOME"};
+        return {cache, std::size(cache)};
     case QStandardPaths::AppDataLocation:
     case QStandardPaths::AppLocalDataLocation:
     case QStandardPaths::GenericDataLocation:
-        return {"HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
+        return {data, std::size(data)};
     default:
-        return {"HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"};
+        return {config, std::size(config)};
     }
+}
+
+// Calls f with each variable of type, until it returns false; says whether it never did.
+template<typename F>
+bool forEachVariable(QStandardPaths::StandardLocation type, F f)
+{
+    const Variables variables = variablesOf(type);
+    return std::all_of(variables.names, variables.names + variables.count, f);
 }
 
 LocationsKey locationsKey(QStandardPaths::StandardLocation type)
 {
     LocationsKey key{type, QStandardPaths::isTestModeEnabled(), {}, QCoreApplication::organizationName(), QCoreApplication::applicationName()};
-    const QList<const char *> variables = variablesOf(type);
-    key.environment.reserve(variables.size());
-    for (const char *variable : variables) {
+    key.environment.reserve(3);
+    forEachVariable(type, [&key](const char *variable) {
         // An unset variable and an empty one count alike for the locations.
         key.environment.append(qgetenv(variable));
-    }
+        return true;
+    });
     return key;
+}
+
+// Whether key is that of the environment as it is now, without making the key anew.
+bool holdsNow(const LocationsKey &key)
+{
+    if (key.testMode != QStandardPaths::isTestModeEnabled() || key.organization != QCoreApplication::organizationName()
+        || key.application != QCoreApplication::applicationName()) {
+        return false;
+    }
+    qsizetype i = 0;
+    return forEachVariable(key.type, [&key, &i](const char *variable) {
+        return i < key.environment.size() && qgetenv(variable) == key.environment.at(i++);
+    });
 }
 
 struct Locations {
@@ -209,18 +238,24 @@ namespace
 // round found it first.
 Locations cachedLocations(QStandardPaths::StandardLocation type)
 {
-    struct RoundLocations {
+    // What this thread asked for last: a round asks for one or two types.
+    struct KnownLocations {
+        // The round in which they were last taken, ~0 outside one; 0 for none.
         quint64 round = 0;
-        QStandardPaths::StandardLocation type;
+        LocationsKey key{QStandardPaths::GenericConfigLocation, false, {}, {}, {}};
         Locations locations;
     };
-    // A round asks for one or two types.
-    thread_local RoundLocations t_roundLocations[2];
-    if (t_round != 0) {
-        for (const RoundLocations &known : t_roundLocations) {
-            if (known.round == t_round && known.type == type) {
-                return known.locations;
-            }
+    thread_local KnownLocations t_known[2];
+    for (KnownLocations &known : t_known) {
+        if (known.round == 0 || known.key.type != type) {
+            continue;
+        }
+        if (t_round != 0 && known.round == t_round) {
+            return known.locations;
+        }
+        if (holdsNow(known.key)) {
+            known.round = t_round != 0 ? t_round : known.round;
+            return known.locations;
         }
     }
     LocationsKey key = locationsKey(type);
@@ -239,14 +274,12 @@ Locations cachedLocations(QStandardPaths::StandardLocation type)
         if (cache->entries.size() >= maxCachedLocations) {
             cache->entries.removeFirst();
         }
-        cache->entries.append({std::move(key), locations});
+        cache->entries.append({key, locations});
     }
     locker.unlock();
-    if (t_round != 0) {
-        // The older of the two makes room.
-        t_roundLocations[0] = std::move(t_roundLocations[1]);
-        t_roundLocations[1] = {t_round, type, locations};
-    }
+    // The older of the two makes room.
+    t_known[0] = std::move(t_known[1]);
+    t_known[1] = {t_round != 0 ? t_round : ~quint64(0), std::move(key), locations};
     return locations;
 }
 }
