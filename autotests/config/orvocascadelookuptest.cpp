@@ -80,6 +80,7 @@ private Q_SLOTS:
     void linkOfAnotherUserOnTheWayIsRefused_data();
     void linkOfAnotherUserOnTheWayIsRefused();
     void groupLockFollowsTheLocksOfTheMap();
+    void builtInDefaultsComeFirst();
 
 private:
     QString system(const QString &name) const
@@ -585,6 +586,33 @@ void OrvoCascadeLookupTest::groupLockFollowsTheLocksOfTheMap()
     OrvoConfig copy(QString(), OrvoConfig::SingleFile);
     config.copyTo(m_home->root() + u"/grouplock-copyrc"_s, &copy);
     QVERIFY(copy.group(u"G"_s).isImmutable());
+}
+
+// The defaults an application builds in (":/orvoconfig/NAME") come before every copy of
+// the file, so that each copy overrides them.
+void OrvoCascadeLookupTest::builtInDefaultsComeFirst()
+{
+    const QString name = u"builtindefaultsrc"_s;
+    const QString resource = u":/orvoconfig/"_s + name;
+    QFile::remove(system(name));
+    QFile::remove(user(name));
+    ageDirectories();
+    {
+        OrvoConfig config(name, OrvoConfig::WithAll);
+        QVERIFY2(config.sourceFiles().contains(resource), qPrintable(config.sourceFiles().join(u' ')));
+        // The readers open files by the system's calls, which do not reach Qt's resources.
+        QEXPECT_FAIL("", "a built-in resource is listed but not read", Continue);
+        QCOMPARE(valueOf(config), u"built in"_s);
+    }
+
+    write(system(name), "[G]\nk=system\n");
+    OrvoConfig config(name, OrvoConfig::WithAll);
+    QCOMPARE(valueOf(config), u"system"_s);
+    const QStringList sources = config.sourceFiles();
+    QVERIFY2(sources.contains(resource) && sources.indexOf(resource) < sources.indexOf(system(name)), qPrintable(sources.join(u' ')));
+    QEXPECT_FAIL("", "a built-in resource is listed but not read", Continue);
+    QCOMPARE(config.group(u"G"_s).readEntry("only", u"none"_s), u"built in"_s);
+    QFile::remove(system(name));
 }
 
 int main(int argc, char **argv)

@@ -24,6 +24,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
+#include <QResource>
 
 #include <algorithm>
 #include <functional>
@@ -569,12 +570,14 @@ QStringList OrvoConfigPrivate::cascadeFiles() const
     } else if (!isAbsoluteName(m_fileName)) {
         // Resolved by the backends that read them.
         const QStringList found = OrvoStandardPaths::locateAll(m_resourceType, m_fileName);
-        for (const QString &file : found) {
-            files.prepend(file);
-        }
+        files.reserve(found.size() + 1);
+        // Defaults built into the application come first, then the copies from the lowest priority up.
         const QString resource = QLatin1String(":/orvoconfig/") + m_fileName;
-        if (QFile::exists(resource)) {
-            files.prepend(resource);
+        if (QResource(resource).isValid()) {
+            files.append(resource);
+        }
+        for (auto it = found.crbegin(); it != found.crend(); ++it) {
+            files.append(*it);
         }
     } else if (fileExists(m_fileName)) {
         if (OrvoContentUrl::isContentUrl(m_fileName)) {
