@@ -306,9 +306,10 @@ void OrvoCascadeLookupTest::locationsFollowTheEnvironment_data()
     QTest::newRow("XDG_DATA_HOME, test mode off") << QByteArray("XDG_DATA_HOME") << root + u"/data-home"_s << int(QStandardPaths::AppDataLocation);
     QTest::newRow("application name") << QByteArray() << u"otherapp"_s << int(QStandardPaths::AppConfigLocation);
     // Each kind of location depends on variables of its own.
-    QTest::newRow("XDG_CONFIG_HOME, test mode off") << QByteArray("XDG_CONFIG_HOME") << root + u"/config-home"_s
-                                                    << int(QStandardPaths::GenericConfigLocation);
-    QTest::newRow("XDG_CACHE_HOME, test mode off") << QByteArray("XDG_CACHE_HOME") << root + u"/cache-home"_s << int(QStandardPaths::GenericCacheLocation);
+    QTest::newRow("XDG_CONFIG_HOME, test mode off")
+        << QByteArray("XDG_CONFIG_HOME") << root + u"/config-home"_s << int(QStandardPaths::GenericConfigLocation);
+    QTest::newRow("XDG_CACHE_HOME, test mode off") << QByteArray("XDG_CACHE_HOME") << root + u"/cache-home"_s
+                                                   << int(QStandardPaths::GenericCacheLocation);
 }
 
 // The locations are kept for the environment they were made in, and made anew for another.
