@@ -36,9 +36,9 @@ namespace
 // Process-wide state of the global files.
 struct GlobalFiles {
     QMutex mutex;
-    // All global files, lowest priority first. They were found in
-    // locations with the listings in state listState (see OrvoStandardPaths::listingsState()),
-    // or listState is 0: then they are looked up again on the next use.
+    // All global files, lowest priority first, as found in listLocations while their
+    // listings were in listState (see OrvoStandardPaths::listingsState()); 0 there means
+    // that they are looked up again on the next use.
     QStringList list;
     quint64 listState = 0;
     QStringList listLocations;
