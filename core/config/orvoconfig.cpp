@@ -92,6 +92,8 @@ struct ParsedGlobals {
     // The state of each file of the list when it was parsed: the copy serves while
     // every file is exactly as it was.
     QList<OrvoConfigIniBackend::FileStamp> stamps;
+    // The files as the system names them, for comparing the stamps.
+    QList<QByteArray> nativePaths;
     // Or, where every file of the list is watched, the promises of the watches instead.
     QList<OrvoStandardPaths::WatchToken> watches;
     int generation = 0;
@@ -625,11 +627,20 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
         return;
     }
 
-    const auto stampsOf = [&files] {
-        QList<OrvoConfigIniBackend::FileStamp> stamps;
-        stamps.reserve(files.size());
+    // A document URL has no stamp (nor a name of its own on disk).
+    const auto nativePathsOf = [&files] {
+        QList<QByteArray> natives;
+        natives.reserve(files.size());
         for (const QString &file : files) {
-            stamps.append(OrvoConfigIniBackend::fileStamp(file));
+            natives.append(OrvoContentUrl::isContentUrl(file) ? QByteArray() : QFile::encodeName(file));
+        }
+        return natives;
+    };
+    const auto stampsOf = [](const QList<QByteArray> &natives) {
+        QList<OrvoConfigIniBackend::FileStamp> stamps;
+        stamps.reserve(natives.size());
+        for (const QByteArray &native : natives) {
+            stamps.append(native.isEmpty() ? OrvoConfigIniBackend::FileStamp() : OrvoConfigIniBackend::fileStamp(native.constData()));
         }
         return stamps;
     };
@@ -640,7 +651,7 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
     if (const ParsedGlobals *cached = cache.object(key); cached && cached->generation == generation) {
         // Watched files answer without a look at them; the others by their stamps.
         const bool unchanged = cached->watches.isEmpty()
-            ? cached->stamps == stampsOf()
+            ? cached->stamps == stampsOf(cached->nativePaths)
             : std::all_of(cached->watches.cbegin(), cached->watches.cend(), OrvoStandardPaths::unchangedSince);
         if (unchanged) {
             qCDebug(OFW_CONFIG_CORE).nospace() << "Read the global files from this thread's cache (unchanged on disk): " << files;
@@ -656,9 +667,11 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
         watches.append(OrvoStandardPaths::watchFile(file));
     }
     QList<OrvoConfigIniBackend::FileStamp> stamps;
+    QList<QByteArray> nativePaths;
     if (!std::all_of(watches.cbegin(), watches.cend(), std::mem_fn(&OrvoStandardPaths::WatchToken::isValid))) {
         watches.clear();
-        stamps = stampsOf();
+        nativePaths = nativePathsOf();
+        stamps = stampsOf(nativePaths);
     }
 
     ++t_globalFileReads;
@@ -673,6 +686,7 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
     m_entryMap.clear();
     m_entryMap.setBase(parsed->map);
     parsed->stamps = stamps;
+    parsed->nativePaths = nativePaths;
     parsed->watches = watches;
     parsed->generation = generation;
     cache.insert(key, parsed, 1);
