@@ -113,6 +113,9 @@ private:
         return m_globalTime;
     }
     void removeGlobalFiles();
+    // A file of content that only root may write, in the config directory of the home
+    // <root>/<home> that a child process is given (it runs in test mode too).
+    QString readOnlyFileOfChild(const QString &home, const QString &name, const QByteArray &content) const;
     // A home <name>-real reached through the symbolic link <name>, with its config
     // directory made; the environment of a child whose HOME is the link.
     QProcessEnvironment linkedHome(const QString &name, QString *configHome) const;
@@ -703,19 +706,6 @@ void OrvoConfigTest::unreadableOwnFile()
 
 namespace
 {
-const char *accessName(OrvoConfigBase::AccessLevel level)
-{
-    switch (level) {
-    case OrvoConfigBase::AccessNone:
-        return "AccessNone";
-    case OrvoConfigBase::AccessReadOnly:
-        return "AccessReadOnly";
-    case OrvoConfigBase::AccessReadWrite:
-        return "AccessReadWrite";
-    }
-    return "?";
-}
-
 // Opens the config, reads through a group, and only then asks what it may do with its
 // file; then tries to save a change. Says what came of each.
 QByteArray openThenAskAccess(const QString &name)
@@ -848,12 +838,9 @@ void OrvoConfigTest::globalFileLockedForReadOnlyConfig()
     // user's global file, under that file's lock like any other writer. The child drops
     // root's privileges, so that the read-only file holds for it.
     const QString home = m_home->root() + u"/rolockhome"_s;
-    // The child runs in the standard paths' test mode too.
-    const QString configHome = home + u"/.qttest/config"_s;
-    QVERIFY(QDir().mkpath(configHome));
-    const QString own = configHome + u"/readonlyownrc"_s;
-    QVERIFY(writeFile(own, "[G]\nown=1\n"));
-    QVERIFY(QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QString own = readOnlyFileOfChild(u"rolockhome"_s, u"readonlyownrc"_s, "[G]\nown=1\n");
+    QVERIFY(!own.isEmpty());
+    const QString configHome = QFileInfo(own).absolutePath();
     QVERIFY(writeFile(configHome + u"/orvoglobals"_s, "[G]\nearlier=1\n"));
     QVERIFY(QFile::setPermissions(configHome + u"/orvoglobals"_s, QFileDevice::Permissions(0x6666)));
     QVERIFY(QFile::setPermissions(configHome, QFileDevice::Permissions(0x7777)));
@@ -867,6 +854,15 @@ void OrvoConfigTest::globalFileLockedForReadOnlyConfig()
     QCOMPARE(child.out, QByteArray("read-only, waited for the lock"));
     QCOMPARE(readFile(configHome + u"/orvoglobals"_s), QByteArray("[G]\nearlier=1\nglobal=1\n"));
     QCOMPARE(readFile(own), QByteArray("[G]\nown=1\n"));
+}
+
+QString OrvoConfigTest::readOnlyFileOfChild(const QString &home, const QString &name, const QByteArray &content) const
+{
+    const QString configHome = m_home->root() + QLatin1Char('/') + home + u"/.qttest/config"_s;
+    const QString file = configHome + QLatin1Char('/') + name;
+    const bool made = QDir().mkpath(configHome) && writeFile(file, content)
+        && QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    return made ? file : QString();
 }
 
 QProcessEnvironment OrvoConfigTest::linkedHome(const QString &name, QString *configHome) const
@@ -1541,15 +1537,11 @@ void OrvoConfigTest::accessModeAskedAfterOpen()
         QCOMPARE(readFile(userFile(u"askedwritablerc"_s)), QByteArray("[G]\nk=changed\n"));
     } else if (kind == u"read-only"_s) {
         // Root may write any file: the child drops its privileges first.
-        const QString home = m_home->root() + u"/askedhome"_s;
-        const QString configHome = home + u"/.qttest/config"_s;
-        QVERIFY(QDir().mkpath(configHome));
-        const QString file = configHome + u"/askedreadonlyrc"_s;
-        QVERIFY(writeFile(file, "[G]\nk=1\n"));
-        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-        openUpDirectories(configHome, m_home->root());
+        const QString file = readOnlyFileOfChild(u"askedhome"_s, u"askedreadonlyrc"_s, "[G]\nk=1\n");
+        QVERIFY(!file.isEmpty());
+        openUpDirectories(file, m_home->root());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"HOME"_s, home);
+        env.insert(u"HOME"_s, m_home->root() + u"/askedhome"_s);
         const ChildResult child = runChild({u"access"_s, u"askedreadonlyrc"_s}, env);
         QVERIFY2(child.finished && child.exitCode == 0, child.err.constData());
         QCOMPARE(child.out, answer);
