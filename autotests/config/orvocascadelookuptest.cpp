@@ -4,14 +4,16 @@
  * Finding the files of a cascade: system copies and global files that come and go
  * between two opens (or before a reparse), a changed list of system directories, links
  * of other users on the way to the own file, and group locks after the map's locks
- * changed. The directories are listed once per process and looked at once per reparse;
- * these tests age the directories so that the listings are trusted, as on a system whose
- * directories were written long ago.
+ * changed. The directories are listed once per process and, where the system can watch
+ * them, kept true by their watches; elsewhere they are looked at once per reparse. Every
+ * case runs both ways. The tests age the directories so that listings without a watch
+ * are trusted, as on a system whose directories were written long ago.
  */
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -70,6 +73,10 @@ private Q_SLOTS:
     void locationsFollowTheEnvironment_data();
     void locationsFollowTheEnvironment();
     void unchangedCascadeLooksAtEachDirectoryOnce();
+    void replacedDirectoriesAreSeen_data();
+    void replacedDirectoriesAreSeen();
+    void globalFileWrittenThroughAnotherLinkIsSeen();
+    void changeBeforeAForkedChildOpensIsSeen();
     void linkOfAnotherUserOnTheWayIsRefused_data();
     void linkOfAnotherUserOnTheWayIsRefused();
     void groupLockFollowsTheLocksOfTheMap();
@@ -98,6 +105,7 @@ private:
 
 void OrvoCascadeLookupTest::initTestCase()
 {
+    qInfo() << "Listings kept true by" << (OrvoStandardPaths::isWatching() ? "watches" : "looks at the directories");
     qputenv("ORVO_SKIP_ORVORC", "1");
     m_home = std::make_unique<OrvoTestHome>();
     QVERIFY(m_home->isValid());
@@ -334,13 +342,117 @@ void OrvoCascadeLookupTest::unchangedCascadeLooksAtEachDirectoryOnce()
     OrvoConfig config(u"othercountedrc"_s, OrvoConfig::WithAll);
     const OrvoStandardPaths::LookupCounts after = OrvoStandardPaths::lookupCounts();
     QCOMPARE(valueOf(config), u"other"_s);
-    QCOMPARE(after.directoryChecks - before.directoryChecks, int(directories));
+    // Watched directories are not looked at at all.
+    const bool watched = OrvoStandardPaths::isWatching();
+    QCOMPARE(after.directoryChecks - before.directoryChecks, watched ? 0 : int(directories));
+    QCOMPARE(after.watchedChecks - before.watchedChecks, watched ? int(directories) : 0);
     QCOMPARE(after.listings - before.listings, 0);
     QCOMPARE(after.singleLookups - before.singleLookups, 0);
 
-    // Outside a reparse every lookup looks again.
+    // Outside a reparse every lookup looks again (or asks the watches again).
     OrvoStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, u"countedrc"_s);
-    QCOMPARE(OrvoStandardPaths::lookupCounts().directoryChecks - after.directoryChecks, int(directories));
+    const OrvoStandardPaths::LookupCounts outside = OrvoStandardPaths::lookupCounts();
+    QCOMPARE(outside.directoryChecks - after.directoryChecks, watched ? 0 : int(directories));
+    QCOMPARE(outside.watchedChecks - after.watchedChecks, watched ? int(directories) : 0);
+}
+
+void OrvoCascadeLookupTest::replacedDirectoriesAreSeen_data()
+{
+    QTest::addColumn<bool>("parent");
+
+    QTest::newRow("system directory moved away, another made in its place") << false;
+    QTest::newRow("its parent moved away, another made in its place") << true;
+}
+
+// A directory that is moved away keeps its watch and its listing; what now stands at its
+// path is another directory, whose files count.
+void OrvoCascadeLookupTest::replacedDirectoriesAreSeen()
+{
+    QFETCH(bool, parent);
+    const QByteArray saved = qgetenv("XDG_CONFIG_DIRS");
+    const auto restore = qScopeGuard([&saved] {
+        qputenv("XDG_CONFIG_DIRS", saved);
+    });
+    QFile::remove(system(u"system.orvoglobals"_s));
+    QFile::remove(user(u"orvoglobals"_s));
+    const QString top = m_home->root() + u"/replaced-"_s + QString::number(parent);
+    const QString dir = top + u"/xdg"_s;
+    const QString moved = parent ? top + u".old"_s : dir + u".old"_s;
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(age(dir));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir));
+    for (int open = 0; open < 2; ++open) {
+        OrvoConfig config(u"replacedrc"_s, OrvoConfig::WithAll);
+        QCOMPARE(valueOf(config), u"none"_s);
+    }
+
+    QVERIFY(QDir().rename(parent ? top : dir, moved));
+    write(dir + u"/replacedrc"_s, "[G]\nk=new directory\n");
+    QVERIFY(age(dir));
+    OrvoConfig config(u"replacedrc"_s, OrvoConfig::WithAll);
+    QCOMPARE(valueOf(config), u"new directory"_s);
+
+    // And gone: nothing stands at the path any more.
+    QVERIFY(QDir(top).removeRecursively());
+    config.reparseConfiguration();
+    QCOMPARE(valueOf(config), u"none"_s);
+}
+
+// A global file kept parsed between opens, rewritten in place through a hard link in a
+// directory no config looks at: its own directory sees nothing of that.
+void OrvoCascadeLookupTest::globalFileWrittenThroughAnotherLinkIsSeen()
+{
+    const QString global = user(u"orvoglobals"_s);
+    const QString elsewhere = m_home->root() + u"/hardlinked-globals"_s;
+    QFile::remove(global);
+    QFile::remove(elsewhere);
+    write(global, "[G]\nk=before\n");
+    QCOMPARE(::link(QFile::encodeName(global).constData(), QFile::encodeName(elsewhere).constData()), 0);
+    ageDirectories();
+    for (int open = 0; open < 2; ++open) {
+        OrvoConfig config(u"hardlinkrc"_s, OrvoConfig::WithAll);
+        QCOMPARE(valueOf(config), u"before"_s);
+    }
+
+    QFile file(elsewhere);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(6));
+    QCOMPARE(file.write("after!"), 6);
+    file.close();
+    QCOMPARE(OrvoTestFiles::readFile(global), QByteArray("[G]\nk=after!\n"));
+    OrvoConfig config(u"hardlinkrc"_s, OrvoConfig::WithAll);
+    QCOMPARE(valueOf(config), u"after!"_s);
+    QFile::remove(global);
+    QFile::remove(elsewhere);
+}
+
+// A child made by fork() shares its parent's queue of watch events at first; when it
+// opens configs it must not take the events its parent has yet to read.
+void OrvoCascadeLookupTest::changeBeforeAForkedChildOpensIsSeen()
+{
+    const QString copy = system(u"forkedrc"_s);
+    QFile::remove(copy);
+    ageDirectories();
+    {
+        OrvoConfig config(u"forkedrc"_s, OrvoConfig::WithAll);
+        QCOMPARE(valueOf(config), u"none"_s);
+    }
+    write(copy, "[G]\nk=system\n");
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // The child sees the copy too, by its own listings.
+        OrvoConfig config(u"forkedrc"_s, OrvoConfig::WithAll);
+        ::_exit(valueOf(config) == u"system"_s ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    OrvoConfig config(u"forkedrc"_s, OrvoConfig::WithAll);
+    QCOMPARE(valueOf(config), u"system"_s);
+    QFile::remove(copy);
 }
 
 void OrvoCascadeLookupTest::linkOfAnotherUserOnTheWayIsRefused_data()
@@ -441,6 +553,16 @@ void OrvoCascadeLookupTest::groupLockFollowsTheLocksOfTheMap()
     QVERIFY(copy.group(u"G"_s).isImmutable());
 }
 
-QTEST_GUILESS_MAIN(OrvoCascadeLookupTest)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    // Every case with the listings kept true by watches, then by looks at the directories.
+    OrvoCascadeLookupTest test;
+    int failures = QTest::qExec(&test, argc, argv);
+    OrvoStandardPaths::setWatching(false);
+    failures += QTest::qExec(&test, argc, argv);
+    return failures;
+}
 
 #include "orvocascadelookuptest.moc"

@@ -26,6 +26,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,8 @@ struct ParsedGlobals {
     // The state of each file of the list when it was parsed: the copy serves while
     // every file is exactly as it was.
     QList<OrvoConfigIniBackend::FileStamp> stamps;
+    // Or, where every file of the list is watched, the promises of the watches instead.
+    QList<OrvoStandardPaths::WatchToken> watches;
     int generation = 0;
 };
 using GlobalsKey = std::pair<QStringList, QString>;
@@ -453,9 +456,7 @@ QStringList OrvoConfigPrivate::keyNames(const QString &group) const
     return m_entryMap.keyNames(group);
 }
 
-void OrvoConfigPrivate::copyGroupEntries(const QString &source,
-                                         const QString &destination,
-                                         OrvoConfigGroup *destinationGroup,
+void OrvoConfigPrivate::copyGroupEntries(const QString &source, const QString &destination, OrvoConfigGroup *destinationGroup,
                                          OrvoConfigBase::WriteConfigFlags flags) const
 {
     if (!destinationGroup || !destinationGroup->isValid()) {
@@ -624,21 +625,40 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
         return;
     }
 
-    QList<OrvoConfigIniBackend::FileStamp> stamps;
-    stamps.reserve(files.size());
-    for (const QString &file : files) {
-        stamps.append(OrvoConfigIniBackend::fileStamp(file));
-    }
+    const auto stampsOf = [&files] {
+        QList<OrvoConfigIniBackend::FileStamp> stamps;
+        stamps.reserve(files.size());
+        for (const QString &file : files) {
+            stamps.append(OrvoConfigIniBackend::fileStamp(file));
+        }
+        return stamps;
+    };
     const int generation = globalFiles()->generation.loadAcquire();
 
     auto &cache = parsedGlobalsCache();
     const GlobalsKey key(files, m_locale);
-    if (const ParsedGlobals *cached = cache.object(key)) {
-        if (cached->generation == generation && cached->stamps == stamps) {
+    if (const ParsedGlobals *cached = cache.object(key); cached && cached->generation == generation) {
+        // Watched files answer without a look at them; the others by their stamps.
+        const bool unchanged = cached->watches.isEmpty()
+            ? cached->stamps == stampsOf()
+            : std::all_of(cached->watches.cbegin(), cached->watches.cend(), OrvoStandardPaths::unchangedSince);
+        if (unchanged) {
             qCDebug(OFW_CONFIG_CORE).nospace() << "Read the global files from this thread's cache (unchanged on disk): " << files;
             m_entryMap.setBase(cached->map);
             return;
         }
+    }
+
+    // Taken before the files are read, so that a change while they are is seen.
+    QList<OrvoStandardPaths::WatchToken> watches;
+    watches.reserve(files.size());
+    for (const QString &file : files) {
+        watches.append(OrvoStandardPaths::watchFile(file));
+    }
+    QList<OrvoConfigIniBackend::FileStamp> stamps;
+    if (!std::all_of(watches.cbegin(), watches.cend(), std::mem_fn(&OrvoStandardPaths::WatchToken::isValid))) {
+        watches.clear();
+        stamps = stampsOf();
     }
 
     ++t_globalFileReads;
@@ -653,6 +673,7 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
     m_entryMap.clear();
     m_entryMap.setBase(parsed->map);
     parsed->stamps = stamps;
+    parsed->watches = watches;
     parsed->generation = generation;
     cache.insert(key, parsed, 1);
 }
@@ -817,6 +838,8 @@ bool OrvoConfigPrivate::writeDirtyEntries()
 OrvoConfig::OrvoConfig(const QString &file, OpenFlags mode, QStandardPaths::StandardLocation type)
     : d_ptr(new OrvoConfigPrivate(mode, type))
 {
+    // The file's own directory is among those the reparse looks at: one look serves both.
+    const OrvoStandardPaths::LookupRound round;
     d_ptr->setFileName(file);
     reparseConfiguration();
 }
@@ -825,6 +848,8 @@ OrvoConfig::OrvoConfig(const QString &file, const QString &backend, QStandardPat
     : d_ptr(new OrvoConfigPrivate(SingleFile, type))
 {
     Q_UNUSED(backend)
+    // The file's own directory is among those the reparse looks at: one look serves both.
+    const OrvoStandardPaths::LookupRound round;
     d_ptr->setFileName(file);
     reparseConfiguration();
 }

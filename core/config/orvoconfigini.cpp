@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The INI backend of a config object: its path, its writability and the merged save.
 #include "orvoconfigini_p.h"
+#include "orvostandardpaths_p.h"
 
 #include "orvoconfig_core_log_p.h"
 #include "orvocontenturl_p.h"
@@ -69,6 +70,15 @@ void OrvoConfigIniBackend::assignPath(const QString &path, const QString &reques
         // A document URL names the document, not a local path: keep it as given.
         m_path = path;
         return;
+    }
+    // A file of a watched location directory is settled by its listing, without a look.
+    switch (OrvoStandardPaths::listedAs(path)) {
+    case OrvoStandardPaths::ListedAs::RegularFile:
+    case OrvoStandardPaths::ListedAs::Missing:
+        m_path = path;
+        return;
+    case OrvoStandardPaths::ListedAs::Unknown:
+        break;
     }
     switch (linksOnPath(path)) {
     case PathLinks::None:
@@ -242,7 +252,8 @@ void OrvoConfigIniBackend::settleSaved(const std::vector<OrvoEntryMap::iterator>
     }
 }
 
-bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending, Layer layer)
+bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending,
+                                       Layer layer)
 {
     const QString diskPath = fileSystemPath(m_path);
     if (diskPath.isEmpty()) {
@@ -332,7 +343,8 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
         } else if (!entry.deleted) {
             writeMap.assign(key, entry);
         } else {
-            const bool hasDefault = map.findExact(OrvoEntryKeyView{QStringView(key.group), QByteArrayView(key.key), key.localized, true}) != map.end();
+            const bool hasDefault =
+                map.findExact(OrvoEntryKeyView{QStringView(key.group), QByteArrayView(key.key), key.localized, true}) != map.end();
             if (hasDefault || entry.shadowsGlobal) {
                 writeMap.assign(key, entry);
             } else {

@@ -17,13 +17,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <iterator>
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+
+#if defined(Q_OS_LINUX)
+#include <linux/openat2.h>
+#include <pthread.h>
+#include <sys/inotify.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
+#endif
 
 namespace
 {
@@ -224,13 +234,279 @@ qint64 nanoseconds(const struct timespec &t)
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+/*
+ * Where the system offers it (inotify), a listing is kept true by a watch of its
+ * directory instead of a look at the directory on every open: the kernel queues an event
+ * for every name that comes, goes or is renamed there before the call that made the
+ * change returns, so an open that finds the queue empty knows that no listing changed,
+ * at the cost of one read of the queue per lookup round. The directory's parents are
+ * watched too, for being moved or removed: either makes every watched listing be made
+ * anew. A change of a watched directory's permissions is not seen (see locationMask): a
+ * file it listed and that cannot be reached any more fails to be read, and says so. A global file kept parsed between opens is
+ * watched itself as well (see OrvoStandardPaths::watchFile()), so that a write through
+ * another hard link is seen.
+ *
+ * Watches are only trusted where every change passes through this kernel: directories
+ * of local file systems, reached without symbolic links (a link on the way may be
+ * pointed elsewhere without any event). A network file system, a path with links, a
+ * process out of inotify instances or watches: the listing is then compared with its
+ * directory on every open, as before. After fork() the child shares the parent's queue;
+ * it makes a queue of its own and every listing anew.
+ *
+ * A file changed through a shared writable mapping raises no event; configuration files
+ * are not written that way.
+ */
+class PathWatch
+{
+public:
+    enum Role : quint8 {
+        Location = 1, // a listed directory: its names and itself
+        Ancestor = 2, // a parent of one: itself only
+        File = 4, // a file kept parsed: its content and attributes
+    };
+
+    // Whether watches can be made (creates the queue on first use).
+    bool usable();
+    // The serial to record before watching something: a change seen later has a higher one.
+    quint64 serial() const
+    {
+        return m_serial;
+    }
+    // Watches native in role; -1 when that is not possible.
+    int add(const QByteArray &native, Role role);
+    // Watches every parent of the directory native; false when one cannot be watched.
+    bool addAncestors(const QByteArray &native);
+    // Reads the queue, at most once per lookup round of the calling thread.
+    void poll(quint64 round);
+    // Whether the watch wd still stands and nothing it watches changed after serial.
+    bool unchangedSince(int wd, quint64 serial) const;
+    // Closes the queue and forgets every watch (watching switched off, or after fork()).
+    void reset();
+
+private:
+    void readEvents();
+
+    struct Watch {
+        quint8 roles = 0;
+        quint64 lastChange = 0;
+    };
+    int m_fd = -1;
+    bool m_failed = false;
+    quint64 m_serial = 1;
+    // The last change that concerns every watch (an ancestor changed, the queue overflowed).
+    quint64 m_globalChange = 0;
+    QHash<int, Watch> m_watches;
+    QHash<QByteArray, int> m_ancestors;
+};
+
+std::atomic<bool> watchingEnabled{true};
+std::atomic<bool> forkedChild{false};
+thread_local quint64 t_polledRound = 0;
+
+#if defined(Q_OS_LINUX)
+// No IN_ATTRIB (nor any other event a directory reports for its children's content) on
+// directories: asking for one makes the kernel mark every cached entry of the directory,
+// which takes tens of milliseconds for a /tmp or a home with many of them.
+constexpr uint32_t locationMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t ancestorMask = IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t fileMask = IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_DONT_FOLLOW;
+
+// File systems on which every change of a directory goes through this kernel.
+bool isLocalFileSystem(const struct statfs &fs)
+{
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53: // ext2, ext3, ext4
+    case 0x58465342: // xfs
+    case 0x9123683E: // btrfs
+    case 0x01021994: // tmpfs
+    case 0x858458F6: // ramfs
+    case 0xF2F52010: // f2fs
+    case 0x794C7630: // overlayfs
+    case 0x2FC12FC1: // zfs
+    case 0xCA451A4E: // bcachefs
+    case 0x3153464A: // jfs
+    case 0x52654973: // reiserfs
+    case 0x4D44: // vfat
+    case 0x2011BAB0: // exfat
+    case 0x73717368: // squashfs
+    case 0x9660: // iso9660
+        return true;
+    default:
+        return false;
+    }
+}
+#endif
+
+bool PathWatch::usable()
+{
+#if defined(Q_OS_LINUX)
+    if (forkedChild.exchange(false)) {
+        reset();
+        m_failed = false;
+    }
+    if (m_fd >= 0) {
+        return true;
+    }
+    if (m_failed || !watchingEnabled.load()) {
+        return false;
+    }
+    m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_fd < 0) {
+        // Most likely the user's limit of inotify instances: the listings are looked at instead.
+        m_failed = true;
+        return false;
+    }
+    static const bool registered = [] {
+        return ::pthread_atfork(nullptr,
+                                nullptr,
+                                [] {
+                                    forkedChild.store(true);
+                                })
+            == 0;
+    }();
+    if (!registered) {
+        // A child would read from its parent's queue: no watching without the handler.
+        ::close(m_fd);
+        m_fd = -1;
+        m_failed = true;
+        return false;
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
+int PathWatch::add(const QByteArray &native, Role role)
+{
+#if defined(Q_OS_LINUX)
+    const uint32_t mask = role == Location ? locationMask : role == Ancestor ? ancestorMask : fileMask;
+    // One watch per inode: a directory that is a location and the parent of another
+    // takes both masks.
+    const int wd = ::inotify_add_watch(m_fd, native.constData(), mask | IN_MASK_ADD);
+    if (wd >= 0) {
+        m_watches[wd].roles |= role;
+    }
+    return wd;
+#else
+    Q_UNUSED(native)
+    Q_UNUSED(role)
+    return -1;
+#endif
+}
+
+bool PathWatch::addAncestors(const QByteArray &native)
+{
+    qsizetype end = native.lastIndexOf('/');
+    while (end >= 0) {
+        const QByteArray parent = end == 0 ? QByteArray("/") : native.left(end);
+        const auto known = m_ancestors.constFind(parent);
+        if (known == m_ancestors.cend() || !m_watches.contains(*known)) {
+            const int wd = add(parent, Ancestor);
+            if (wd < 0) {
+                return false;
+            }
+            m_ancestors.insert(parent, wd);
+        }
+        if (end == 0) {
+            break;
+        }
+        end = native.lastIndexOf('/', end - 1);
+    }
+    return true;
+}
+
+void PathWatch::poll(quint64 round)
+{
+    if (m_fd < 0 || (round != 0 && t_polledRound == round)) {
+        return;
+    }
+    t_polledRound = round;
+    readEvents();
+}
+
+void PathWatch::readEvents()
+{
+#if defined(Q_OS_LINUX)
+    alignas(struct inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            // EAGAIN: nothing (more) queued.
+            return;
+        }
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
+            at += ssize_t(sizeof(struct inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                m_globalChange = ++m_serial;
+                continue;
+            }
+            const auto found = m_watches.find(event->wd);
+            if (found == m_watches.end()) {
+                continue;
+            }
+            const bool self = event->len == 0;
+            const bool gone = event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT);
+            if (self) {
+                found->lastChange = ++m_serial;
+                if (found->roles & Ancestor) {
+                    m_globalChange = m_serial;
+                }
+            } else if (found->roles & Location) {
+                // A name came, went or was renamed.
+                found->lastChange = ++m_serial;
+            }
+            if (gone) {
+                // Whatever stands at the path now is watched anew when it is listed.
+                if (!(event->mask & IN_IGNORED)) {
+                    ::inotify_rm_watch(m_fd, event->wd);
+                }
+                m_watches.erase(found);
+            }
+        }
+    }
+#endif
+}
+
+bool PathWatch::unchangedSince(int wd, quint64 serial) const
+{
+    if (m_fd < 0 || wd < 0 || m_globalChange > serial) {
+        return false;
+    }
+    const auto found = m_watches.constFind(wd);
+    return found != m_watches.cend() && found->lastChange <= serial;
+}
+
+void PathWatch::reset()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_watches.clear();
+    m_ancestors.clear();
+    m_globalChange = ++m_serial;
+}
+
 struct DirectoryListing {
-    // Identity, size and times of the directory when it was listed.
+    // Identity, size and times of the directory when it was listed (not kept while watched).
     OrvoConfigIniBackend::FileStamp stamp;
     // Looked at within raceMarginNs of the directory's last change.
     bool racy = true;
     // Not listed (changed too recently, or not readable): every name is looked up on its own.
     bool unlisted = true;
+    // Never looked at yet.
+    bool fresh = true;
+    // Kept true by the watch wd, made at watchSerial.
+    bool watched = false;
+    // The directory cannot be watched for good (links on the way, not a local file system).
+    bool watchRefused = false;
+    int wd = -1;
+    quint64 watchSerial = 0;
     // Regular files, and entries whose kind only a look at them tells (links, or a file
     // system that does not say).
     QSet<QString> files;
@@ -244,6 +520,7 @@ struct DirectoryListing {
 struct LocationCache {
     QMutex mutex;
     QHash<QString, DirectoryListing> directories;
+    PathWatch watch;
 };
 LocationCache *locationCache()
 {
@@ -255,6 +532,22 @@ LocationCache *locationCache()
 std::atomic<int> directoryChecks{0};
 std::atomic<int> listings{0};
 std::atomic<int> singleLookups{0};
+std::atomic<int> watchedChecks{0};
+
+void addEntry(DirectoryListing &listing, unsigned char type, const char *name)
+{
+    switch (type) {
+    case DT_REG:
+        listing.files.insert(QFile::decodeName(name));
+        break;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        listing.others.insert(QFile::decodeName(name));
+        break;
+    default:
+        break;
+    }
+}
 
 // Lists the directory, unless it changed too recently for a listing to be trusted: its
 // names are then looked at one by one until it has been left alone for a while.
@@ -280,19 +573,80 @@ void list(const QByteArray &native, DirectoryListing &listing)
         return;
     }
     while (const struct dirent *entry = ::readdir(dir)) {
-        switch (entry->d_type) {
-        case DT_REG:
-            listing.files.insert(QFile::decodeName(entry->d_name));
-            break;
-        case DT_LNK:
-        case DT_UNKNOWN:
-            listing.others.insert(QFile::decodeName(entry->d_name));
-            break;
-        default:
-            break;
-        }
+        addEntry(listing, entry->d_type, entry->d_name);
     }
     ::closedir(dir);
+}
+
+enum class WatchedListing {
+    Listed,
+    // Not now: the directory is missing (it is tried again once it shows).
+    Missing,
+    // Never: see PathWatch.
+    Refused,
+};
+
+// Watches the directory and its parents, then lists it. The cache's mutex is held.
+WatchedListing listWatched(PathWatch &watch, DirectoryListing &listing)
+{
+#if defined(Q_OS_LINUX) && defined(SYS_openat2)
+    // Everything that happens after this serial is seen, the listing included.
+    const quint64 serial = watch.serial();
+    const int wd = watch.add(listing.native, PathWatch::Location);
+    if (wd < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? WatchedListing::Missing : WatchedListing::Refused;
+    }
+    if (!watch.addAncestors(listing.native)) {
+        return WatchedListing::Refused;
+    }
+    struct open_how how = {};
+    how.flags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const int fd = int(::syscall(SYS_openat2, AT_FDCWD, listing.native.constData(), &how, sizeof how));
+    if (fd < 0) {
+        return errno == ENOENT ? WatchedListing::Missing : WatchedListing::Refused;
+    }
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0 || !isLocalFileSystem(fs)) {
+        ::close(fd);
+        return WatchedListing::Refused;
+    }
+    ++listings;
+    listing.files.clear();
+    listing.others.clear();
+    listing.racy = false;
+    // As in list(): the names of a directory that cannot be searched are looked at one by one.
+    listing.unlisted = ::faccessat(AT_FDCWD, listing.native.constData(), X_OK, AT_EACCESS) != 0;
+    alignas(8) char buffer[32768];
+    while (!listing.unlisted) {
+        const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (n < 0) {
+            listing.unlisted = true;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        for (long at = 0; at < n;) {
+            // The layout of struct linux_dirent64.
+            const char *record = buffer + at;
+            unsigned short length;
+            std::memcpy(&length, record + 16, sizeof length);
+            addEntry(listing, static_cast<unsigned char>(record[18]), record + 19);
+            at += length;
+        }
+    }
+    ::close(fd);
+    listing.stamp = OrvoConfigIniBackend::FileStamp();
+    listing.watched = true;
+    listing.wd = wd;
+    listing.watchSerial = serial;
+    return WatchedListing::Listed;
+#else
+    Q_UNUSED(watch)
+    Q_UNUSED(listing)
+    return WatchedListing::Refused;
+#endif
 }
 
 bool isRegularFile(const QString &path)
@@ -309,8 +663,9 @@ bool isRegularFile(const QString &path)
  */
 std::atomic<quint64> listingEpoch{1};
 
-// Compares the listing with its directory once per round (every time outside one) and
-// lists the directory again when it changed. The cache's mutex is held.
+// Makes sure the listing is true, once per round (every time outside one): a watched
+// one asks its watch, any other is compared with its directory. A listing that may
+// have changed is made again. The cache's mutex is held.
 void checkListing(const QString &location, DirectoryListing &listing, quint64 round)
 {
     if (listing.checkedInRound == round && round != 0) {
@@ -319,14 +674,47 @@ void checkListing(const QString &location, DirectoryListing &listing, quint64 ro
     if (listing.native.isEmpty()) {
         listing.native = QFile::encodeName(location);
     }
-    ++directoryChecks;
-    const OrvoConfigIniBackend::FileStamp stamp = OrvoConfigIniBackend::fileStamp(listing.native.constData());
-    if (listing.racy || listing.unlisted || stamp != listing.stamp) {
-        listing.stamp = stamp;
-        list(listing.native, listing);
-        ++listingEpoch;
+    PathWatch &watch = locationCache()->watch;
+    const bool watching = watch.usable();
+    if (listing.watched) {
+        watch.poll(round);
+        if (watching && watch.unchangedSince(listing.wd, listing.watchSerial)) {
+            ++watchedChecks;
+            listing.checkedInRound = round;
+            return;
+        }
+        listing.watched = false;
+        listing.fresh = true;
     }
+    if (!listing.fresh) {
+        ++directoryChecks;
+        const OrvoConfigIniBackend::FileStamp stamp = OrvoConfigIniBackend::fileStamp(listing.native.constData());
+        if (!listing.racy && !listing.unlisted && stamp == listing.stamp) {
+            listing.checkedInRound = round;
+            return;
+        }
+        listing.stamp = stamp;
+    }
+    ++listingEpoch;
     listing.checkedInRound = round;
+    if (watching && !listing.watchRefused) {
+        switch (listWatched(watch, listing)) {
+        case WatchedListing::Listed:
+            listing.fresh = false;
+            return;
+        case WatchedListing::Refused:
+            listing.watchRefused = true;
+            break;
+        case WatchedListing::Missing:
+            break;
+        }
+    }
+    if (listing.fresh) {
+        ++directoryChecks;
+        listing.stamp = OrvoConfigIniBackend::fileStamp(listing.native.constData());
+        listing.fresh = false;
+    }
+    list(listing.native, listing);
 }
 
 // How a directory's listing answered for a name.
@@ -420,7 +808,10 @@ bool checkAllListed(const QStringList &locations, quint64 round)
 OrvoStandardPaths::LookupRound::LookupRound()
     : m_previous(t_round)
 {
-    t_round = lastRound.fetch_add(1) + 1;
+    // A round within a round is part of it.
+    if (t_round == 0) {
+        t_round = lastRound.fetch_add(1) + 1;
+    }
 }
 
 OrvoStandardPaths::LookupRound::~LookupRound()
@@ -430,7 +821,103 @@ OrvoStandardPaths::LookupRound::~LookupRound()
 
 OrvoStandardPaths::LookupCounts OrvoStandardPaths::lookupCounts()
 {
-    return {directoryChecks.load(), listings.load(), singleLookups.load()};
+    return {directoryChecks.load(), listings.load(), singleLookups.load(), watchedChecks.load()};
+}
+
+void OrvoStandardPaths::setWatching(bool enabled)
+{
+    LocationCache *cache = locationCache();
+    QMutexLocker locker(&cache->mutex);
+    watchingEnabled.store(enabled);
+    cache->watch.reset();
+    cache->directories.clear();
+    ++listingEpoch;
+}
+
+bool OrvoStandardPaths::isWatching()
+{
+    LocationCache *cache = locationCache();
+    QMutexLocker locker(&cache->mutex);
+    return cache->watch.usable();
+}
+
+namespace
+{
+// The listing of the directory of path, if it is kept true by a watch now; the cache's
+// mutex is held. Only directories listed before count: no directory is listed for this.
+const DirectoryListing *watchedListingOf(const QString &path, qsizetype *slash)
+{
+    *slash = path.lastIndexOf(QLatin1Char('/'));
+    if (*slash <= 0) {
+        return nullptr;
+    }
+    LocationCache *cache = locationCache();
+    const auto found = cache->directories.find(path.left(*slash));
+    if (found == cache->directories.end() || !found->watched || !cache->watch.usable()) {
+        return nullptr;
+    }
+    checkListing(found.key(), *found, t_round);
+    return found->watched && !found->unlisted ? &*found : nullptr;
+}
+}
+
+OrvoStandardPaths::WatchToken OrvoStandardPaths::watchFile(const QString &path)
+{
+    WatchToken token;
+    LocationCache *cache = locationCache();
+    QMutexLocker locker(&cache->mutex);
+    qsizetype slash = 0;
+    const DirectoryListing *listing = watchedListingOf(path, &slash);
+    if (!listing) {
+        return token;
+    }
+    const QString name = path.mid(slash + 1);
+    const quint64 serial = cache->watch.serial();
+    int fileWd = -1;
+    if (listing->files.contains(name)) {
+        // Its content may change through another hard link, which its directory does not see.
+        fileWd = cache->watch.add(QFile::encodeName(path), PathWatch::File);
+        if (fileWd < 0) {
+            return token;
+        }
+    } else if (listing->others.contains(name)) {
+        // A link's target may change where no watch of ours sees it.
+        return token;
+    }
+    token.directory = listing->wd;
+    token.file = fileWd;
+    token.serial = serial;
+    return token;
+}
+
+bool OrvoStandardPaths::unchangedSince(const WatchToken &token)
+{
+    if (!token.isValid()) {
+        return false;
+    }
+    LocationCache *cache = locationCache();
+    QMutexLocker locker(&cache->mutex);
+    if (!cache->watch.usable()) {
+        return false;
+    }
+    cache->watch.poll(t_round);
+    return cache->watch.unchangedSince(token.directory, token.serial) && (token.file < 0 || cache->watch.unchangedSince(token.file, token.serial));
+}
+
+OrvoStandardPaths::ListedAs OrvoStandardPaths::listedAs(const QString &path)
+{
+    LocationCache *cache = locationCache();
+    QMutexLocker locker(&cache->mutex);
+    qsizetype slash = 0;
+    const DirectoryListing *listing = watchedListingOf(path, &slash);
+    if (!listing) {
+        return ListedAs::Unknown;
+    }
+    const QString name = path.mid(slash + 1);
+    if (listing->files.contains(name)) {
+        return ListedAs::RegularFile;
+    }
+    return listing->others.contains(name) ? ListedAs::Unknown : ListedAs::Missing;
 }
 
 QStringList OrvoStandardPaths::locateAll(QStandardPaths::StandardLocation type, const QString &name)

@@ -47,8 +47,42 @@ struct LookupCounts {
     int directoryChecks = 0;
     int listings = 0;
     int singleLookups = 0;
+    // Listings found true by their watch, without a look at the directory.
+    int watchedChecks = 0;
 };
 OFW_AUTOTEST_EXPORT LookupCounts lookupCounts();
+
+// Whether listings are kept true by watches where the system offers them (the default),
+// and whether it does in this process. Switching forgets every listing (for tests).
+OFW_AUTOTEST_EXPORT void setWatching(bool enabled);
+OFW_AUTOTEST_EXPORT bool isWatching();
+
+// A promise that a file is as it was when the token was taken, kept by watches of the
+// file and of its directory. Valid only for a file in a directory listed before and
+// kept true by a watch; taken before the file is read.
+struct WatchToken {
+    int directory = -1;
+    int file = -1;
+    quint64 serial = 0;
+    bool isValid() const
+    {
+        return directory >= 0;
+    }
+};
+OFW_AUTOTEST_EXPORT WatchToken watchFile(const QString &path);
+// Whether nothing changed the file (or made it appear) since the token was taken; false
+// for an invalid token.
+OFW_AUTOTEST_EXPORT bool unchangedSince(const WatchToken &token);
+
+// What the watched listing of path's directory says of it, without a system call
+// where it can tell: a regular file (so the path has no link on the way), nothing of that
+// name (nor a link), or it cannot tell.
+enum class ListedAs {
+    RegularFile,
+    Missing,
+    Unknown,
+};
+OFW_AUTOTEST_EXPORT ListedAs listedAs(const QString &path);
 // Whether "HOME" is unset or empty.
 OFW_AUTOTEST_EXPORT bool homeMissing();
 }
