@@ -977,10 +977,12 @@ OrvoConfigIniBackend::OpenResult readThenLook(int fd, const QString &path, QByte
     ::clock_gettime(CLOCK_REALTIME_COARSE, &tick);
     const qint64 settledBefore = nanoseconds(tick) - settledNs;
     const int previousError = errno;
-    QByteArray buffer(firstReadSize, Qt::Uninitialized);
+    // On the stack: the content gets an array of its own size, and the heap sees no
+    // large block come and go for each file.
+    char first[firstReadSize];
     ssize_t n;
     do {
-        n = readsys::pread(fd, buffer.data(), size_t(buffer.size()), 0);
+        n = readsys::pread(fd, first, sizeof(first), 0);
     } while (n < 0 && errno == EINTR);
     const int readError = errno;
     struct stat st;
@@ -996,8 +998,7 @@ OrvoConfigIniBackend::OpenResult readThenLook(int fd, const QString &path, QByte
         errno = readError;
         return OrvoConfigIniBackend::OpenFailed;
     }
-    buffer.truncate(n);
-    *content = std::move(buffer);
+    *content = QByteArray(first, qsizetype(n));
     if (qint64(st.st_size) == qint64(n) && nanoseconds(st.st_mtim) < settledBefore && nanoseconds(st.st_ctim) < settledBefore) {
         return OrvoConfigIniBackend::OpenDone;
     }
@@ -1034,7 +1035,8 @@ OrvoConfigIniBackend::OpenResult OrvoConfigIniBackend::readRegularFile(const QSt
     const OpenResult result = mayReadBeforeLooking(path, linkFree) ? readThenLook(fd, path, content) : lookThenRead(fd, path, content);
     const int error = errno;
     readsys::close(fd);
-    // The parsed entries share the buffer: no room for a larger file stays with them.
+    // The parsed entries share the buffer: no room for a larger content (of a file that
+    // shrank while it was read) stays with them.
     if (result == OpenDone && content->size() < content->capacity() && content->size() <= firstReadSize) {
         content->squeeze();
     }
