@@ -292,7 +292,21 @@ void OrvoConfigPrivate::setFileName(const QString &name)
     }
     // The name as given still shows the links that led to the resolved path.
     m_backend->assignPath(path, absoluteName ? name : QString());
-    m_configState = m_backend->accessLevel();
+    m_configState.reset();
+}
+
+OrvoConfigBase::AccessLevel OrvoConfigPrivate::configState() const
+{
+    if (!m_configState) {
+        m_configState = m_backend->accessLevel();
+    }
+    return *m_configState;
+}
+
+bool OrvoConfigPrivate::isInaccessible() const
+{
+    // A backend with a path answers AccessReadWrite or AccessReadOnly.
+    return m_configState ? *m_configState == OrvoConfigBase::AccessNone : m_backend->path().isEmpty();
 }
 
 QString OrvoConfigPrivate::userFilePath(const QString &name) const
@@ -799,7 +813,7 @@ bool OrvoConfigPrivate::writeDirtyEntries()
     m_backend->createDirectory();
 
     bool ownLocked = false;
-    if (m_configState == OrvoConfigBase::AccessReadWrite) {
+    if (configState() == OrvoConfigBase::AccessReadWrite) {
         if (!m_backend->acquireLock()) {
             qCWarning(OFW_CONFIG_CORE) << "couldn't lock local file";
             return false;
@@ -935,7 +949,7 @@ void OrvoConfig::markAsClean()
 
 OrvoConfigBase::AccessLevel OrvoConfig::accessMode() const
 {
-    return d_ptr->m_configState;
+    return d_ptr->configState();
 }
 
 OrvoConfig *OrvoConfig::copyTo(const QString &file, OrvoConfig *config) const
@@ -970,7 +984,7 @@ void OrvoConfig::reparseConfiguration()
     if (d->m_fileName.isEmpty()) {
         return;
     }
-    if (d->m_configState != AccessReadOnly && d->m_dirty) {
+    if (d->m_dirty && d->configState() != AccessReadOnly) {
         sync();
     }
 

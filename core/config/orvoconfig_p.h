@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "orvoconfig.h"
 #include "orvoconfigbase.h"
@@ -137,7 +138,15 @@ public:
     QString m_locale;
     QString m_fileName;
     QString m_etcConfigPath;
-    OrvoConfigBase::AccessLevel m_configState;
+    // What accessMode() reports. Whether the own file may be written is asked of the
+    // file system only when something needs it (see configState()), so that opening a
+    // config costs no look at it; a failed read, isConfigWritable() and a config without
+    // a file of its own settle it before that.
+    mutable std::optional<OrvoConfigBase::AccessLevel> m_configState;
+    OrvoConfigBase::AccessLevel configState() const;
+    // Whether configState() is AccessNone, told without the look at the file system:
+    // a file that is not known to be unreadable is writable or read-only.
+    bool isInaccessible() const;
 
 private:
     friend class OrvoConfig;
