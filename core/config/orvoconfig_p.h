@@ -111,8 +111,6 @@ public:
     static QString userGlobalFilePath();
     // All global files, lowest priority first (the user's global file last).
     QStringList globalFileList() const;
-    // Forgets the global file list so that the next use computes it again.
-    static void clearGlobalFileList();
 
     // Called after each file of the cascade is read: its path (as the reading backend
     // resolved it), the result of the read, and the map as it stands after it.

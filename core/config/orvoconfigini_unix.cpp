@@ -771,40 +771,57 @@ QString OrvoConfigIniBackend::untrustedLinkIn(const QString &path)
         return QString();
     }
     const uid_t self = ::geteuid();
-    QStringList todo = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString resolved;
+    // Walked in the system's encoding: each part is looked at as the system names it.
+    QByteArray rest = QFile::encodeName(path);
+    qsizetype at = 0;
+    QByteArray resolved;
+    resolved.reserve(rest.size());
     int links = 0;
-    while (!todo.isEmpty()) {
-        const QString part = todo.takeFirst();
-        if (part == QLatin1String(".")) {
+    for (;;) {
+        while (at < rest.size() && rest.at(at) == '/') {
+            ++at;
+        }
+        if (at >= rest.size()) {
+            break;
+        }
+        qsizetype end = rest.indexOf('/', at);
+        if (end < 0) {
+            end = rest.size();
+        }
+        const char *part = rest.constData() + at;
+        const qsizetype length = end - at;
+        at = end;
+        if (length == 1 && part[0] == '.') {
             continue;
         }
-        if (part == QLatin1String("..")) {
-            resolved.truncate(qMax(0, int(resolved.lastIndexOf(QLatin1Char('/')))));
+        if (length == 2 && part[0] == '.' && part[1] == '.') {
+            resolved.truncate(qMax(qsizetype(0), resolved.lastIndexOf('/')));
             continue;
         }
-        const QString next = resolved + QLatin1Char('/') + part;
-        const QByteArray native = QFile::encodeName(next);
+        const qsizetype parent = resolved.size();
+        resolved.append('/').append(part, length);
         struct stat st;
-        if (::lstat(native.constData(), &st) != 0) {
+        if (::lstat(resolved.constData(), &st) != 0) {
             return QString(); // the rest does not exist yet: nothing to follow
         }
         if (!S_ISLNK(st.st_mode)) {
-            resolved = next;
             continue;
         }
         if (st.st_uid != self && st.st_uid != 0) {
-            return next;
+            return QFile::decodeName(resolved);
         }
         char target[PATH_MAX];
-        const ssize_t length = ::readlink(native.constData(), target, sizeof(target));
-        if (length <= 0 || ++links > 40) {
+        const ssize_t targetLength = ::readlink(resolved.constData(), target, sizeof(target));
+        if (targetLength <= 0 || ++links > 40) {
             return QString(); // the system refuses such a path by itself
         }
-        const QString to = QFile::decodeName(QByteArray(target, length));
-        todo = to.split(QLatin1Char('/'), Qt::SkipEmptyParts) + todo;
-        if (to.startsWith(QLatin1Char('/'))) {
+        // The link's target takes its place, followed by what is left.
+        rest = QByteArray(target, targetLength) + QByteArrayView(rest).sliced(at);
+        at = 0;
+        if (target[0] == '/') {
             resolved.clear();
+        } else {
+            resolved.truncate(parent);
         }
     }
     return QString();
