@@ -21,6 +21,7 @@
 #include <grp.h>
 #include <unistd.h>
 
+#include "orvoconfigbase.h"
 #include "testfiles.h"
 
 using namespace Qt::StringLiterals;
@@ -105,6 +106,20 @@ inline QProcess *startChild(const QStringList &args, QObject *parent = nullptr)
     auto *process = new QProcess(parent);
     process->start(QCoreApplication::applicationFilePath(), QStringList{u"--child"_s} + args);
     return process;
+}
+
+// The name of an access level, as a child process prints it.
+inline const char *accessName(OrvoConfigBase::AccessLevel level)
+{
+    switch (level) {
+    case OrvoConfigBase::AccessNone:
+        return "AccessNone";
+    case OrvoConfigBase::AccessReadOnly:
+        return "AccessReadOnly";
+    case OrvoConfigBase::AccessReadWrite:
+        return "AccessReadWrite";
+    }
+    return "?";
 }
 
 inline bool isRoot()

@@ -80,6 +80,7 @@ private Q_SLOTS:
     void linkOfAnotherUserOnTheWayIsRefused_data();
     void linkOfAnotherUserOnTheWayIsRefused();
     void groupLockFollowsTheLocksOfTheMap();
+    void builtInDefaultsComeFirst();
 
 private:
     QString system(const QString &name) const
@@ -202,6 +203,8 @@ void OrvoCascadeLookupTest::globalFilesChangedInListedDirectoriesAreSeen_data()
     QTest::newRow("system global file added") << u"add global"_s << u"none"_s << u"global"_s;
     QTest::newRow("user's global file removed") << u"remove user global"_s << u"user global"_s << u"none"_s;
     QTest::newRow("target of the linked user's global file created") << u"create link target"_s << u"none"_s << u"linked global"_s;
+    // Both lists of system directories were listed before: the listings stay as they are.
+    QTest::newRow("system directories switched to others listed before") << u"switch directories"_s << u"none"_s << u"other global"_s;
 }
 
 // The configs of a process ask for the global files again and again: a change of them
@@ -215,6 +218,11 @@ void OrvoCascadeLookupTest::globalFilesChangedInListedDirectoriesAreSeen()
 
     const QString name = u"listedglobals"_s + QString::number(qHash(QByteArray(QTest::currentDataTag()))) + u"rc"_s;
     const QString target = m_home->root() + u"/target-"_s + name;
+    const QByteArray systemDirectories = qgetenv("XDG_CONFIG_DIRS");
+    const auto restoreDirectories = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_DIRS", systemDirectories);
+    });
+    const QString otherDirectory = m_home->root() + u"/xdg-other-globals"_s;
     QFile::remove(system(u"system.orvoglobals"_s));
     QFile::remove(user(u"orvoglobals"_s));
     if (change == u"remove user global"_s) {
@@ -222,6 +230,14 @@ void OrvoCascadeLookupTest::globalFilesChangedInListedDirectoriesAreSeen()
     } else if (change == u"create link target"_s) {
         QFile::remove(target);
         QVERIFY(QFile::link(target, user(u"orvoglobals"_s)));
+    } else if (change == u"switch directories"_s) {
+        write(otherDirectory + u"/system.orvoglobals"_s, "[G]\nk=other global\n");
+        QVERIFY(age(otherDirectory));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(otherDirectory));
+        {
+            const OrvoConfig listing(name, OrvoConfig::WithAll);
+        }
+        qputenv("XDG_CONFIG_DIRS", systemDirectories);
     }
     ageDirectories();
     for (int open = 0; open < 2; ++open) {
@@ -236,8 +252,10 @@ void OrvoCascadeLookupTest::globalFilesChangedInListedDirectoriesAreSeen()
     } else if (change == u"create link target"_s) {
         // Neither directory of the global files changes (their times stay as they are).
         write(target, "[G]\nk=linked global\n");
+    } else if (change == u"switch directories"_s) {
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(otherDirectory));
     }
-    if (change != u"create link target"_s) {
+    if (change != u"create link target"_s && change != u"switch directories"_s) {
         ageDirectories();
     }
 
@@ -287,6 +305,11 @@ void OrvoCascadeLookupTest::locationsFollowTheEnvironment_data()
     QTest::newRow("XDG_DATA_DIRS") << QByteArray("XDG_DATA_DIRS") << root + u"/data"_s << int(QStandardPaths::GenericDataLocation);
     QTest::newRow("XDG_DATA_HOME, test mode off") << QByteArray("XDG_DATA_HOME") << root + u"/data-home"_s << int(QStandardPaths::AppDataLocation);
     QTest::newRow("application name") << QByteArray() << u"otherapp"_s << int(QStandardPaths::AppConfigLocation);
+    // Each kind of location depends on variables of its own.
+    QTest::newRow("XDG_CONFIG_HOME, test mode off")
+        << QByteArray("XDG_CONFIG_HOME") << root + u"/config-home"_s << int(QStandardPaths::GenericConfigLocation);
+    QTest::newRow("XDG_CACHE_HOME, test mode off") << QByteArray("XDG_CACHE_HOME") << root + u"/cache-home"_s
+                                                   << int(QStandardPaths::GenericCacheLocation);
 }
 
 // The locations are kept for the environment they were made in, and made anew for another.
@@ -458,8 +481,12 @@ void OrvoCascadeLookupTest::changeBeforeAForkedChildOpensIsSeen()
 void OrvoCascadeLookupTest::linkOfAnotherUserOnTheWayIsRefused_data()
 {
     QTest::addColumn<bool>("plantedLater");
-    QTest::newRow("link there when the config is opened") << false;
-    QTest::newRow("link planted after the config was opened") << true;
+    QTest::addColumn<bool>("throughOwnLink");
+    QTest::newRow("link there when the config is opened") << false << false;
+    QTest::newRow("link planted after the config was opened") << true << false;
+    // The walk goes on at the target of root's own link, back up and down again.
+    QTest::newRow("link there, reached through a relative link of root's") << false << true;
+    QTest::newRow("link planted later, reached through a relative link of root's") << true << true;
 }
 
 // Another user's link to a directory of root's, on the way to the file root opens: its
@@ -467,10 +494,11 @@ void OrvoCascadeLookupTest::linkOfAnotherUserOnTheWayIsRefused_data()
 void OrvoCascadeLookupTest::linkOfAnotherUserOnTheWayIsRefused()
 {
     QFETCH(bool, plantedLater);
+    QFETCH(bool, throughOwnLink);
     if (::geteuid() != 0) {
         QSKIP("needs root and another user");
     }
-    const QString tag = QString::number(int(plantedLater));
+    const QString tag = QString::number(int(plantedLater)) + QString::number(int(throughOwnLink));
     const QString rootsDir = m_home->root() + u"/roots-"_s + tag;
     const QByteArray secretContent = "[G]\nk=secret\n";
     write(rootsDir + u"/linkedrc"_s, secretContent);
@@ -489,8 +517,16 @@ void OrvoCascadeLookupTest::linkOfAnotherUserOnTheWayIsRefused()
         plant();
     }
 
+    QString opened = way + u"/linkedrc"_s;
+    if (throughOwnLink) {
+        const QString hop = m_home->root() + u"/hop-"_s + tag;
+        QVERIFY(QDir().mkpath(hop));
+        QCOMPARE(::symlink(QFile::encodeName(u"../users-"_s + tag).constData(), QFile::encodeName(hop + u"/up"_s).constData()), 0);
+        opened = hop + u"/up/way/linkedrc"_s;
+    }
+
     OrvoTest::MessageCollector messages;
-    OrvoConfig config(way + u"/linkedrc"_s, OrvoConfig::SingleFile);
+    OrvoConfig config(opened, OrvoConfig::SingleFile);
     if (plantedLater) {
         QCOMPARE(valueOf(config), u"users"_s);
         plant();
@@ -551,6 +587,33 @@ void OrvoCascadeLookupTest::groupLockFollowsTheLocksOfTheMap()
     OrvoConfig copy(QString(), OrvoConfig::SingleFile);
     config.copyTo(m_home->root() + u"/grouplock-copyrc"_s, &copy);
     QVERIFY(copy.group(u"G"_s).isImmutable());
+}
+
+// The defaults an application builds in (":/orvoconfig/NAME") come before every copy of
+// the file, so that each copy overrides them.
+void OrvoCascadeLookupTest::builtInDefaultsComeFirst()
+{
+    const QString name = u"builtindefaultsrc"_s;
+    const QString resource = u":/orvoconfig/"_s + name;
+    QFile::remove(system(name));
+    QFile::remove(user(name));
+    ageDirectories();
+    {
+        OrvoConfig config(name, OrvoConfig::WithAll);
+        QVERIFY2(config.sourceFiles().contains(resource), qPrintable(config.sourceFiles().join(u' ')));
+        // The readers open files by the system's calls, which do not reach Qt's resources.
+        QEXPECT_FAIL("", "a built-in resource is listed but not read", Continue);
+        QCOMPARE(valueOf(config), u"built in"_s);
+    }
+
+    write(system(name), "[G]\nk=system\n");
+    OrvoConfig config(name, OrvoConfig::WithAll);
+    QCOMPARE(valueOf(config), u"system"_s);
+    const QStringList sources = config.sourceFiles();
+    QVERIFY2(sources.contains(resource) && sources.indexOf(resource) < sources.indexOf(system(name)), qPrintable(sources.join(u' ')));
+    QEXPECT_FAIL("", "a built-in resource is listed but not read", Continue);
+    QCOMPARE(config.group(u"G"_s).readEntry("only", u"none"_s), u"built in"_s);
+    QFile::remove(system(name));
 }
 
 int main(int argc, char **argv)

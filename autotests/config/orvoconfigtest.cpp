@@ -61,6 +61,8 @@ private Q_SLOTS:
     void configWithoutFile();
     void absoluteNames();
     void unreadableOwnFile();
+    void accessModeAskedAfterOpen_data();
+    void accessModeAskedAfterOpen();
     void failedWriteStaysDirty();
     void syncWritesOnlyChanges();
     void twoProcessesKeepBothChanges();
@@ -111,6 +113,9 @@ private:
         return m_globalTime;
     }
     void removeGlobalFiles();
+    // A file of content that only root may write, in the config directory of the home
+    // <root>/<home> that a child process is given (it runs in test mode too).
+    QString readOnlyFileOfChild(const QString &home, const QString &name, const QByteArray &content) const;
     // A home <name>-real reached through the symbolic link <name>, with its config
     // directory made; the environment of a child whose HOME is the link.
     QProcessEnvironment linkedHome(const QString &name, QString *configHome) const;
@@ -699,6 +704,23 @@ void OrvoConfigTest::unreadableOwnFile()
     QCOMPARE(missing.accessMode(), OrvoConfigBase::AccessReadWrite);
 }
 
+namespace
+{
+// Opens the config, reads through a group, and only then asks what it may do with its
+// file; then tries to save a change. Says what came of each.
+QByteArray openThenAskAccess(const QString &name)
+{
+    OrvoConfig config(name, OrvoConfig::SingleFile);
+    OrvoConfigGroup group = config.group(u"G"_s);
+    const QString before = group.readEntry("k", u"none"_s);
+    QByteArray answer = before.toUtf8() + ' ' + accessName(config.accessMode()) + ' ' + accessName(group.accessMode());
+    group.writeEntry("k", u"changed"_s);
+    answer += config.sync() ? " saved" : " not saved";
+    config.markAsClean();
+    return answer;
+}
+}
+
 void OrvoConfigTest::failedWriteStaysDirty()
 {
     // A document URL whose local directory cannot be created (a plain file is in the
@@ -816,12 +838,9 @@ void OrvoConfigTest::globalFileLockedForReadOnlyConfig()
     // user's global file, under that file's lock like any other writer. The child drops
     // root's privileges, so that the read-only file holds for it.
     const QString home = m_home->root() + u"/rolockhome"_s;
-    // The child runs in the standard paths' test mode too.
-    const QString configHome = home + u"/.qttest/config"_s;
-    QVERIFY(QDir().mkpath(configHome));
-    const QString own = configHome + u"/readonlyownrc"_s;
-    QVERIFY(writeFile(own, "[G]\nown=1\n"));
-    QVERIFY(QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QString own = readOnlyFileOfChild(u"rolockhome"_s, u"readonlyownrc"_s, "[G]\nown=1\n");
+    QVERIFY(!own.isEmpty());
+    const QString configHome = QFileInfo(own).absolutePath();
     QVERIFY(writeFile(configHome + u"/orvoglobals"_s, "[G]\nearlier=1\n"));
     QVERIFY(QFile::setPermissions(configHome + u"/orvoglobals"_s, QFileDevice::Permissions(0x6666)));
     QVERIFY(QFile::setPermissions(configHome, QFileDevice::Permissions(0x7777)));
@@ -835,6 +854,15 @@ void OrvoConfigTest::globalFileLockedForReadOnlyConfig()
     QCOMPARE(child.out, QByteArray("read-only, waited for the lock"));
     QCOMPARE(readFile(configHome + u"/orvoglobals"_s), QByteArray("[G]\nearlier=1\nglobal=1\n"));
     QCOMPARE(readFile(own), QByteArray("[G]\nown=1\n"));
+}
+
+QString OrvoConfigTest::readOnlyFileOfChild(const QString &home, const QString &name, const QByteArray &content) const
+{
+    const QString configHome = m_home->root() + QLatin1Char('/') + home + u"/.qttest/config"_s;
+    const QString file = configHome + QLatin1Char('/') + name;
+    const bool made = QDir().mkpath(configHome) && writeFile(file, content)
+        && QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    return made ? file : QString();
 }
 
 QProcessEnvironment OrvoConfigTest::linkedHome(const QString &name, QString *configHome) const
@@ -1286,6 +1314,8 @@ void OrvoConfigTest::derivedConfigClass()
 
 // Child processes ------------------------------------------------------------------
 
+// "access <name>": as an unprivileged user, opens the user's config <name>, then asks
+//   its access mode and saves a change (see openThenAskAccess()).
 // "write <name> <key> <value>": saves one key of the user's config <name>.
 // "write-many <name> <writer> <count>": saves keys w<writer>k0... one sync at a time.
 // "locks": saving while the lock of the own file, then of the global file, cannot be
@@ -1411,6 +1441,13 @@ static int childMain(int argc, char *argv[])
     if (args == QStringList{u"locks"_s}) {
         return lockChild();
     }
+    if (args.size() == 2 && args.at(0) == QLatin1String("access")) {
+        if (!dropPrivileges()) {
+            return 10;
+        }
+        QTextStream(stdout) << openThenAskAccess(args.at(1));
+        return 0;
+    }
     if (args.size() == 2 && args.at(0) == QLatin1String("global-via-link")) {
         OrvoConfig config(args.at(1), OrvoConfig::WithGlobals);
         OrvoConfigGroup g = config.group(u"G"_s);
@@ -1474,6 +1511,52 @@ auto scopedEnvironment(const char *name, const QByteArray &value)
         }
     });
 }
+}
+
+void OrvoConfigTest::accessModeAskedAfterOpen_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("answer");
+
+    QTest::newRow("writable file") << u"writable"_s << QByteArray("1 AccessReadWrite AccessReadWrite saved");
+    QTest::newRow("read-only file, as another user") << u"read-only"_s << QByteArray("1 AccessReadOnly AccessReadOnly not saved");
+    QTest::newRow("file in a directory not made yet") << u"missing directory"_s << QByteArray("none AccessReadWrite AccessReadWrite saved");
+    QTest::newRow("no home") << u"no home"_s << QByteArray("none AccessNone AccessNone not saved");
+}
+
+// Opening a config does not look at whether its file may be written; asked afterwards,
+// accessMode() still tells what the file allows, and saving goes by it.
+void OrvoConfigTest::accessModeAskedAfterOpen()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, answer);
+
+    if (kind == u"writable"_s) {
+        QVERIFY(writeFile(userFile(u"askedwritablerc"_s), "[G]\nk=1\n"));
+        QCOMPARE(openThenAskAccess(u"askedwritablerc"_s), answer);
+        QCOMPARE(readFile(userFile(u"askedwritablerc"_s)), QByteArray("[G]\nk=changed\n"));
+    } else if (kind == u"read-only"_s) {
+        // Root may write any file: the child drops its privileges first.
+        const QString file = readOnlyFileOfChild(u"askedhome"_s, u"askedreadonlyrc"_s, "[G]\nk=1\n");
+        QVERIFY(!file.isEmpty());
+        openUpDirectories(file, m_home->root());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_s, m_home->root() + u"/askedhome"_s);
+        const ChildResult child = runChild({u"access"_s, u"askedreadonlyrc"_s}, env);
+        QVERIFY2(child.finished && child.exitCode == 0, child.err.constData());
+        QCOMPARE(child.out, answer);
+        QCOMPARE(readFile(file), QByteArray("[G]\nk=1\n"));
+    } else if (kind == u"missing directory"_s) {
+        const QString name = u"asked/not/made/yetrc"_s;
+        QVERIFY(!QFileInfo::exists(userFile(u"asked"_s)));
+        QCOMPARE(openThenAskAccess(name), answer);
+        QCOMPARE(readFile(userFile(name)), QByteArray("[G]\nk=changed\n"));
+    } else {
+        const auto home = scopedEnvironment("HOME", QByteArray());
+        QTest::ignoreMessage(QtWarningMsg, "HOME is not set, so \"askednohomerc\" has no file in the user's home: its changes are not saved");
+        QTest::ignoreMessage(QtWarningMsg, "Created a OrvoConfigGroup on an inaccessible config location \"askednohomerc\" \"G\"");
+        QCOMPARE(openThenAskAccess(u"askednohomerc"_s), answer);
+    }
 }
 
 void OrvoConfigTest::relativeXdgEntriesAreIgnored()

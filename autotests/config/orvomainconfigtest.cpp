@@ -251,19 +251,6 @@ void OrvoMainConfigTest::unwritableConfig()
 
 // Child processes ------------------------------------------------------------------
 
-static const char *accessName(OrvoConfigBase::AccessLevel level)
-{
-    switch (level) {
-    case OrvoConfigBase::AccessNone:
-        return "AccessNone";
-    case OrvoConfigBase::AccessReadOnly:
-        return "AccessReadOnly";
-    case OrvoConfigBase::AccessReadWrite:
-        return "AccessReadWrite";
-    }
-    return "?";
-}
-
 // "mainconfigname <set name or -> <arguments...>": prints mainConfigName().
 // "openmain <arguments...>": opens the main config with an empty name, writes, prints its name.
 // "writable <name> <warn>": as an unprivileged user, prints isConfigWritable(warn) and accessMode().

@@ -435,9 +435,7 @@ static int childMain(int argc, char *argv[])
         if (!threadOpened) {
             return 4;
         }
-        const OrvoConfigBase::AccessLevel level = main->accessMode();
-        std::fputs(level == OrvoConfigBase::AccessReadOnly ? "AccessReadOnly" : level == OrvoConfigBase::AccessReadWrite ? "AccessReadWrite" : "AccessNone",
-                   stdout);
+        std::fputs(accessName(main->accessMode()), stdout);
         quitChild(0);
     }
     return 2;

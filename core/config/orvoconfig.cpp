@@ -24,6 +24,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
+#include <QResource>
 
 #include <algorithm>
 #include <functional>
@@ -35,8 +36,13 @@ namespace
 // Process-wide state of the global files.
 struct GlobalFiles {
     QMutex mutex;
-    // All global files, lowest priority first; empty until needed.
+    // All global files, lowest priority first, as found in listLocations while their
+    // listings were in listState (see OrvoStandardPaths::listingsState()); 0 there means
+    // that they are looked up again on the next use.
     QStringList list;
+    quint64 listState = 0;
+    QStringList listLocations;
+    QString listEtc;
 
     // The user's global file and the test mode it was computed for.
     QString userFile;
@@ -86,6 +92,8 @@ struct ParsedGlobals {
     // The state of each file of the list when it was parsed: the copy serves while
     // every file is exactly as it was.
     QList<OrvoConfigIniBackend::FileStamp> stamps;
+    // The files as the system names them, for comparing the stamps.
+    QList<QByteArray> nativePaths;
     // Or, where every file of the list is watched, the promises of the watches instead.
     QList<OrvoStandardPaths::WatchToken> watches;
     int generation = 0;
@@ -200,11 +208,20 @@ QString OrvoConfigPrivate::userGlobalFilePath()
 
 QStringList OrvoConfigPrivate::globalFileList() const
 {
+    // The configs of a process read the same global files again and again: the list
+    // serves while the same locations have the same listings.
+    const QStringList locations = OrvoStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    const quint64 state = OrvoStandardPaths::listingsState(QStandardPaths::GenericConfigLocation);
     GlobalFiles *g = globalFiles();
     QMutexLocker locker(&g->mutex);
-    if (g->list.isEmpty()) {
-        const QStringList user = OrvoStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("orvoglobals"));
-        const QStringList system = OrvoStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("system.orvoglobals"));
+    const bool known = state != 0 && g->listState == state && g->listEtc == m_etcConfigPath
+        && (g->listLocations.isSharedWith(locations) || g->listLocations == locations);
+    if (!known) {
+        quint64 userState = 0;
+        quint64 systemState = 0;
+        const QStringList user = OrvoStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("orvoglobals"), &userState);
+        const QStringList system =
+            OrvoStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, QStringLiteral("system.orvoglobals"), &systemState);
         QStringList list;
         if (!m_etcConfigPath.isEmpty()) {
             list.append(m_etcConfigPath);
@@ -216,23 +233,20 @@ QStringList OrvoConfigPrivate::globalFileList() const
             list.append(*it);
         }
         g->list = list;
+        g->listState = userState == systemState ? userState : 0;
+        g->listLocations = locations;
+        g->listEtc = m_etcConfigPath;
     }
     return g->list;
-}
-
-void OrvoConfigPrivate::clearGlobalFileList()
-{
-    GlobalFiles *g = globalFiles();
-    QMutexLocker locker(&g->mutex);
-    g->list.clear();
 }
 
 void OrvoConfigPrivate::setFileName(const QString &name)
 {
     m_fileName = name;
 
+    const bool absoluteName = !name.isEmpty() && isAbsoluteName(name);
     QString path;
-    if (!name.isEmpty() && !isAbsoluteName(name)) {
+    if (!name.isEmpty() && !absoluteName) {
         path = userFilePath(name);
     } else if (!name.isEmpty()) {
         const QString canonical = OrvoContentUrl::isContentUrl(name) ? QString() : QFileInfo(name).canonicalFilePath();
@@ -269,7 +283,7 @@ void OrvoConfigPrivate::setFileName(const QString &name)
 
     const QString userGlobal = userGlobalFilePath();
     m_isGlobalFile = path == userGlobal;
-    if (!m_isGlobalFile && isAbsoluteName(name) && !OrvoContentUrl::isContentUrl(name)) {
+    if (!m_isGlobalFile && absoluteName && !OrvoContentUrl::isContentUrl(name)) {
         // An absolute name has been resolved to the file itself; the global file's path
         // may lead there through a link (a home reached through a symbolic link). Taken
         // for another file, it would be locked twice by its own save.
@@ -277,8 +291,22 @@ void OrvoConfigPrivate::setFileName(const QString &name)
         m_isGlobalFile = !canonicalGlobal.isEmpty() && canonicalGlobal == path;
     }
     // The name as given still shows the links that led to the resolved path.
-    m_backend->assignPath(path, isAbsoluteName(name) ? name : QString());
-    m_configState = m_backend->accessLevel();
+    m_backend->assignPath(path, absoluteName ? name : QString());
+    m_configState.reset();
+}
+
+OrvoConfigBase::AccessLevel OrvoConfigPrivate::configState() const
+{
+    if (!m_configState) {
+        m_configState = m_backend->accessLevel();
+    }
+    return *m_configState;
+}
+
+bool OrvoConfigPrivate::isInaccessible() const
+{
+    // A backend with a path answers AccessReadWrite or AccessReadOnly.
+    return m_configState ? *m_configState == OrvoConfigBase::AccessNone : m_backend->path().isEmpty();
 }
 
 QString OrvoConfigPrivate::userFilePath(const QString &name) const
@@ -558,12 +586,14 @@ QStringList OrvoConfigPrivate::cascadeFiles() const
     } else if (!isAbsoluteName(m_fileName)) {
         // Resolved by the backends that read them.
         const QStringList found = OrvoStandardPaths::locateAll(m_resourceType, m_fileName);
-        for (const QString &file : found) {
-            files.prepend(file);
-        }
+        files.reserve(found.size() + 1);
+        // Defaults built into the application come first, then the copies from the lowest priority up.
         const QString resource = QLatin1String(":/orvoconfig/") + m_fileName;
-        if (QFile::exists(resource)) {
-            files.prepend(resource);
+        if (QResource(resource).isValid()) {
+            files.append(resource);
+        }
+        for (auto it = found.crbegin(); it != found.crend(); ++it) {
+            files.append(*it);
         }
     } else if (fileExists(m_fileName)) {
         if (OrvoContentUrl::isContentUrl(m_fileName)) {
@@ -611,11 +641,20 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
         return;
     }
 
-    const auto stampsOf = [&files] {
-        QList<OrvoConfigIniBackend::FileStamp> stamps;
-        stamps.reserve(files.size());
+    // A document URL has no stamp (nor a name of its own on disk).
+    const auto nativePathsOf = [&files] {
+        QList<QByteArray> natives;
+        natives.reserve(files.size());
         for (const QString &file : files) {
-            stamps.append(OrvoConfigIniBackend::fileStamp(file));
+            natives.append(OrvoContentUrl::isContentUrl(file) ? QByteArray() : QFile::encodeName(file));
+        }
+        return natives;
+    };
+    const auto stampsOf = [](const QList<QByteArray> &natives) {
+        QList<OrvoConfigIniBackend::FileStamp> stamps;
+        stamps.reserve(natives.size());
+        for (const QByteArray &native : natives) {
+            stamps.append(native.isEmpty() ? OrvoConfigIniBackend::FileStamp() : OrvoConfigIniBackend::fileStamp(native.constData()));
         }
         return stamps;
     };
@@ -626,7 +665,7 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
     if (const ParsedGlobals *cached = cache.object(key); cached && cached->generation == generation) {
         // Watched files answer without a look at them; the others by their stamps.
         const bool unchanged = cached->watches.isEmpty()
-            ? cached->stamps == stampsOf()
+            ? cached->stamps == stampsOf(cached->nativePaths)
             : std::all_of(cached->watches.cbegin(), cached->watches.cend(), OrvoStandardPaths::unchangedSince);
         if (unchanged) {
             qCDebug(OFW_CONFIG_CORE).nospace() << "Read the global files from this thread's cache (unchanged on disk): " << files;
@@ -642,9 +681,11 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
         watches.append(OrvoStandardPaths::watchFile(file));
     }
     QList<OrvoConfigIniBackend::FileStamp> stamps;
+    QList<QByteArray> nativePaths;
     if (!std::all_of(watches.cbegin(), watches.cend(), std::mem_fn(&OrvoStandardPaths::WatchToken::isValid))) {
         watches.clear();
-        stamps = stampsOf();
+        nativePaths = nativePathsOf();
+        stamps = stampsOf(nativePaths);
     }
 
     ++t_globalFileReads;
@@ -659,6 +700,7 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
     m_entryMap.clear();
     m_entryMap.setBase(parsed->map);
     parsed->stamps = stamps;
+    parsed->nativePaths = nativePaths;
     parsed->watches = watches;
     parsed->generation = generation;
     cache.insert(key, parsed, 1);
@@ -771,7 +813,7 @@ bool OrvoConfigPrivate::writeDirtyEntries()
     m_backend->createDirectory();
 
     bool ownLocked = false;
-    if (m_configState == OrvoConfigBase::AccessReadWrite) {
+    if (configState() == OrvoConfigBase::AccessReadWrite) {
         if (!m_backend->acquireLock()) {
             qCWarning(OFW_CONFIG_CORE) << "couldn't lock local file";
             return false;
@@ -907,7 +949,7 @@ void OrvoConfig::markAsClean()
 
 OrvoConfigBase::AccessLevel OrvoConfig::accessMode() const
 {
-    return d_ptr->m_configState;
+    return d_ptr->configState();
 }
 
 OrvoConfig *OrvoConfig::copyTo(const QString &file, OrvoConfig *config) const
@@ -942,7 +984,7 @@ void OrvoConfig::reparseConfiguration()
     if (d->m_fileName.isEmpty()) {
         return;
     }
-    if (d->m_configState != AccessReadOnly && d->m_dirty) {
+    if (d->m_dirty && d->configState() != AccessReadOnly) {
         sync();
     }
 
@@ -951,7 +993,6 @@ void OrvoConfig::reparseConfiguration()
     // The global files and the copies of the file are looked up in the same directories:
     // one look at each serves the whole reparse.
     const OrvoStandardPaths::LookupRound round;
-    OrvoConfigPrivate::clearGlobalFileList();
 
     if ((d->m_openFlags & WithGlobals) && !d->m_isGlobalFile) {
         d->parseGlobalFiles();

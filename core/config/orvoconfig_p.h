@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "orvoconfig.h"
 #include "orvoconfigbase.h"
@@ -110,8 +111,6 @@ public:
     static QString userGlobalFilePath();
     // All global files, lowest priority first (the user's global file last).
     QStringList globalFileList() const;
-    // Forgets the global file list so that the next use computes it again.
-    static void clearGlobalFileList();
 
     // Called after each file of the cascade is read: its path (as the reading backend
     // resolved it), the result of the read, and the map as it stands after it.
@@ -139,7 +138,15 @@ public:
     QString m_locale;
     QString m_fileName;
     QString m_etcConfigPath;
-    OrvoConfigBase::AccessLevel m_configState;
+    // What accessMode() reports. Whether the own file may be written is asked of the
+    // file system only when something needs it (see configState()), so that opening a
+    // config costs no look at it; a failed read, isConfigWritable() and a config without
+    // a file of its own settle it before that.
+    mutable std::optional<OrvoConfigBase::AccessLevel> m_configState;
+    OrvoConfigBase::AccessLevel configState() const;
+    // Whether configState() is AccessNone, told without the look at the file system:
+    // a file that is not known to be unreadable is writable or read-only.
+    bool isInaccessible() const;
 
 private:
     friend class OrvoConfig;

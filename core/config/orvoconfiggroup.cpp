@@ -114,7 +114,9 @@ OrvoConfigGroupPrivate::OrvoConfigGroupPrivate(OrvoConfig *configOwner, const QE
     , m_immutable(isImmutable)
     , m_readOnly(access == ReadOnly)
 {
-    if (!m_owner->name().isEmpty() && m_owner->accessMode() == OrvoConfigBase::AccessNone) {
+    // Asked of the config's state: accessMode() would look at the file system to tell a
+    // writable file from a read-only one, which makes no difference here.
+    if (!m_owner->name().isEmpty() && OrvoConfigPrivate::get(m_owner)->isInaccessible()) {
         qCWarning(OFW_CONFIG_CORE) << "Created a OrvoConfigGroup on an inaccessible config location" << m_owner->name() << groupName;
     }
 }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +28,39 @@ namespace
 constexpr qsizetype mergeBaseSizeLimit = 1024 * 1024;
 
 thread_local int t_mergeParses = 0;
+
+// Whether path is absolute and in the form QDir::cleanPath() gives it: no empty, "." or
+// ".." part, no trailing "/".
+bool isPlainAbsolutePath(const QString &path)
+{
+    const qsizetype size = path.size();
+    if (size == 0 || path.at(0) != QLatin1Char('/')) {
+        return false;
+    }
+    if (size == 1) {
+        return true;
+    }
+    const QChar *chars = path.constData();
+    // Every part starts after a "/": none may be empty, "." or "..".
+    for (qsizetype at = 0; at < size; ++at) {
+        if (chars[at] != QLatin1Char('/')) {
+            continue;
+        }
+        const qsizetype rest = size - at - 1;
+        if (rest == 0 || chars[at + 1] == QLatin1Char('/')) {
+            return false;
+        }
+        if (chars[at + 1] == QLatin1Char('.')) {
+            if (rest == 1 || chars[at + 2] == QLatin1Char('/')) {
+                return false;
+            }
+            if (chars[at + 2] == QLatin1Char('.') && (rest == 2 || chars[at + 3] == QLatin1Char('/'))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 // Whether the parser reads the line written for the entry back into the same key: not so
 // for an empty key, a key with a zero byte, a key taken for a comment, a group segment
@@ -65,7 +99,9 @@ void OrvoConfigIniBackend::assignPath(const QString &path, const QString &reques
         return;
     }
     m_mergeBase.reset();
-    m_requestedPath = QFileInfo(requested.isEmpty() ? path : requested).absoluteFilePath();
+    const QString &named = requested.isEmpty() ? path : requested;
+    // A path of the cascade is absolute and clean already: it is its own absolute form.
+    m_requestedPath = isPlainAbsolutePath(named) ? named : QFileInfo(named).absoluteFilePath();
     if (OrvoContentUrl::isContentUrl(path)) {
         // A document URL names the document, not a local path: keep it as given.
         m_path = path;
@@ -97,15 +133,14 @@ void OrvoConfigIniBackend::assignPath(const QString &path, const QString &reques
     case PathLinks::Unknown:
         break;
     }
-    const QFileInfo info(path);
-    if (info.exists()) {
-        // Resolves symbolic links, so saving replaces the link's target.
-        const QString canonical = info.canonicalFilePath();
-        if (!canonical.isEmpty()) {
-            m_path = canonical;
-            return;
-        }
+    // Resolves symbolic links, so saving replaces the link's target (what
+    // QFileInfo::canonicalFilePath() does, without a look at the file before).
+    if (char *canonical = ::realpath(QFile::encodeName(path).constData(), nullptr)) {
+        m_path = QFile::decodeName(canonical);
+        std::free(canonical);
+        return;
     }
+    const QFileInfo info(path);
     const QString dir = QFileInfo(info.absolutePath()).canonicalFilePath();
     if (!dir.isEmpty()) {
         m_path = dir + QLatin1Char('/') + info.fileName();

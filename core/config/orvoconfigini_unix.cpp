@@ -72,6 +72,95 @@ private:
     sigset_t m_previous;
     bool m_wasPending = false;
 };
+}
+
+// Tracing the calls of a read ------------------------------------------------------
+
+#ifdef OFW_IO_FAULT_INJECTION
+namespace
+{
+struct ReadTrace {
+    std::atomic<bool> armed{false};
+    bool inHook = false;
+    OrvoIoFaults::ReadHook hook;
+    QList<OrvoIoFaults::ReadCall> calls;
+};
+ReadTrace &readTrace()
+{
+    static ReadTrace trace;
+    return trace;
+}
+}
+
+void OrvoIoFaults::traceReads(const ReadHook &hook)
+{
+    ReadTrace &trace = readTrace();
+    trace.hook = hook;
+    trace.calls.clear();
+    trace.inHook = false;
+    trace.armed.store(true);
+}
+
+void OrvoIoFaults::stopTracingReads()
+{
+    ReadTrace &trace = readTrace();
+    trace.armed.store(false);
+    trace.hook = ReadHook();
+}
+
+QList<OrvoIoFaults::ReadCall> OrvoIoFaults::readCalls()
+{
+    return readTrace().calls;
+}
+#endif
+
+namespace
+{
+namespace readsys
+{
+using OrvoIoFaults::ReadCall;
+
+// Keeps errno: the caller reports the call's own error.
+inline void traced(ReadCall call)
+{
+#ifdef OFW_IO_FAULT_INJECTION
+    ReadTrace &trace = readTrace();
+    if (!trace.armed.load(std::memory_order_relaxed) || trace.inHook) {
+        return;
+    }
+    const int error = errno;
+    trace.calls.append(call);
+    if (trace.hook) {
+        trace.inHook = true;
+        trace.hook(call, int(trace.calls.size()) - 1);
+        trace.inHook = false;
+    }
+    errno = error;
+#else
+    Q_UNUSED(call)
+#endif
+}
+
+ssize_t pread(int fd, char *data, size_t size, off_t offset)
+{
+    const ssize_t n = ::pread(fd, data, size, offset);
+    traced(ReadCall::Pread);
+    return n;
+}
+
+int fstat(int fd, struct stat *st)
+{
+    const int result = ::fstat(fd, st);
+    traced(ReadCall::Fstat);
+    return result;
+}
+
+void close(int fd)
+{
+    ::close(fd);
+    traced(ReadCall::Close);
+}
+}
 
 // Reads the first size bytes of the file (fewer when it is shorter by now).
 bool readAllAt(int fd, off_t size, QByteArray *out)
@@ -79,7 +168,7 @@ bool readAllAt(int fd, off_t size, QByteArray *out)
     out->resize(qsizetype(size));
     qsizetype done = 0;
     while (done < out->size()) {
-        const ssize_t n = ::pread(fd, out->data() + done, size_t(out->size() - done), off_t(done));
+        const ssize_t n = readsys::pread(fd, out->data() + done, size_t(out->size() - done), off_t(done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -98,7 +187,7 @@ bool readAllAt(int fd, off_t size, QByteArray *out)
 bool readAllAt(int fd, QByteArray *out)
 {
     struct stat st;
-    return ::fstat(fd, &st) == 0 && readAllAt(fd, st.st_size, out);
+    return readsys::fstat(fd, &st) == 0 && readAllAt(fd, st.st_size, out);
 }
 
 bool sameTime(const struct timespec &a, const struct timespec &b)
@@ -121,7 +210,7 @@ bool readConsistently(int fd, const struct stat &opened, QByteArray *out)
     struct stat before = opened;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         struct stat after;
-        if (!readAllAt(fd, before.st_size, out) || ::fstat(fd, &after) != 0) {
+        if (!readAllAt(fd, before.st_size, out) || readsys::fstat(fd, &after) != 0) {
             return false;
         }
         if (after.st_size == before.st_size && out->size() == qsizetype(before.st_size) && sameTime(after.st_mtim, before.st_mtim)
@@ -682,40 +771,57 @@ QString OrvoConfigIniBackend::untrustedLinkIn(const QString &path)
         return QString();
     }
     const uid_t self = ::geteuid();
-    QStringList todo = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString resolved;
+    // Walked in the system's encoding: each part is looked at as the system names it.
+    QByteArray rest = QFile::encodeName(path);
+    qsizetype at = 0;
+    QByteArray resolved;
+    resolved.reserve(rest.size());
     int links = 0;
-    while (!todo.isEmpty()) {
-        const QString part = todo.takeFirst();
-        if (part == QLatin1String(".")) {
+    for (;;) {
+        while (at < rest.size() && rest.at(at) == '/') {
+            ++at;
+        }
+        if (at >= rest.size()) {
+            break;
+        }
+        qsizetype end = rest.indexOf('/', at);
+        if (end < 0) {
+            end = rest.size();
+        }
+        const char *part = rest.constData() + at;
+        const qsizetype length = end - at;
+        at = end;
+        if (length == 1 && part[0] == '.') {
             continue;
         }
-        if (part == QLatin1String("..")) {
-            resolved.truncate(qMax(0, int(resolved.lastIndexOf(QLatin1Char('/')))));
+        if (length == 2 && part[0] == '.' && part[1] == '.') {
+            resolved.truncate(qMax(qsizetype(0), resolved.lastIndexOf('/')));
             continue;
         }
-        const QString next = resolved + QLatin1Char('/') + part;
-        const QByteArray native = QFile::encodeName(next);
+        const qsizetype parent = resolved.size();
+        resolved.append('/').append(part, length);
         struct stat st;
-        if (::lstat(native.constData(), &st) != 0) {
+        if (::lstat(resolved.constData(), &st) != 0) {
             return QString(); // the rest does not exist yet: nothing to follow
         }
         if (!S_ISLNK(st.st_mode)) {
-            resolved = next;
             continue;
         }
         if (st.st_uid != self && st.st_uid != 0) {
-            return next;
+            return QFile::decodeName(resolved);
         }
         char target[PATH_MAX];
-        const ssize_t length = ::readlink(native.constData(), target, sizeof(target));
-        if (length <= 0 || ++links > 40) {
+        const ssize_t targetLength = ::readlink(resolved.constData(), target, sizeof(target));
+        if (targetLength <= 0 || ++links > 40) {
             return QString(); // the system refuses such a path by itself
         }
-        const QString to = QFile::decodeName(QByteArray(target, length));
-        todo = to.split(QLatin1Char('/'), Qt::SkipEmptyParts) + todo;
-        if (to.startsWith(QLatin1Char('/'))) {
+        // The link's target takes its place, followed by what is left.
+        rest = QByteArray(target, targetLength) + QByteArrayView(rest).sliced(at);
+        at = 0;
+        if (target[0] == '/') {
             resolved.clear();
+        } else {
+            resolved.truncate(parent);
         }
     }
     return QString();
@@ -793,18 +899,146 @@ OrvoConfigIniBackend::PathLinks OrvoConfigIniBackend::linksOnPath(const QString 
     return PathLinks::Unknown;
 }
 
+namespace
+{
+// Most configuration files are a few KiB: the first read of a file asks for this much,
+// which takes nearly all of them whole in one call.
+constexpr qsizetype firstReadSize = 16 * 1024;
+
+/*
+ * How long before a read a file must have changed last for one look at it after the read
+ * to show that nothing changed it during the read. A change stamps the file with the
+ * coarse clock, cut to the file system's resolution: nanoseconds on most, whole seconds
+ * on ext4 with small inodes, two seconds on FAT. So a change made while the file is read
+ * carries a time less than two seconds before the tick the read began in, never more
+ * (unless the clock is set back by more than that meanwhile).
+ */
+constexpr qint64 settledNs = 2 * qint64(1000000000);
+
+qint64 nanoseconds(const struct timespec &t)
+{
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+/*
+ * Whether the first bytes of a file may be read before its kind is known. Reading a
+ * directory or a FIFO fails (EISDIR, ESPIPE) and takes nothing from it, but reading a
+ * device, or a file of /proc or /sys, can have effects of its own (the data of a serial
+ * line or a tape, the kernel's log, the I/O ports for root), which looking at its kind
+ * first avoids. A path without links reaches such a file only in /dev, /proc or /sys:
+ * anywhere else a device was made by someone privileged (mknod() needs the right, and
+ * file systems users mount themselves ignore devices), and a link, which anyone can
+ * plant, may lead anywhere: those are looked at first.
+ */
+bool mayReadBeforeLooking(const QString &path, bool linkFree)
+{
+    if (!linkFree) {
+        return false;
+    }
+    for (const QLatin1String dir : {QLatin1String("/dev/"), QLatin1String("/proc/"), QLatin1String("/sys/")}) {
+        if (path.startsWith(dir)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The look at an open file: its state in st, or false with a warning.
+bool statOpenFile(int fd, const QString &path, struct stat *st)
+{
+    if (readsys::fstat(fd, st) != 0) {
+        const int error = errno;
+        qCWarning(OFW_CONFIG_CORE) << "Not reading" << path << ":" << qt_error_string(error);
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+// Only regular files are read; anything else but a directory (which simply is no file
+// of that name) is worth a warning.
+bool isReadableKind(const QString &path, const struct stat &st)
+{
+    if (S_ISREG(st.st_mode)) {
+        return true;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        qCWarning(OFW_CONFIG_CORE) << "Not reading" << path << ": it is not a regular file";
+    }
+    return false;
+}
+
+// Looks at the file, then reads it: the order for anything that may not be a file.
+OrvoConfigIniBackend::OpenResult lookThenRead(int fd, const QString &path, QByteArray *content)
+{
+    struct stat st;
+    if (!statOpenFile(fd, path, &st) || !isReadableKind(path, st)) {
+        return OrvoConfigIniBackend::OpenFailed;
+    }
+    return readConsistently(fd, st, content) ? OrvoConfigIniBackend::OpenDone : OrvoConfigIniBackend::OpenFailed;
+}
+
+/*
+ * Reads the file, then looks at it: one read and one look for a file that has not
+ * changed for a while. The content is the file at one moment when the look finds a
+ * regular file of just the bytes read, whose times are older than the tick the read
+ * began in by more than settledNs: a write or a cut made during the read, or begun
+ * shortly before it, would have given it a later time. (A write begun earlier and still
+ * going on leaves no trace in the times; the look before the read that this one saves
+ * would not have seen it either.) Anything else is read again as readConsistently()
+ * reads, from the state that look found.
+ */
+OrvoConfigIniBackend::OpenResult readThenLook(int fd, const QString &path, QByteArray *content)
+{
+    struct timespec tick;
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &tick);
+    const qint64 settledBefore = nanoseconds(tick) - settledNs;
+    const int previousError = errno;
+    // On the stack: the content gets an array of its own size, and the heap sees no
+    // large block come and go for each file.
+    char first[firstReadSize];
+    ssize_t n;
+    do {
+        n = readsys::pread(fd, first, sizeof(first), 0);
+    } while (n < 0 && errno == EINTR);
+    const int readError = errno;
+    struct stat st;
+    if (!statOpenFile(fd, path, &st)) {
+        return OrvoConfigIniBackend::OpenFailed;
+    }
+    if (!isReadableKind(path, st)) {
+        // As if it had not been read: what it said (EISDIR, ESPIPE) is no reason to give.
+        errno = previousError;
+        return OrvoConfigIniBackend::OpenFailed;
+    }
+    if (n < 0) {
+        errno = readError;
+        return OrvoConfigIniBackend::OpenFailed;
+    }
+    *content = QByteArray(first, qsizetype(n));
+    if (qint64(st.st_size) == qint64(n) && nanoseconds(st.st_mtim) < settledBefore && nanoseconds(st.st_ctim) < settledBefore) {
+        return OrvoConfigIniBackend::OpenDone;
+    }
+    return readConsistently(fd, st, content) ? OrvoConfigIniBackend::OpenDone : OrvoConfigIniBackend::OpenFailed;
+}
+}
+
 OrvoConfigIniBackend::OpenResult OrvoConfigIniBackend::readRegularFile(const QString &path, QByteArray *content, Links links)
 {
     // Without blocking: a FIFO standing at the path must not hang the reader.
     constexpr int flags = O_RDONLY | O_NONBLOCK;
     int fd = -1;
+    bool linkFree = false;
     if (links == Links::Refuse) {
-        if (openWithoutLinks(path, flags, &fd) == LinkFreeOpen::NotTried) {
+        const LinkFreeOpen opened = openWithoutLinks(path, flags, &fd);
+        if (opened == LinkFreeOpen::NotTried) {
             return OpenThroughLink;
         }
+        linkFree = opened == LinkFreeOpen::Opened;
     } else {
         fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
     }
+    readsys::traced(OrvoIoFaults::ReadCall::Open);
     if (fd < 0) {
         // A dangling symbolic link is a missing file, not an unreadable one.
         if (errno == ENOENT || errno == ENOTDIR) {
@@ -815,23 +1049,16 @@ OrvoConfigIniBackend::OpenResult OrvoConfigIniBackend::readRegularFile(const QSt
         }
         return OpenFailed;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        qCWarning(OFW_CONFIG_CORE) << "Not reading" << path << ":" << qt_error_string(error);
-        return OpenFailed;
+    const OpenResult result = mayReadBeforeLooking(path, linkFree) ? readThenLook(fd, path, content) : lookThenRead(fd, path, content);
+    const int error = errno;
+    readsys::close(fd);
+    // The parsed entries share the buffer: no room for a larger content (of a file that
+    // shrank while it was read) stays with them.
+    if (result == OpenDone && content->size() < content->capacity() && content->size() <= firstReadSize) {
+        content->squeeze();
     }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        if (!S_ISDIR(st.st_mode)) {
-            qCWarning(OFW_CONFIG_CORE) << "Not reading" << path << ": it is not a regular file";
-        }
-        return OpenFailed;
-    }
-    const bool read = readConsistently(fd, st, content);
-    ::close(fd);
-    return read ? OpenDone : OpenFailed;
+    errno = error;
+    return result;
 }
 
 // Directories ---------------------------------------------------------------------

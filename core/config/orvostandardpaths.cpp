@@ -14,11 +14,14 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <iterator>
+#include <unordered_map>
+#include <vector>
 
 #include <dirent.h>
 #include <errno.h>
@@ -73,13 +76,15 @@ bool OrvoStandardPaths::homeMissing()
     return qEnvironmentVariableIsEmpty("HOME");
 }
 
-QString OrvoStandardPaths::writableLocation(QStandardPaths::StandardLocation type)
+namespace
+{
+QString computeWritableLocation(QStandardPaths::StandardLocation type)
 {
     const UserDirectory user = userDirectory(type);
     // In test mode Qt puts the user's locations below the home whatever the variables say.
     const QString named = user.variable && !QStandardPaths::isTestModeEnabled() ? qEnvironmentVariable(user.variable) : QString();
     const bool namedAbsolute = !named.isEmpty() && QDir::isAbsolutePath(named);
-    if (!namedAbsolute && homeMissing()) {
+    if (!namedAbsolute && OrvoStandardPaths::homeMissing()) {
         return QString();
     }
     QString location = QStandardPaths::writableLocation(type);
@@ -90,14 +95,13 @@ QString OrvoStandardPaths::writableLocation(QStandardPaths::StandardLocation typ
     return location;
 }
 
-namespace
-{
 /*
  * Qt computes the locations anew from the environment on every call, which costs more
  * than looking at the directories once they are listed. They are kept per process for
  * the environment they were computed in: every variable they depend on is part of the
  * key, so a change of any of them (or of test mode, or of the application's names) is
- * seen by the next call.
+ * seen by the next call. The writable location is kept with them: it depends on the
+ * same.
  */
 struct LocationsKey {
     QStandardPaths::StandardLocation type;
@@ -130,22 +134,73 @@ bool cacheable(QStandardPaths::StandardLocation type)
     }
 }
 
+// The variables the locations of a cacheable type are made of: the home, and the XDG
+// variables of its kind (Qt reads no others for them).
+struct Variables {
+    const char *const *names;
+    size_t count;
+};
+
+Variables variablesOf(QStandardPaths::StandardLocation type)
+{
+    static const char *const cache[] = {"HOME", "XDG_CACHE_HOME"};
+    static const char *const data[] = {"HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
+    static const char *const config[] = {"HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"};
+    switch (type) {
+    case QStandardPaths::CacheLocation:
+    case QStandardPaths::GenericCacheLocation:
+        return {cache, std::size(cache)};
+    case QStandardPaths::AppDataLocation:
+    case QStandardPaths::AppLocalDataLocation:
+    case QStandardPaths::GenericDataLocation:
+        return {data, std::size(data)};
+    default:
+        return {config, std::size(config)};
+    }
+}
+
+// Calls f with each variable of type, until it returns false; says whether it never did.
+template<typename F>
+bool forEachVariable(QStandardPaths::StandardLocation type, F f)
+{
+    const Variables variables = variablesOf(type);
+    return std::all_of(variables.names, variables.names + variables.count, f);
+}
+
 LocationsKey locationsKey(QStandardPaths::StandardLocation type)
 {
-    static const char *const variables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME"};
     LocationsKey key{type, QStandardPaths::isTestModeEnabled(), {}, QCoreApplication::organizationName(), QCoreApplication::applicationName()};
-    key.environment.reserve(std::size(variables));
-    for (const char *variable : variables) {
+    key.environment.reserve(3);
+    forEachVariable(type, [&key](const char *variable) {
         // An unset variable and an empty one count alike for the locations.
         key.environment.append(qgetenv(variable));
-    }
+        return true;
+    });
     return key;
 }
+
+// Whether key is that of the environment as it is now, without making the key anew.
+bool holdsNow(const LocationsKey &key)
+{
+    if (key.testMode != QStandardPaths::isTestModeEnabled() || key.organization != QCoreApplication::organizationName()
+        || key.application != QCoreApplication::applicationName()) {
+        return false;
+    }
+    qsizetype i = 0;
+    return forEachVariable(key.type, [&key, &i](const char *variable) {
+        return i < key.environment.size() && qgetenv(variable) == key.environment.at(i++);
+    });
+}
+
+struct Locations {
+    QStringList locations;
+    QString writable;
+};
 
 struct LocationsCache {
     QMutex mutex;
     // Few types are ever asked for; the newest last.
-    QList<std::pair<LocationsKey, QStringList>> entries;
+    QList<std::pair<LocationsKey, Locations>> entries;
 };
 LocationsCache *locationsCache()
 {
@@ -158,7 +213,7 @@ QStringList computeStandardLocations(QStandardPaths::StandardLocation type)
 {
     QStringList locations = QStandardPaths::standardLocations(type);
     const QString writable = QStandardPaths::writableLocation(type);
-    const QString replacement = OrvoStandardPaths::writableLocation(type);
+    const QString replacement = computeWritableLocation(type);
     for (auto it = locations.begin(); it != locations.end();) {
         if (*it == writable && writable != replacement) {
             // The user's own location, taken from a relative variable or put below "/".
@@ -177,25 +232,36 @@ QStringList computeStandardLocations(QStandardPaths::StandardLocation type)
 }
 }
 
-QStringList OrvoStandardPaths::standardLocations(QStandardPaths::StandardLocation type)
+namespace
 {
-    if (!cacheable(type)) {
-        return computeStandardLocations(type);
-    }
-    // Within a round the environment is taken as the round found it first.
-    struct RoundLocations {
+// The locations of a cacheable type. Within a round the environment is taken as the
+// round found it first.
+Locations cachedLocations(QStandardPaths::StandardLocation type)
+{
+    // What this thread asked for last: a round asks for one or two types.
+    struct KnownLocations {
+        // The round in which they were last taken, ~0 outside one; 0 for none.
         quint64 round = 0;
-        QStandardPaths::StandardLocation type;
-        QStringList locations;
+        LocationsKey key{QStandardPaths::GenericConfigLocation, false, {}, {}, {}};
+        Locations locations;
     };
-    thread_local RoundLocations t_roundLocations;
-    if (t_round != 0 && t_roundLocations.round == t_round && t_roundLocations.type == type) {
-        return t_roundLocations.locations;
+    thread_local KnownLocations t_known[2];
+    for (KnownLocations &known : t_known) {
+        if (known.round == 0 || known.key.type != type) {
+            continue;
+        }
+        if (t_round != 0 && known.round == t_round) {
+            return known.locations;
+        }
+        if (holdsNow(known.key)) {
+            known.round = t_round != 0 ? t_round : known.round;
+            return known.locations;
+        }
     }
     LocationsKey key = locationsKey(type);
     LocationsCache *cache = locationsCache();
     QMutexLocker locker(&cache->mutex);
-    QStringList locations;
+    Locations locations;
     const auto cached = std::find_if(cache->entries.cbegin(), cache->entries.cend(), [&](const auto &entry) {
         return entry.first == key;
     });
@@ -203,16 +269,29 @@ QStringList OrvoStandardPaths::standardLocations(QStandardPaths::StandardLocatio
         locations = cached->second;
     } else {
         locker.unlock();
-        locations = computeStandardLocations(type);
+        locations = {computeStandardLocations(type), computeWritableLocation(type)};
         locker.relock();
         if (cache->entries.size() >= maxCachedLocations) {
             cache->entries.removeFirst();
         }
-        cache->entries.append({std::move(key), locations});
+        cache->entries.append({key, locations});
     }
     locker.unlock();
-    t_roundLocations = {t_round, type, locations};
+    // The older of the two makes room.
+    t_known[0] = std::move(t_known[1]);
+    t_known[1] = {t_round != 0 ? t_round : ~quint64(0), std::move(key), locations};
     return locations;
+}
+}
+
+QString OrvoStandardPaths::writableLocation(QStandardPaths::StandardLocation type)
+{
+    return cacheable(type) ? cachedLocations(type).writable : computeWritableLocation(type);
+}
+
+QStringList OrvoStandardPaths::standardLocations(QStandardPaths::StandardLocation type)
+{
+    return cacheable(type) ? cachedLocations(type).locations : computeStandardLocations(type);
 }
 
 namespace
@@ -517,9 +596,20 @@ struct DirectoryListing {
     QByteArray native;
 };
 
+struct QStringHasher {
+    size_t operator()(const QString &s) const noexcept
+    {
+        return qHash(s);
+    }
+};
+
 struct LocationCache {
     QMutex mutex;
-    QHash<QString, DirectoryListing> directories;
+    // Node-based, so that a listing stays where it is while others are added: a location
+    // list keeps pointers to its listings (see LocationSet).
+    std::unordered_map<QString, DirectoryListing, QStringHasher> directories;
+    // Bumped whenever listings are dropped, which voids every pointer to one.
+    quint64 generation = 1;
     PathWatch watch;
 };
 LocationCache *locationCache()
@@ -737,23 +827,6 @@ Held heldBy(const DirectoryListing &listing, const QString &name)
     return listing.others.contains(name) ? Held::Ask : Held::No;
 }
 
-// Whether location holds a regular file (or a link to one) called name. Sets *settled
-// to false when the answer came from a look at the file rather than from the listing.
-bool holdsFile(const QString &location, const QString &name, quint64 round, bool *settled)
-{
-    LocationCache *cache = locationCache();
-    QMutexLocker locker(&cache->mutex);
-    DirectoryListing &listing = cache->directories[location];
-    checkListing(location, listing, round);
-    const Held held = heldBy(listing, name);
-    locker.unlock();
-    if (held != Held::Ask) {
-        return held == Held::Yes;
-    }
-    *settled = false;
-    return isRegularFile(location + QLatin1Char('/') + name);
-}
-
 // The answers of locateAll() within this thread's rounds: a config's reparse and the
 // next one ask for the global files again, in directories that rarely change.
 struct LocatedName {
@@ -774,33 +847,87 @@ bool sameLocations(const QStringList &a, const QStringList &b)
     return a.isSharedWith(b) || a == b;
 }
 
-// The round in which this thread last compared every directory of a location list with
-// its listing, and whether the listings could answer for every name then.
-struct CheckedLocations {
-    quint64 round = 0;
+/*
+ * A list of locations as this thread looks them up: the listings of its directories,
+ * found once instead of by their names on every lookup, and what the last comparison of
+ * them with their directories found.
+ */
+struct LocationSet {
     QStringList locations;
+    // The listings of the locations, in their order, valid while the cache's generation is this one.
+    std::vector<DirectoryListing *> listings;
+    quint64 generation = 0;
+    // The round in which every listing was last compared with its directory, and whether
+    // the listings could answer for every name then.
+    quint64 round = 0;
     bool allListed = false;
+    // The serial of the watches when every listing was last found true by its watch, or
+    // 0: while no watch reports anything after it, none of them changed.
+    quint64 watchedSerial = 0;
 };
+constexpr qsizetype maxLocationSets = 8;
 
-// Compares every directory of locations with its listing, once per round, and says
-// whether each of them is listed.
-bool checkAllListed(const QStringList &locations, quint64 round)
+LocationSet &locationSet(const QStringList &locations)
 {
-    thread_local CheckedLocations t_checked;
-    if (t_checked.round == round && sameLocations(t_checked.locations, locations)) {
-        return t_checked.allListed;
-    }
-    bool allListed = true;
-    LocationCache *cache = locationCache();
-    {
-        QMutexLocker locker(&cache->mutex);
-        for (const QString &location : locations) {
-            DirectoryListing &listing = cache->directories[location];
-            checkListing(location, listing, round);
-            allListed = allListed && !listing.unlisted;
+    thread_local QList<LocationSet> sets;
+    for (LocationSet &set : sets) {
+        if (sameLocations(set.locations, locations)) {
+            return set;
         }
     }
-    t_checked = {round, locations, allListed};
+    if (sets.size() >= maxLocationSets) {
+        sets.removeFirst();
+    }
+    sets.append(LocationSet{locations, {}, 0, 0, false, 0});
+    return sets.last();
+}
+
+// Compares every directory of set with its listing, once per round (every time outside
+// one), and says whether each of them is listed. The cache's mutex is held.
+bool checkLocationSet(LocationSet &set, quint64 round)
+{
+    LocationCache *cache = locationCache();
+    if (set.generation != cache->generation) {
+        set.listings.clear();
+        set.listings.reserve(size_t(set.locations.size()));
+        for (const QString &location : std::as_const(set.locations)) {
+            set.listings.push_back(&cache->directories[location]);
+        }
+        set.generation = cache->generation;
+        set.round = 0;
+        set.watchedSerial = 0;
+    }
+    if (round != 0 && set.round == round) {
+        return set.allListed;
+    }
+    PathWatch &watch = cache->watch;
+    if (round != 0 && set.watchedSerial != 0 && watch.usable()) {
+        // One read of the queue answers for every watched listing at once.
+        watch.poll(round);
+        if (watch.serial() == set.watchedSerial) {
+            for (DirectoryListing *listing : set.listings) {
+                if (listing->checkedInRound != round) {
+                    listing->checkedInRound = round;
+                    ++watchedChecks;
+                }
+            }
+            set.round = round;
+            return set.allListed;
+        }
+    }
+    bool allListed = true;
+    for (size_t i = 0; i < set.listings.size(); ++i) {
+        DirectoryListing &listing = *set.listings[i];
+        checkListing(set.locations.at(qsizetype(i)), listing, round);
+        allListed = allListed && !listing.unlisted;
+    }
+    // A listing checked earlier in the round may have changed since: each is asked again.
+    const bool allWatched = watch.usable() && std::all_of(set.listings.cbegin(), set.listings.cend(), [&watch](const DirectoryListing *listing) {
+                                return listing->watched && watch.unchangedSince(listing->wd, listing->watchSerial);
+                            });
+    set.round = round;
+    set.allListed = allListed;
+    set.watchedSerial = allWatched ? watch.serial() : 0;
     return allListed;
 }
 }
@@ -831,6 +958,7 @@ void OrvoStandardPaths::setWatching(bool enabled)
     watchingEnabled.store(enabled);
     cache->watch.reset();
     cache->directories.clear();
+    ++cache->generation;
     ++listingEpoch;
 }
 
@@ -853,11 +981,12 @@ const DirectoryListing *watchedListingOf(const QString &path, qsizetype *slash)
     }
     LocationCache *cache = locationCache();
     const auto found = cache->directories.find(path.left(*slash));
-    if (found == cache->directories.end() || !found->watched || !cache->watch.usable()) {
+    if (found == cache->directories.end() || !found->second.watched || !cache->watch.usable()) {
         return nullptr;
     }
-    checkListing(found.key(), *found, t_round);
-    return found->watched && !found->unlisted ? &*found : nullptr;
+    DirectoryListing &listing = found->second;
+    checkListing(found->first, listing, t_round);
+    return listing.watched && !listing.unlisted ? &listing : nullptr;
 }
 }
 
@@ -920,32 +1049,70 @@ OrvoStandardPaths::ListedAs OrvoStandardPaths::listedAs(const QString &path)
     return listing->others.contains(name) ? ListedAs::Unknown : ListedAs::Missing;
 }
 
-QStringList OrvoStandardPaths::locateAll(QStandardPaths::StandardLocation type, const QString &name)
+quint64 OrvoStandardPaths::listingsState(QStandardPaths::StandardLocation type)
 {
+    const quint64 round = t_round;
+    if (round == 0) {
+        return 0;
+    }
+    const QStringList locations = standardLocations(type);
+    LocationCache *cache = locationCache();
+    QMutexLocker locker(&cache->mutex);
+    return checkLocationSet(locationSet(locations), round) ? listingEpoch.load() : 0;
+}
+
+QStringList OrvoStandardPaths::locateAll(QStandardPaths::StandardLocation type, const QString &name, quint64 *validWhile)
+{
+    if (validWhile) {
+        *validWhile = 0;
+    }
     QStringList found;
     const QStringList locations = standardLocations(type);
-    // A name with a directory part is not in the listings.
-    const bool nested = name.contains(QLatin1Char('/'));
-    const quint64 round = t_round;
-    // Within a round, an answer the listings gave holds while no listing changed since.
-    const bool reusable = round != 0 && !nested && checkAllListed(locations, round);
-    const quint64 epoch = listingEpoch.load();
-    if (reusable) {
-        const auto known = locatedNames().constFind(name);
-        if (known != locatedNames().cend() && known->epoch == epoch && sameLocations(known->locations, locations)) {
-            return known->found;
-        }
-    }
-    bool settled = true;
-    for (const QString &location : locations) {
-        if (nested) {
+    if (name.contains(QLatin1Char('/'))) {
+        // A name with a directory part is not in the listings.
+        for (const QString &location : locations) {
             QString path = location + QLatin1Char('/') + name;
             if (isRegularFile(path)) {
                 found.append(std::move(path));
             }
-        } else if (holdsFile(location, name, round, &settled)) {
-            found.append(location + QLatin1Char('/') + name);
         }
+        return found;
+    }
+    const quint64 round = t_round;
+    LocationCache *cache = locationCache();
+    QMutexLocker locker(&cache->mutex);
+    LocationSet &set = locationSet(locations);
+    // Within a round, an answer the listings gave holds while no listing changed since.
+    const bool reusable = checkLocationSet(set, round) && round != 0;
+    const quint64 epoch = listingEpoch.load();
+    if (reusable) {
+        const auto known = locatedNames().constFind(name);
+        if (known != locatedNames().cend() && known->epoch == epoch && sameLocations(known->locations, locations)) {
+            if (validWhile) {
+                *validWhile = epoch;
+            }
+            return known->found;
+        }
+    }
+    QVarLengthArray<Held, 16> held;
+    for (const DirectoryListing *listing : set.listings) {
+        held.append(heldBy(*listing, name));
+    }
+    locker.unlock();
+    // Only a look at the file itself tells for some: such an answer is not kept.
+    bool settled = true;
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        if (held[i] == Held::No) {
+            continue;
+        }
+        QString path = locations.at(i) + QLatin1Char('/') + name;
+        if (held[i] == Held::Ask) {
+            settled = false;
+            if (!isRegularFile(path)) {
+                continue;
+            }
+        }
+        found.append(std::move(path));
     }
     if (reusable && settled && listingEpoch.load() == epoch) {
         QHash<QString, LocatedName> &names = locatedNames();
@@ -953,6 +1120,9 @@ QStringList OrvoStandardPaths::locateAll(QStandardPaths::StandardLocation type, 
             names.clear();
         }
         names.insert(name, {locations, epoch, found});
+        if (validWhile) {
+            *validWhile = epoch;
+        }
     }
     return found;
 }

@@ -23,8 +23,16 @@ namespace OrvoStandardPaths
 OFW_AUTOTEST_EXPORT QString writableLocation(QStandardPaths::StandardLocation type);
 // The locations of type, highest priority first, without relative ones.
 OFW_AUTOTEST_EXPORT QStringList standardLocations(QStandardPaths::StandardLocation type);
-// Every file called name in the locations of type, highest priority first.
-OFW_AUTOTEST_EXPORT QStringList locateAll(QStandardPaths::StandardLocation type, const QString &name);
+// Every file called name in the locations of type, highest priority first. *validWhile,
+// when given, is set to the listings' state (see listingsState()) for which the answer
+// holds, or to 0 when it may change at any time (a link, a directory not listed, outside
+// a lookup round).
+OFW_AUTOTEST_EXPORT QStringList locateAll(QStandardPaths::StandardLocation type, const QString &name, quint64 *validWhile = nullptr);
+// Within a lookup round: a number that changes whenever an answer of the listings of the
+// locations of type may change, after comparing them with their directories (once per
+// round); 0 outside a round or while one of the directories is not listed. The
+// locations themselves are not part of it.
+OFW_AUTOTEST_EXPORT quint64 listingsState(QStandardPaths::StandardLocation type);
 
 // While one exists in a thread, the lookups of that thread take each location directory
 // as they found it first: reading one cascade looks at each directory once. Without
