@@ -279,21 +279,7 @@ struct OrvoEntryKeyLess {
 
     static int compare(const OrvoEntryKeyView &a, const OrvoEntryKeyView &b) noexcept
     {
-        if (const int c = compareGroups(a.group, b.group)) {
-            return c;
-        }
-        if (const int c = compareKeys(a.key, b.key)) {
-            return c;
-        }
-        // Localized before unlocalized.
-        if (a.localized != b.localized) {
-            return a.localized ? -1 : 1;
-        }
-        // Normal before default layer.
-        if (a.isDefault != b.isDefault) {
-            return a.isDefault ? 1 : -1;
-        }
-        return 0;
+        return compareWith(a, b);
     }
 
     // The comparison of the insertions, where both keys are stored ones: mostly of one
@@ -316,16 +302,17 @@ struct OrvoEntryKeyLess {
     }
     bool operator()(const OrvoEntryKey &a, const OrvoEntryKeyView &b) const noexcept
     {
-        return compareStored(a, b) < 0;
+        return compareWith(a, b) < 0;
     }
     bool operator()(const OrvoEntryKeyView &a, const OrvoEntryKey &b) const noexcept
     {
-        return compareStored(b, a) > 0;
+        return compareWith(b, a) > 0;
     }
 
 private:
-    // compare() of a stored key with a view.
-    static int compareStored(const OrvoEntryKey &a, const OrvoEntryKeyView &b) noexcept
+    // compare() of a view or a stored key (without building a view of it) with a view.
+    template<typename Key>
+    static int compareWith(const Key &a, const OrvoEntryKeyView &b) noexcept
     {
         if (const int c = compareGroups(QStringView(a.group), b.group)) {
             return c;
@@ -333,9 +320,11 @@ private:
         if (const int c = compareKeys(QByteArrayView(a.key), b.key)) {
             return c;
         }
+        // Localized before unlocalized.
         if (a.localized != b.localized) {
             return a.localized ? -1 : 1;
         }
+        // Normal before default layer.
         if (a.isDefault != b.isDefault) {
             return a.isDefault ? 1 : -1;
         }
