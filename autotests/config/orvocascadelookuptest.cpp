@@ -601,8 +601,6 @@ void OrvoCascadeLookupTest::builtInDefaultsComeFirst()
     {
         OrvoConfig config(name, OrvoConfig::WithAll);
         QVERIFY2(config.sourceFiles().contains(resource), qPrintable(config.sourceFiles().join(u' ')));
-        // The readers open files by the system's calls, which do not reach Qt's resources.
-        QEXPECT_FAIL("", "a built-in resource is listed but not read", Continue);
         QCOMPARE(valueOf(config), u"built in"_s);
     }
 
@@ -611,7 +609,6 @@ void OrvoCascadeLookupTest::builtInDefaultsComeFirst()
     QCOMPARE(valueOf(config), u"system"_s);
     const QStringList sources = config.sourceFiles();
     QVERIFY2(sources.contains(resource) && sources.indexOf(resource) < sources.indexOf(system(name)), qPrintable(sources.join(u' ')));
-    QEXPECT_FAIL("", "a built-in resource is listed but not read", Continue);
     QCOMPARE(config.group(u"G"_s).readEntry("only", u"none"_s), u"built in"_s);
     QFile::remove(system(name));
 }
