@@ -13,10 +13,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QThread>
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include <fcntl.h>
@@ -81,6 +84,7 @@ private Q_SLOTS:
     void linkOfAnotherUserOnTheWayIsRefused();
     void groupLockFollowsTheLocksOfTheMap();
     void builtInDefaultsComeFirst();
+    void processWatchesOnlyAfterASecond();
 
 private:
     QString system(const QString &name) const
@@ -613,12 +617,45 @@ void OrvoCascadeLookupTest::builtInDefaultsComeFirst()
     QFile::remove(system(name));
 }
 
+// A process that looks files up for a moment only makes no watch, whose cost comes at its
+// exit; one that keeps looking them up does.
+void OrvoCascadeLookupTest::processWatchesOnlyAfterASecond()
+{
+    if (!OrvoStandardPaths::isWatching()) {
+        QSKIP("The child does not depend on the parent's way: it runs in the first round only");
+    }
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {u"--watching-child"_s});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("first open: 0, a second later: 1"));
+}
+
+namespace
+{
+int watchingChild()
+{
+    OrvoTestHome home;
+    QDir().mkpath(home.systemConfigDir());
+    const OrvoConfig first(u"childrc"_s, OrvoConfig::WithAll);
+    const bool watchingAtFirst = OrvoStandardPaths::isWatching();
+    QThread::msleep(1100);
+    const OrvoConfig later(u"childrc"_s, OrvoConfig::WithAll);
+    std::printf("first open: %d, a second later: %d\n", int(watchingAtFirst), int(OrvoStandardPaths::isWatching()));
+    return 0;
+}
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--watching-child") == 0) {
+        return watchingChild();
+    }
     QTEST_SET_MAIN_SOURCE_PATH
     // Every case with the listings kept true by watches, then by looks at the directories.
     OrvoCascadeLookupTest test;
+    OrvoStandardPaths::setWatching(true);
     int failures = QTest::qExec(&test, argc, argv);
     OrvoStandardPaths::setWatching(false);
     failures += QTest::qExec(&test, argc, argv);
