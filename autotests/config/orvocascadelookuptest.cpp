@@ -78,6 +78,7 @@ private Q_SLOTS:
     void unchangedCascadeLooksAtEachDirectoryOnce();
     void replacedDirectoriesAreSeen_data();
     void replacedDirectoriesAreSeen();
+    void globalFileWrittenThroughAnotherLinkIsSeen_data();
     void globalFileWrittenThroughAnotherLinkIsSeen();
     void changeBeforeAForkedChildOpensIsSeen();
     void linkOfAnotherUserOnTheWayIsRefused_data();
@@ -427,8 +428,21 @@ void OrvoCascadeLookupTest::replacedDirectoriesAreSeen()
 
 // A global file kept parsed between opens, rewritten in place through a hard link in a
 // directory no config looks at: its own directory sees nothing of that.
+void OrvoCascadeLookupTest::globalFileWrittenThroughAnotherLinkIsSeen_data()
+{
+    QTest::addColumn<bool>("parsedBeforeWatching");
+
+    QTest::newRow("parsed while watching") << false;
+    QTest::newRow("parsed before the process watched") << true;
+}
+
 void OrvoCascadeLookupTest::globalFileWrittenThroughAnotherLinkIsSeen()
 {
+    QFETCH(bool, parsedBeforeWatching);
+    const bool watching = OrvoStandardPaths::isWatching();
+    if (parsedBeforeWatching && !watching) {
+        QSKIP("Only a process that watches starts to");
+    }
     const QString global = user(u"orvoglobals"_s);
     const QString elsewhere = m_home->root() + u"/hardlinked-globals"_s;
     QFile::remove(global);
@@ -436,6 +450,12 @@ void OrvoCascadeLookupTest::globalFileWrittenThroughAnotherLinkIsSeen()
     write(global, "[G]\nk=before\n");
     QCOMPARE(::link(QFile::encodeName(global).constData(), QFile::encodeName(elsewhere).constData()), 0);
     ageDirectories();
+    if (parsedBeforeWatching) {
+        // The parse is kept with the files' stamps, and taken over by watches later.
+        OrvoStandardPaths::setWatching(false);
+        const OrvoConfig config(u"hardlinkrc"_s, OrvoConfig::WithAll);
+        OrvoStandardPaths::setWatching(true);
+    }
     for (int open = 0; open < 2; ++open) {
         OrvoConfig config(u"hardlinkrc"_s, OrvoConfig::WithAll);
         QCOMPARE(valueOf(config), u"before"_s);
