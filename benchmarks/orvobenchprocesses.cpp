@@ -18,7 +18,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -403,17 +405,25 @@ int appStart(const QByteArray &reader, const QString &dir, BenchClock::time_poin
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, qsettingsSystemDir(dir));
     const ReadPlan plan = readPlan();
 
+    // "-running": the process has looked files up a second before, as an application
+    // that has been running for a while, which keeps its listings true by watches.
+    QByteArray kind = reader;
+    if (reader.endsWith("-running")) {
+        kind.chop(int(qstrlen("-running")));
+        const OrvoConfig earlier(QStringLiteral("ofwbenchearlierrc"), OrvoConfig::WithAll);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    }
     const auto start = BenchClock::now();
     int found = 0;
-    if (reader == "orvo") {
+    if (kind == "orvo") {
         found = ofwbench_appstart_orvo(&plan);
-    } else if (reader == "qsettings") {
+    } else if (kind == "qsettings") {
         found = ofwbench_appstart_qsettings(&plan);
-    } else if (reader == "gkeyfile") {
+    } else if (kind == "gkeyfile") {
         found = ofwbench_appstart_gkeyfile(&plan, &dir);
-    } else if (reader == "gkeyfile-cascade") {
+    } else if (kind == "gkeyfile-cascade") {
         found = ofwbench_appstart_gkeyfile_cascade(&plan, &dir);
-    } else if (reader != "none") {
+    } else if (kind != "none") {
         std::fprintf(stderr, "ofw-config-benchmark: unknown reader %s\n", reader.constData());
         return 2;
     }

@@ -13,7 +13,7 @@
  *       entries-1000000.ini into DIR
  *   ofw-config-benchmark --generate-app-start DIR
  *       writes the files of an application start into DIR (orvobenchprocesses.cpp)
- *   ofw-config-benchmark --app-start none|orvo|qsettings|gkeyfile|gkeyfile-cascade DIR
+ *   ofw-config-benchmark --app-start none|orvo|qsettings|gkeyfile|gkeyfile-cascade[-running] DIR
  *       one application start on those files; prints main_us (main() to the last value
  *       read), work_us (the opens and reads alone) and found (values found of 200)
  *   ofw-config-benchmark --app-start-rounds N DIR
@@ -145,10 +145,11 @@ private:
 const char *const KeyFirst[10] = {"Show", "Recent", "Window", "Default", "Auto", "Max", "Font", "Icon", "Last", "Use"};
 const char *const KeySecond[10] = {"Toolbar", "Files", "Width", "Height", "Color", "Path", "Size", "Mode", "Count", "Name"};
 const char *const GroupPrefix[8] = {"General", "MainWindow", "Plugin", "Toolbar", "Session", "Network", "Editor", "Colors"};
-const char *const Words[32] = {"open",   "recent", "files",   "on",     "start",  "show",   "the",     "main",     "toolbar", "when",  "idle",
-                               "save",   "all",    "windows", "before", "quit",   "use",    "system",  "colours",  "for",     "icons", "check",
-                               "spelling", "while", "typing", "remember", "last", "session", "confirm", "deletion", "of",     "items"};
-const char *const GermanWords[12] = {"Öffnen", "Datei", "Fenster", "Größe", "Schließen", "Einstellungen", "beim", "Start", "zuletzt", "benutzte", "Sitzung", "wiederherstellen"};
+const char *const Words[32] = {"open",     "recent", "files",   "on",       "start", "show",    "the",     "main",     "toolbar", "when",  "idle",
+                               "save",     "all",    "windows", "before",   "quit",  "use",     "system",  "colours",  "for",     "icons", "check",
+                               "spelling", "while",  "typing",  "remember", "last",  "session", "confirm", "deletion", "of",      "items"};
+const char *const GermanWords[12] = {
+    "Öffnen", "Datei", "Fenster", "Größe", "Schließen", "Einstellungen", "beim", "Start", "zuletzt", "benutzte", "Sitzung", "wiederherstellen"};
 
 enum class Kind { Int, Bool, Rgb, Path, Phrase, Escaped, Localized };
 
@@ -1413,6 +1414,11 @@ void printComparison(const Results &r)
              perConfig("qsettings"),
              perConfig("gkeyfile"),
              1);
+    printRow(QStringLiteral("System calls per config, in a process that has looked files up a second before (watched)"),
+             (r.extra(QStringLiteral("syscalls_orvo-running")) - r.extra(QStringLiteral("syscalls_none-running"))) / AppStartConfigs,
+             std::nan(""),
+             std::nan(""),
+             1);
     printRow(QStringLiteral("System calls per config, GKeyFile loading every copy"),
              perConfig("orvo"),
              std::nan(""),
@@ -1672,7 +1678,7 @@ int usage()
                  "       ofw-config-benchmark --peak-rss none|orvo|qsettings|gkeyfile FILE\n"
                  "       ofw-config-benchmark --parse-once orvo|qsettings|gkeyfile FILE\n"
                  "       ofw-config-benchmark --generate-app-start DIR\n"
-                 "       ofw-config-benchmark --app-start none|orvo|qsettings|gkeyfile|gkeyfile-cascade DIR\n"
+                 "       ofw-config-benchmark --app-start none|orvo|qsettings|gkeyfile|gkeyfile-cascade[-running] DIR\n"
                  "       ofw-config-benchmark --app-start-rounds N DIR\n"
                  "       ofw-config-benchmark --fresh-parse-rounds N FILE\n"
                  "       ofw-config-benchmark --report EXTRAS.txt RESULTS.json...\n");

@@ -192,7 +192,7 @@ fi
 if wanted syscalls; then
     if command -v strace >/dev/null 2>&1; then
         echo "==> System calls of the application start (strace -f -c)" >&2
-        for reader in none $APP_READERS; do
+        for reader in none $APP_READERS none-running orvo-running; do
             log="$WORK/strace.$reader.log"
             strace -f -c -o "$log" "$BIN" --app-start "$reader" "$APPSTART" >/dev/null
             echo "syscalls_$reader=$(awk '$NF == "total" { print $4 }' "$log")" >>"$EXTRAS"

@@ -13,10 +13,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QThread>
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include <fcntl.h>
@@ -75,12 +78,14 @@ private Q_SLOTS:
     void unchangedCascadeLooksAtEachDirectoryOnce();
     void replacedDirectoriesAreSeen_data();
     void replacedDirectoriesAreSeen();
+    void globalFileWrittenThroughAnotherLinkIsSeen_data();
     void globalFileWrittenThroughAnotherLinkIsSeen();
     void changeBeforeAForkedChildOpensIsSeen();
     void linkOfAnotherUserOnTheWayIsRefused_data();
     void linkOfAnotherUserOnTheWayIsRefused();
     void groupLockFollowsTheLocksOfTheMap();
     void builtInDefaultsComeFirst();
+    void processWatchesOnlyAfterASecond();
 
 private:
     QString system(const QString &name) const
@@ -423,8 +428,21 @@ void OrvoCascadeLookupTest::replacedDirectoriesAreSeen()
 
 // A global file kept parsed between opens, rewritten in place through a hard link in a
 // directory no config looks at: its own directory sees nothing of that.
+void OrvoCascadeLookupTest::globalFileWrittenThroughAnotherLinkIsSeen_data()
+{
+    QTest::addColumn<bool>("parsedBeforeWatching");
+
+    QTest::newRow("parsed while watching") << false;
+    QTest::newRow("parsed before the process watched") << true;
+}
+
 void OrvoCascadeLookupTest::globalFileWrittenThroughAnotherLinkIsSeen()
 {
+    QFETCH(bool, parsedBeforeWatching);
+    const bool watching = OrvoStandardPaths::isWatching();
+    if (parsedBeforeWatching && !watching) {
+        QSKIP("Only a process that watches starts to");
+    }
     const QString global = user(u"orvoglobals"_s);
     const QString elsewhere = m_home->root() + u"/hardlinked-globals"_s;
     QFile::remove(global);
@@ -432,6 +450,12 @@ void OrvoCascadeLookupTest::globalFileWrittenThroughAnotherLinkIsSeen()
     write(global, "[G]\nk=before\n");
     QCOMPARE(::link(QFile::encodeName(global).constData(), QFile::encodeName(elsewhere).constData()), 0);
     ageDirectories();
+    if (parsedBeforeWatching) {
+        // The parse is kept with the files' stamps, and taken over by watches later.
+        OrvoStandardPaths::setWatching(false);
+        const OrvoConfig config(u"hardlinkrc"_s, OrvoConfig::WithAll);
+        OrvoStandardPaths::setWatching(true);
+    }
     for (int open = 0; open < 2; ++open) {
         OrvoConfig config(u"hardlinkrc"_s, OrvoConfig::WithAll);
         QCOMPARE(valueOf(config), u"before"_s);
@@ -601,8 +625,6 @@ void OrvoCascadeLookupTest::builtInDefaultsComeFirst()
     {
         OrvoConfig config(name, OrvoConfig::WithAll);
         QVERIFY2(config.sourceFiles().contains(resource), qPrintable(config.sourceFiles().join(u' ')));
-        // The readers open files by the system's calls, which do not reach Qt's resources.
-        QEXPECT_FAIL("", "a built-in resource is listed but not read", Continue);
         QCOMPARE(valueOf(config), u"built in"_s);
     }
 
@@ -611,17 +633,49 @@ void OrvoCascadeLookupTest::builtInDefaultsComeFirst()
     QCOMPARE(valueOf(config), u"system"_s);
     const QStringList sources = config.sourceFiles();
     QVERIFY2(sources.contains(resource) && sources.indexOf(resource) < sources.indexOf(system(name)), qPrintable(sources.join(u' ')));
-    QEXPECT_FAIL("", "a built-in resource is listed but not read", Continue);
     QCOMPARE(config.group(u"G"_s).readEntry("only", u"none"_s), u"built in"_s);
     QFile::remove(system(name));
+}
+
+// A process that looks files up for a moment only makes no watch, whose cost comes at its
+// exit; one that keeps looking them up does.
+void OrvoCascadeLookupTest::processWatchesOnlyAfterASecond()
+{
+    if (!OrvoStandardPaths::isWatching()) {
+        QSKIP("The child does not depend on the parent's way: it runs in the first round only");
+    }
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {u"--watching-child"_s});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("first open: 0, a second later: 1"));
+}
+
+namespace
+{
+int watchingChild()
+{
+    OrvoTestHome home;
+    QDir().mkpath(home.systemConfigDir());
+    const OrvoConfig first(u"childrc"_s, OrvoConfig::WithAll);
+    const bool watchingAtFirst = OrvoStandardPaths::isWatching();
+    QThread::msleep(1100);
+    const OrvoConfig later(u"childrc"_s, OrvoConfig::WithAll);
+    std::printf("first open: %d, a second later: %d\n", int(watchingAtFirst), int(OrvoStandardPaths::isWatching()));
+    return 0;
+}
 }
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--watching-child") == 0) {
+        return watchingChild();
+    }
     QTEST_SET_MAIN_SOURCE_PATH
     // Every case with the listings kept true by watches, then by looks at the directories.
     OrvoCascadeLookupTest test;
+    OrvoStandardPaths::setWatching(true);
     int failures = QTest::qExec(&test, argc, argv);
     OrvoStandardPaths::setWatching(false);
     failures += QTest::qExec(&test, argc, argv);

@@ -662,11 +662,26 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
 
     auto &cache = parsedGlobalsCache();
     const GlobalsKey key(files, m_locale);
-    if (const ParsedGlobals *cached = cache.object(key); cached && cached->generation == generation) {
+    if (ParsedGlobals *cached = cache.object(key); cached && cached->generation == generation) {
         // Watched files answer without a look at them; the others by their stamps.
-        const bool unchanged = cached->watches.isEmpty()
-            ? cached->stamps == stampsOf(cached->nativePaths)
-            : std::all_of(cached->watches.cbegin(), cached->watches.cend(), OrvoStandardPaths::unchangedSince);
+        bool unchanged = false;
+        if (!cached->watches.isEmpty()) {
+            unchanged = std::all_of(cached->watches.cbegin(), cached->watches.cend(), OrvoStandardPaths::unchangedSince);
+        } else {
+            // Parsed before the process watched: once it does, promises taken before this
+            // look at the files serve from now on, if the files are as they were parsed.
+            QList<OrvoStandardPaths::WatchToken> watches;
+            if (!files.isEmpty() && OrvoStandardPaths::isWatching()) {
+                for (const QString &file : files) {
+                    watches.append(OrvoStandardPaths::watchFile(file));
+                }
+            }
+            unchanged = cached->stamps == stampsOf(cached->nativePaths);
+            if (unchanged && !watches.isEmpty()
+                && std::all_of(watches.cbegin(), watches.cend(), std::mem_fn(&OrvoStandardPaths::WatchToken::isValid))) {
+                cached->watches = watches;
+            }
+        }
         if (unchanged) {
             qCDebug(OFW_CONFIG_CORE).nospace() << "Read the global files from this thread's cache (unchanged on disk): " << files;
             m_entryMap.setBase(cached->map);

@@ -219,6 +219,8 @@ public:
         Unknown, // a link on the way, or the system cannot tell
     };
     static PathLinks linksOnPath(const QString &path);
+    // Whether path names a Qt resource (":/..."), read through QFile and never written.
+    static bool isResourcePath(const QString &path);
     // Creates dir and its missing parents, each with mode 0700; created, when given,
     // receives the directories made, the deepest first.
     static bool makePrivatePath(const QString &dir, QStringList *created = nullptr);
@@ -256,8 +258,9 @@ private:
     void settleMergeBase();
     // The directories createDirectory() made, until a save syncs them.
     QStringList m_newDirectories;
-    ReadResult parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags,
-                           ReadPurpose purpose);
+    ReadResult parseResource(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose);
+    ReadResult
+    parseBuffer(QByteArray &buffer, const QString &fileName, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose);
 
     class LockFile;
     std::unique_ptr<LockFile> m_lockFile;

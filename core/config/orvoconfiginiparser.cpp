@@ -7,6 +7,7 @@
 #include "orvocontenturl_p.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -222,6 +223,9 @@ OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArra
     if (m_path.isEmpty()) {
         return ReadOk;
     }
+    if (isResourcePath(m_path)) {
+        return parseResource(locale, map, flags, purpose);
+    }
     const QString diskPath = fileSystemPath(m_path);
     if (diskPath.isEmpty()) {
         return ReadOk;
@@ -262,9 +266,35 @@ OrvoConfigIniBackend::ReadResult OrvoConfigIniBackend::parseFile(const QByteArra
     return result;
 }
 
+bool OrvoConfigIniBackend::isResourcePath(const QString &path)
+{
+    return path.startsWith(QLatin1String(":/"));
+}
+
+// The defaults an application builds in (":/orvoconfig/NAME") are in its Qt resources,
+// which only QFile reaches; they are never written, so no link or lock matters.
+OrvoConfigIniBackend::ReadResult
+OrvoConfigIniBackend::parseResource(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose)
+{
+    QFile file(m_path);
+    if (!file.exists()) {
+        debugRead(m_path, flags, purpose, OpenMissing);
+        return ReadOk;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        debugRead(m_path, flags, purpose, OpenFailed);
+        return ReadOpenError;
+    }
+    QByteArray buffer = file.readAll();
+    const qsizetype size = buffer.size();
+    const ReadResult result = parseBuffer(buffer, m_path, locale, map, flags, purpose);
+    debugRead(m_path, flags, purpose, OpenDone, 0, size, result);
+    return result;
+}
+
 bool OrvoConfigIniBackend::parseLinkFreeFile(const QString &path, const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadResult *result)
 {
-    if (path.isEmpty() || OrvoContentUrl::isContentUrl(path)) {
+    if (path.isEmpty() || OrvoContentUrl::isContentUrl(path) || isResourcePath(path)) {
         return false;
     }
     QByteArray buffer;

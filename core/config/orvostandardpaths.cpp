@@ -371,6 +371,8 @@ private:
     };
     int m_fd = -1;
     bool m_failed = false;
+    // When the process first asked (CLOCK_MONOTONIC), -1 before.
+    qint64 m_firstLookupNs = -1;
     quint64 m_serial = 1;
     // The last change that concerns every watch (an ancestor changed, the queue overflowed).
     quint64 m_globalChange = 0;
@@ -378,7 +380,20 @@ private:
     QHash<QByteArray, int> m_ancestors;
 };
 
-std::atomic<bool> watchingEnabled{true};
+/*
+ * Closing a queue that has watched anything waits for the kernel to retire the watches,
+ * a grace period of 10-20 ms on this kind of machine, and a process's exit closes it. A
+ * process that looks files up for a moment only (a command-line tool, a script's helper)
+ * would lose more at its exit than the watches save it: a process watches from its first
+ * lookup one second or more after its first one, when that cost is small beside its life.
+ */
+constexpr qint64 watchAfterNs = 1'000'000'000;
+enum class WatchMode {
+    AfterAWhile,
+    Now,
+    Never,
+};
+std::atomic<WatchMode> watchMode{WatchMode::AfterAWhile};
 std::atomic<bool> forkedChild{false};
 thread_local quint64 t_polledRound = 0;
 
@@ -426,8 +441,20 @@ bool PathWatch::usable()
     if (m_fd >= 0) {
         return true;
     }
-    if (m_failed || !watchingEnabled.load()) {
+    const WatchMode mode = watchMode.load();
+    if (m_failed || mode == WatchMode::Never) {
         return false;
+    }
+    if (mode == WatchMode::AfterAWhile) {
+        struct timespec now;
+        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        const qint64 nowNs = nanoseconds(now);
+        if (m_firstLookupNs < 0) {
+            m_firstLookupNs = nowNs;
+        }
+        if (nowNs - m_firstLookupNs < watchAfterNs) {
+            return false;
+        }
     }
     m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_fd < 0) {
@@ -779,7 +806,9 @@ void checkListing(const QString &location, DirectoryListing &listing, quint64 ro
     if (!listing.fresh) {
         ++directoryChecks;
         const OrvoConfigIniBackend::FileStamp stamp = OrvoConfigIniBackend::fileStamp(listing.native.constData());
-        if (!listing.racy && !listing.unlisted && stamp == listing.stamp) {
+        // A listing made before the process watched is made anew, watched, once it can be.
+        const bool mayWatch = watching && !listing.watchRefused && stamp.exists;
+        if (!listing.racy && !listing.unlisted && stamp == listing.stamp && !mayWatch) {
             listing.checkedInRound = round;
             return;
         }
@@ -955,7 +984,7 @@ void OrvoStandardPaths::setWatching(bool enabled)
 {
     LocationCache *cache = locationCache();
     QMutexLocker locker(&cache->mutex);
-    watchingEnabled.store(enabled);
+    watchMode.store(enabled ? WatchMode::Now : WatchMode::Never);
     cache->watch.reset();
     cache->directories.clear();
     ++cache->generation;

@@ -60,8 +60,10 @@ struct LookupCounts {
 };
 OFW_AUTOTEST_EXPORT LookupCounts lookupCounts();
 
-// Whether listings are kept true by watches where the system offers them (the default),
-// and whether it does in this process. Switching forgets every listing (for tests).
+// Whether this process keeps its listings true by watches where the system offers them:
+// by default from its first lookup one second or more after its first one (a watch makes
+// the process's exit wait for the kernel). For tests: setWatching() watches from now on,
+// or never; switching forgets every listing.
 OFW_AUTOTEST_EXPORT void setWatching(bool enabled);
 OFW_AUTOTEST_EXPORT bool isWatching();
 
