@@ -231,32 +231,36 @@ void OrvoEntryMapNewGroupTest::sameAsOneMapOnABase_data()
 
     QTest::newRow("the base holds other keys") << Lines{{"b", "1", glob}, {"y", "2", glob}} << Lines{}
                                                << Lines{{"z", "1", 0}, {"a", "2", 0}, {"c", "3", loc}} << true;
-    QTest::newRow("a key of the base, global there") << Lines{{"k", "g", glob}, {"m", "g", glob}} << Lines{} << Lines{{"k", "own", 0}, {"j", "1", 0}} << true;
+    QTest::newRow("a key of the base, global there")
+        << Lines{{"k", "g", glob}, {"m", "g", glob}} << Lines{} << Lines{{"k", "own", 0}, {"j", "1", 0}} << true;
     QTest::newRow("a key locked in the base") << Lines{{"k", "g", glob | imm}} << Lines{} << Lines{{"k", "own", 0}, {"l", "1", 0}} << true;
-    QTest::newRow("a localized value for a key locked in the base") << Lines{{"Name", "g", glob | imm}} << Lines{} << Lines{{"Name", "x", loc}} << true;
-    QTest::newRow("a plain value for a key localized in the base") << Lines{{"Name", "de", glob | loc}} << Lines{} << Lines{{"Name", "plain", 0}} << true;
+    QTest::newRow("a localized value for a key locked in the base")
+        << Lines{{"Name", "g", glob | imm}} << Lines{} << Lines{{"Name", "x", loc}} << true;
+    QTest::newRow("a plain value for a key localized in the base")
+        << Lines{{"Name", "de", glob | loc}} << Lines{} << Lines{{"Name", "plain", 0}} << true;
     QTest::newRow("a deletion of a key of the base") << Lines{{"k", "g", glob}} << Lines{} << Lines{{"k", QByteArray(), del}, {"a", "1", 0}} << true;
     QTest::newRow("a group locked in the base") << Lines{{QByteArray(), QByteArray(), glob | imm}, {"k", "g", glob}} << Lines{}
                                                 << Lines{{"k", "own", 0}, {"new", "1", 0}} << true;
-    QTest::newRow("a key of the base given twice") << Lines{{"k", "g", glob}} << Lines{} << Lines{{"k", "1", 0}, {"k", "2", loc}, {"k", "3", 0}} << true;
+    QTest::newRow("a key of the base given twice") << Lines{{"k", "g", glob}} << Lines{} << Lines{{"k", "1", 0}, {"k", "2", loc}, {"k", "3", 0}}
+                                                   << true;
     QTest::newRow("defaults over the base") << Lines{{"k", "g", glob}, {"n", "g", glob | def}} << Lines{}
                                             << Lines{{"k", "sys", def}, {"n", "sys", def}, {"o", "sys", def | loc}} << true;
     QTest::newRow("many keys of the base, a few given") << manyBaseKeys << Lines{} << someOfThem << true;
     QTest::newRow("a group an earlier file gave") << Lines{{"k", "g", glob}, {"m", "g", glob}} << Lines{{"a", "sys", def}, {"k", "sys", def}}
                                                   << Lines{{"m", "own", 0}, {"k", "own", 0}, {"b", "own", 0}} << true;
-    QTest::newRow("a group an earlier file locked") << Lines{{"k", "g", glob}} << Lines{{QByteArray(), QByteArray(), imm}}
-                                                    << Lines{{"k", "own", 0}, {"b", "own", 0}} << true;
+    QTest::newRow("a group an earlier file locked")
+        << Lines{{"k", "g", glob}} << Lines{{QByteArray(), QByteArray(), imm}} << Lines{{"k", "own", 0}, {"b", "own", 0}} << true;
     QTest::newRow("new keys between held ones") << Lines{{"f", "g", glob}} << Lines{{"b", "sys", def}, {"d", "sys", def | loc}}
                                                 << Lines{{"a", "1", 0}, {"c", "2", 0}, {"d", "3", 0}, {"e", "4", loc}, {"f", "5", 0}, {"g", "6", 0}}
                                                 << true;
-    QTest::newRow("a key an earlier file locked, localized now") << Lines{{"z", "g", glob}} << Lines{{"k", "sys", def | imm}}
-                                                                 << Lines{{"k", "x", loc}, {"j", "1", loc}} << true;
-    QTest::newRow("an earlier file's localized value, plain now") << Lines{{"z", "g", glob}} << Lines{{"k", "de", loc}}
-                                                                  << Lines{{"k", "plain", 0}, {"l", "1", 0}} << true;
-    QTest::newRow("a group marker among the lines") << Lines{{"z", "g", glob}} << Lines{{"a", "own", 0}}
-                                                    << Lines{{QByteArray(), QByteArray(), imm}, {"b", "1", 0}, {"a", "2", 0}} << true;
-    QTest::newRow("a group of the base without marker") << Lines{{"k", "g", glob}, {"m", "g", glob}} << Lines{}
-                                                        << Lines{{"k", "own", 0}, {"a", "1", 0}} << false;
+    QTest::newRow("a key an earlier file locked, localized now")
+        << Lines{{"z", "g", glob}} << Lines{{"k", "sys", def | imm}} << Lines{{"k", "x", loc}, {"j", "1", loc}} << true;
+    QTest::newRow("an earlier file's localized value, plain now")
+        << Lines{{"z", "g", glob}} << Lines{{"k", "de", loc}} << Lines{{"k", "plain", 0}, {"l", "1", 0}} << true;
+    QTest::newRow("a group marker among the lines")
+        << Lines{{"z", "g", glob}} << Lines{{"a", "own", 0}} << Lines{{QByteArray(), QByteArray(), imm}, {"b", "1", 0}, {"a", "2", 0}} << true;
+    QTest::newRow("a group of the base without marker")
+        << Lines{{"k", "g", glob}, {"m", "g", glob}} << Lines{} << Lines{{"k", "own", 0}, {"a", "1", 0}} << false;
     QTest::newRow("a group of the base without marker, other keys") << Lines{{"m", "g", glob}} << Lines{} << Lines{{"a", "1", 0}} << false;
 }
 

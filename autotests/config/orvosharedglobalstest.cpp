@@ -301,10 +301,19 @@ private Q_SLOTS:
                                {user + s_name, "[Kiosk]\nK=own\nO=own\n"}}});
         fixtures.append({"no own file", Files{{user + u"orvoglobals"_s, "<default>=x\nTop=1\n[General]\nA=global\n"}}});
         fixtures.append({"group names beyond ASCII, and the nameless group",
-                         Files{{user + u"orvoglobals"_s, "[Gr\xc3\xbc\xc3\x9f""e]\nA=g\nZ=g\n[]\nN=g\n[\xef\xbb\xbf""Bom]\nB=g\n"},
-                               {sys + s_name, "[Gr\xc3\xbc\xc3\x9f""e]\nA=system copy\nS=system copy\n"},
-                               {user + s_name, "[Gr\xc3\xbc\xc3\x9f""e]\nA=own\nB=own\n[]\nN=own\nO=own\n[\xef\xbb\xbf""Bom]\nB=own\n"
-                                               "[Gr\xc3\xbc\xc3\x9f""e][Unter]\nK=own\n"}}});
+                         Files{{user + u"orvoglobals"_s,
+                                "[Gr\xc3\xbc\xc3\x9f"
+                                "e]\nA=g\nZ=g\n[]\nN=g\n[\xef\xbb\xbf"
+                                "Bom]\nB=g\n"},
+                               {sys + s_name,
+                                "[Gr\xc3\xbc\xc3\x9f"
+                                "e]\nA=system copy\nS=system copy\n"},
+                               {user + s_name,
+                                "[Gr\xc3\xbc\xc3\x9f"
+                                "e]\nA=own\nB=own\n[]\nN=own\nO=own\n[\xef\xbb\xbf"
+                                "Bom]\nB=own\n"
+                                "[Gr\xc3\xbc\xc3\x9f"
+                                "e][Unter]\nK=own\n"}}});
         QByteArray manyGlobalKeys = "[Many]\n";
         for (int i = 10; i < 40; ++i) {
             manyGlobalKeys += "K" + QByteArray::number(i) + "=global\n";

@@ -643,7 +643,8 @@ private:
     // The base's entries of one group mostly share its name's string data.
     bool inGroup(const OrvoEntryKey &key) const
     {
-        return key.group.constData() == m_baseGroup ? key.group.size() == m_group.size() : OrvoEntryKeyLess::sameGroup(QStringView(key.group), m_group);
+        return key.group.constData() == m_baseGroup ? key.group.size() == m_group.size()
+                                                    : OrvoEntryKeyLess::sameGroup(QStringView(key.group), m_group);
     }
 
     const OrvoEntryMap::Base *m_base;
@@ -1063,12 +1064,16 @@ Q_ALWAYS_INLINE OrvoEntryMap::iterator OrvoEntryMap::insertNewKey(const QString 
     const bool localized = (p.options & SetLocalized) != 0;
     const bool rawKey = (p.options & SetRawKey) != 0;
     const bool optDefault = (p.options & SetDefault) != 0;
-    const iterator written = emplace_hint(before, std::piecewise_construct, std::forward_as_tuple(group, p.key, localized, optDefault), std::forward_as_tuple());
+    const iterator written =
+        emplace_hint(before, std::piecewise_construct, std::forward_as_tuple(group, p.key, localized, optDefault), std::forward_as_tuple());
     const_cast<OrvoEntryKey &>(written->first).rawKey = rawKey;
     iterator first = written;
     if (optDefault) {
         // A default-layer write sets the normal entry too; it sorts right before.
-        first = emplace_hint(written, std::piecewise_construct, std::forward_as_tuple(group, std::move(p.key), localized, false), std::forward_as_tuple());
+        first = emplace_hint(written,
+                             std::piecewise_construct,
+                             std::forward_as_tuple(group, std::move(p.key), localized, false),
+                             std::forward_as_tuple());
         const_cast<OrvoEntryKey &>(first->first).rawKey = rawKey;
         applyPut(first->second, fresh, QByteArray(p.value), p.options, false);
     }
@@ -1332,7 +1337,8 @@ bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteA
     return putEntry(group, key, value, options, hint, m_base ? BaseCopy::Needed : BaseCopy::Done);
 }
 
-bool OrvoEntryMap::putEntry(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options, PutHint *hint, BaseCopy baseCopy)
+bool OrvoEntryMap::putEntry(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options, PutHint *hint,
+                            BaseCopy baseCopy)
 {
     if (key.isEmpty()) {
         if (baseCopy == BaseCopy::Needed) {
