@@ -127,6 +127,10 @@ trap cleanup EXIT
 DATA="$WORK/data"
 "$BIN" --generate "$DATA"
 "$BIN" --generate-app-start "$APPSTART"
+# The files of an application start were written long before it: files and directories
+# changed within the last two seconds are looked at more closely (a change in the same
+# clock tick could go unseen), and their change times cannot be set back.
+sleep 2.5
 EXTRAS="$WORK/extras.txt"
 : >"$EXTRAS"
 
