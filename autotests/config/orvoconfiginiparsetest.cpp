@@ -787,14 +787,26 @@ void OrvoConfigIniParseTest::warningTexts()
 
 void OrvoConfigIniParseTest::sharedStorage()
 {
-    // Identical keys and values of one file share one stored array.
-    const OrvoEntryMap map = parseText("[A]\nkey=same value\n[B]\nkey=same value\n", "de", 0, true);
+    // The keys and values of one file, identical ones too, share the file's buffer:
+    // storing them allocated nothing.
+    const OrvoEntryMap map = parseText("[A]\nkey=same value\n[B]\nkey=same value\nother=\\sescaped\n", "de", 0, true);
     const auto a = map.findExact(OrvoEntryKeyView{u"A", "key", false, false});
     const auto b = map.findExact(OrvoEntryKeyView{u"B", "key", false, false});
-    QVERIFY(a != map.end() && b != map.end());
+    const auto other = map.findExact(OrvoEntryKeyView{u"B", "other", false, false});
+    QVERIFY(a != map.end() && b != map.end() && other != map.end());
     QCOMPARE(a->second.value(), QByteArray("same value"));
-    QVERIFY(a->second.value().constData() == b->second.value().constData());
-    QVERIFY(a->first.key.constData() == b->first.key.constData());
+    QCOMPARE(other->second.value(), QByteArray(" escaped"));
+    // A copy shares the storage of the stored array.
+    const auto storageOf = [](QByteArray text) {
+        return text.data_ptr().d_ptr();
+    };
+    const auto *buffer = storageOf(a->second.value());
+    QVERIFY(buffer);
+    for (const QByteArray &text : {a->first.key, a->second.value(), b->first.key, b->second.value(), other->first.key, other->second.value()}) {
+        QCOMPARE(storageOf(text), buffer);
+        // Terminated in place, as every array.
+        QCOMPARE(text.constData()[text.size()], '\0');
+    }
 }
 
 // ---------------------------------------------------------------------------------

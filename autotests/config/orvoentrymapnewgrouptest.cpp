@@ -10,6 +10,7 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "entrymaptesthelpers.h"
@@ -48,25 +49,109 @@ Map byPuts(const QString &group, const Lines &lines)
     return map;
 }
 
+// The lines as the parser hands them over: sorted by key, entries of one key in their order.
+struct SortedLines {
+    explicit SortedLines(const Lines &lines)
+    {
+        for (const Line &line : lines) {
+            pending.push_back(Map::PendingPut{line.key, line.value, line.options});
+        }
+        for (Map::PendingPut &p : pending) {
+            sorted.push_back(&p);
+        }
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Map::PendingPut *a, const Map::PendingPut *b) {
+            return OrvoEntryKeyLess::compareKeys(QByteArrayView(a->key), QByteArrayView(b->key)) < 0;
+        });
+    }
+    std::vector<Map::PendingPut> pending;
+    std::vector<Map::PendingPut *> sorted;
+};
+
 Map byNewGroup(const QString &group, const Lines &lines)
 {
     Map map = neighbours();
-    std::vector<Map::PendingPut> pending;
-    for (const Line &line : lines) {
-        pending.push_back(Map::PendingPut{line.key, line.value, line.options});
-    }
-    // Sorted by key; entries of one key keep their order.
-    std::vector<Map::PendingPut *> sorted;
-    for (Map::PendingPut &p : pending) {
-        sorted.push_back(&p);
-    }
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Map::PendingPut *a, const Map::PendingPut *b) {
-        return OrvoEntryKeyLess::compareKeys(QByteArrayView(a->key), QByteArrayView(b->key)) < 0;
-    });
+    SortedLines sorted(lines);
     if (!map.lacksGroup(group)) {
         return Map();
     }
-    map.putIntoNewGroup(group, sorted.data(), sorted.size());
+    map.putIntoNewGroup(group, sorted.sorted.data(), sorted.sorted.size());
+    return map;
+}
+
+// A shared base as the parser leaves the global files: the neighbours, the lines put in
+// order, nothing dirty.
+std::shared_ptr<const Map> baseOf(const QString &group, const Lines &lines, bool withMarker)
+{
+    auto base = std::make_shared<Map>(byPuts(group, lines));
+    for (auto &e : *base) {
+        e.second.dirty = false;
+    }
+    if (!withMarker) {
+        base->erase(OrvoEntryKey(group, QByteArray()));
+    }
+    return base;
+}
+
+// How the group's lines of a config file go onto a map standing on base.
+enum class Fill {
+    PutsInOrder,
+    NewGroup,
+    Sorted,
+};
+
+Map onBase(const std::shared_ptr<const Map> &base, const QString &group, const Lines &ownLines, const Lines &lines, Fill fill)
+{
+    Map map;
+    map.setBase(base);
+    // An earlier file of the cascade may have given the map the group already.
+    Map::PutHint hint;
+    for (const Line &line : ownLines) {
+        map.put(group, line.key, line.value, line.options, &hint);
+    }
+    SortedLines sorted(lines);
+    switch (fill) {
+    case Fill::PutsInOrder:
+        for (const Line &line : lines) {
+            map.put(group, line.key, line.value, line.options, &hint);
+        }
+        break;
+    case Fill::NewGroup:
+        if (!map.lacksOwnGroup(group)) {
+            return Map();
+        }
+        map.putIntoNewGroup(group, sorted.sorted.data(), sorted.sorted.size());
+        break;
+    case Fill::Sorted:
+        // With the hint of the earlier puts, as a reader carries it from group to group.
+        map.putSorted(group, sorted.sorted.data(), sorted.sorted.size(), &hint);
+        break;
+    }
+    return map;
+}
+
+// Sorted puts into one map without a base, holding what the base holds.
+Map sortedInOneMap(const std::shared_ptr<const Map> &base, const QString &group, const Lines &ownLines, const Lines &lines)
+{
+    Map map = *base;
+    Map::PutHint hint;
+    for (const Line &line : ownLines) {
+        map.put(group, line.key, line.value, line.options, &hint);
+    }
+    SortedLines sorted(lines);
+    map.putSorted(group, sorted.sorted.data(), sorted.sorted.size(), &hint);
+    return map;
+}
+
+// The same files read into one map, without a base.
+Map inOneMap(const std::shared_ptr<const Map> &base, const QString &group, const Lines &ownLines, const Lines &lines)
+{
+    Map map = *base;
+    Map::PutHint hint;
+    for (const Lines *part : {&ownLines, &lines}) {
+        for (const Line &line : *part) {
+            map.put(group, line.key, line.value, line.options, &hint);
+        }
+    }
     return map;
 }
 }
@@ -80,6 +165,8 @@ class OrvoEntryMapNewGroupTest : public QObject
 private Q_SLOTS:
     void sameAsPutsInOrder_data();
     void sameAsPutsInOrder();
+    void sameAsOneMapOnABase_data();
+    void sameAsOneMapOnABase();
     void lacksGroup();
 };
 
@@ -116,6 +203,85 @@ void OrvoEntryMapNewGroupTest::sameAsPutsInOrder()
     const QString group = u"M"_s;
     const QStringList expected = OrvoTest::dumpMap(byPuts(group, lines));
     QCOMPARE(OrvoTest::dumpMap(byNewGroup(group, lines)), expected);
+}
+
+void OrvoEntryMapNewGroupTest::sameAsOneMapOnABase_data()
+{
+    QTest::addColumn<Lines>("baseLines");
+    QTest::addColumn<Lines>("ownLines");
+    QTest::addColumn<Lines>("lines");
+    QTest::addColumn<bool>("baseMarker");
+
+    const Map::SetOptions loc = Map::SetLocalized;
+    const Map::SetOptions imm = Map::SetImmutable;
+    const Map::SetOptions del = Map::SetDeleted;
+    const Map::SetOptions def = Map::SetDefault;
+    const Map::SetOptions glob = Map::SetGlobal;
+
+    Lines manyBaseKeys;
+    Lines someOfThem;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray key = "k" + QByteArray::number(100 + i);
+        manyBaseKeys.push_back({key, "base", glob});
+        if (i % 13 == 5) {
+            someOfThem.push_back({key, "own", 0});
+            someOfThem.push_back({key + "x", "own", 0});
+        }
+    }
+
+    QTest::newRow("the base holds other keys") << Lines{{"b", "1", glob}, {"y", "2", glob}} << Lines{}
+                                               << Lines{{"z", "1", 0}, {"a", "2", 0}, {"c", "3", loc}} << true;
+    QTest::newRow("a key of the base, global there")
+        << Lines{{"k", "g", glob}, {"m", "g", glob}} << Lines{} << Lines{{"k", "own", 0}, {"j", "1", 0}} << true;
+    QTest::newRow("a key locked in the base") << Lines{{"k", "g", glob | imm}} << Lines{} << Lines{{"k", "own", 0}, {"l", "1", 0}} << true;
+    QTest::newRow("a localized value for a key locked in the base")
+        << Lines{{"Name", "g", glob | imm}} << Lines{} << Lines{{"Name", "x", loc}} << true;
+    QTest::newRow("a plain value for a key localized in the base")
+        << Lines{{"Name", "de", glob | loc}} << Lines{} << Lines{{"Name", "plain", 0}} << true;
+    QTest::newRow("a deletion of a key of the base") << Lines{{"k", "g", glob}} << Lines{} << Lines{{"k", QByteArray(), del}, {"a", "1", 0}} << true;
+    QTest::newRow("a group locked in the base") << Lines{{QByteArray(), QByteArray(), glob | imm}, {"k", "g", glob}} << Lines{}
+                                                << Lines{{"k", "own", 0}, {"new", "1", 0}} << true;
+    QTest::newRow("a key of the base given twice") << Lines{{"k", "g", glob}} << Lines{} << Lines{{"k", "1", 0}, {"k", "2", loc}, {"k", "3", 0}}
+                                                   << true;
+    QTest::newRow("defaults over the base") << Lines{{"k", "g", glob}, {"n", "g", glob | def}} << Lines{}
+                                            << Lines{{"k", "sys", def}, {"n", "sys", def}, {"o", "sys", def | loc}} << true;
+    QTest::newRow("many keys of the base, a few given") << manyBaseKeys << Lines{} << someOfThem << true;
+    QTest::newRow("a group an earlier file gave") << Lines{{"k", "g", glob}, {"m", "g", glob}} << Lines{{"a", "sys", def}, {"k", "sys", def}}
+                                                  << Lines{{"m", "own", 0}, {"k", "own", 0}, {"b", "own", 0}} << true;
+    QTest::newRow("a group an earlier file locked")
+        << Lines{{"k", "g", glob}} << Lines{{QByteArray(), QByteArray(), imm}} << Lines{{"k", "own", 0}, {"b", "own", 0}} << true;
+    QTest::newRow("new keys between held ones") << Lines{{"f", "g", glob}} << Lines{{"b", "sys", def}, {"d", "sys", def | loc}}
+                                                << Lines{{"a", "1", 0}, {"c", "2", 0}, {"d", "3", 0}, {"e", "4", loc}, {"f", "5", 0}, {"g", "6", 0}}
+                                                << true;
+    QTest::newRow("a key an earlier file locked, localized now")
+        << Lines{{"z", "g", glob}} << Lines{{"k", "sys", def | imm}} << Lines{{"k", "x", loc}, {"j", "1", loc}} << true;
+    QTest::newRow("an earlier file's localized value, plain now")
+        << Lines{{"z", "g", glob}} << Lines{{"k", "de", loc}} << Lines{{"k", "plain", 0}, {"l", "1", 0}} << true;
+    QTest::newRow("a group marker among the lines")
+        << Lines{{"z", "g", glob}} << Lines{{"a", "own", 0}} << Lines{{QByteArray(), QByteArray(), imm}, {"b", "1", 0}, {"a", "2", 0}} << true;
+    QTest::newRow("a group of the base without marker")
+        << Lines{{"k", "g", glob}, {"m", "g", glob}} << Lines{} << Lines{{"k", "own", 0}, {"a", "1", 0}} << false;
+    QTest::newRow("a group of the base without marker, other keys") << Lines{{"m", "g", glob}} << Lines{} << Lines{{"a", "1", 0}} << false;
+}
+
+void OrvoEntryMapNewGroupTest::sameAsOneMapOnABase()
+{
+    QFETCH(Lines, baseLines);
+    QFETCH(Lines, ownLines);
+    QFETCH(Lines, lines);
+    QFETCH(bool, baseMarker);
+    const QString group = u"M"_s;
+    const auto base = baseOf(group, baseLines, baseMarker);
+    const QStringList baseBefore = OrvoTest::dumpMap(*base);
+    const QStringList expected = OrvoTest::dumpMap(inOneMap(base, group, ownLines, lines));
+
+    QCOMPARE(OrvoTest::dumpMap(onBase(base, group, ownLines, lines, Fill::PutsInOrder)), expected);
+    QCOMPARE(OrvoTest::dumpMap(onBase(base, group, ownLines, lines, Fill::Sorted)), expected);
+    QCOMPARE(OrvoTest::dumpMap(sortedInOneMap(base, group, ownLines, lines)), expected);
+    if (ownLines.empty()) {
+        QCOMPARE(OrvoTest::dumpMap(onBase(base, group, ownLines, lines, Fill::NewGroup)), expected);
+    }
+    QCOMPARE(OrvoTest::dumpMap(*base), baseBefore);
 }
 
 void OrvoEntryMapNewGroupTest::lacksGroup()

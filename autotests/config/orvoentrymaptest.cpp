@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <vector>
 
 #include "entrymaptesthelpers.h"
 #include "orvoentrymap_p.h"
@@ -47,6 +48,7 @@ private Q_SLOTS:
 
     void keyOrder_data();
     void keyOrder();
+    void nameComparisonsMatchTheReference();
     void iterationOrder();
 
     void lookup_data();
@@ -148,6 +150,65 @@ void OrvoEntryMapTest::keyOrder()
     QCOMPARE(sign(OrvoEntryKeyLess::compare(a.view(), b.view())), expected);
     QCOMPARE(OrvoEntryKeyLess()(a, b), expected < 0);
     QCOMPARE(OrvoEntryKeyLess()(b, a), expected > 0);
+}
+
+void OrvoEntryMapTest::nameComparisonsMatchTheReference()
+{
+    // The comparisons read several bytes or code units at a time; they must agree with a
+    // plain walk for every length around the word sizes and the long-name run, and for
+    // units on both sides of every sign bit.
+    auto sign = [](int v) {
+        return v < 0 ? -1 : (v > 0 ? 1 : 0);
+    };
+    auto reference = [&sign](const auto &a, const auto &b) {
+        const auto n = std::min(a.size(), b.size());
+        for (decltype(a.size()) i = 0; i < n; ++i) {
+            if (a[i] != b[i]) {
+                return sign(int(a[i]) - int(b[i]));
+            }
+        }
+        return sign(int(a.size() - b.size()));
+    };
+    QRandomGenerator rng(7);
+    const uchar bytes[] = {0x00, 'a', 'b', 0x7f, 0x80, 0xff};
+    const char16_t units[] = {u'A', u'B', char16_t(0x1D), char16_t(0xE9), char16_t(0xD800), char16_t(0xFFFF)};
+    for (int round = 0; round < 4000; ++round) {
+        // Mostly a shared leading part, as the names of one map have.
+        const int shared = int(rng.bounded(90));
+        std::vector<uchar> ka;
+        std::vector<char16_t> ga;
+        for (int i = 0; i < shared; ++i) {
+            ka.push_back(bytes[rng.bounded(2) + 1]);
+            ga.push_back(units[rng.bounded(2)]);
+        }
+        std::vector<uchar> kb = ka;
+        std::vector<char16_t> gb = ga;
+        for (int i = int(rng.bounded(12)); i > 0; --i) {
+            ka.push_back(bytes[rng.bounded(6)]);
+            ga.push_back(units[rng.bounded(6)]);
+        }
+        for (int i = int(rng.bounded(12)); i > 0; --i) {
+            kb.push_back(bytes[rng.bounded(6)]);
+            gb.push_back(units[rng.bounded(6)]);
+        }
+        const QByteArray keyA(reinterpret_cast<const char *>(ka.data()), qsizetype(ka.size()));
+        const QByteArray keyB(reinterpret_cast<const char *>(kb.data()), qsizetype(kb.size()));
+        const QString groupA(reinterpret_cast<const QChar *>(ga.data()), qsizetype(ga.size()));
+        const QString groupB(reinterpret_cast<const QChar *>(gb.data()), qsizetype(gb.size()));
+        const QByteArray context = "keys " + keyA.toHex() + " / " + keyB.toHex();
+        QVERIFY2(sign(OrvoEntryKeyLess::compareKeys(keyA, keyB)) == reference(ka, kb), context.constData());
+        QVERIFY2(OrvoEntryKeyLess::sameKey(keyA, keyB) == (ka == kb), context.constData());
+        const QByteArray groupContext = "groups " + groupA.toUtf8().toHex() + " / " + groupB.toUtf8().toHex();
+        QVERIFY2(sign(OrvoEntryKeyLess::compareGroups(groupA, groupB)) == reference(ga, gb), groupContext.constData());
+        QVERIFY2(OrvoEntryKeyLess::sameGroup(groupA, groupB) == (ga == gb), groupContext.constData());
+        // Stored keys against stored keys and against views order alike.
+        const OrvoEntryKey a(groupA, keyA);
+        const OrvoEntryKey b(groupB, keyB);
+        const int expected = reference(ga, gb) != 0 ? reference(ga, gb) : reference(ka, kb);
+        QVERIFY2(OrvoEntryKeyLess()(a, b) == (expected < 0), groupContext.constData());
+        QVERIFY2(OrvoEntryKeyLess()(a, b.view()) == (expected < 0), groupContext.constData());
+        QVERIFY2(OrvoEntryKeyLess()(a.view(), b) == (expected < 0), groupContext.constData());
+    }
 }
 
 void OrvoEntryMapTest::iterationOrder()
@@ -252,7 +313,14 @@ void OrvoEntryMapTest::lookupKeyEncodings()
     QCOMPARE(valueOf(QString(QChar(0xFFFF))), QByteArray("ffff"));
     QCOMPARE(valueOf(QString::fromUtf8("\xf0\x90\x80\x80")), QByteArray("10000"));
     QCOMPARE(valueOf(QByteArray("z")), QByteArray("z"));
+    QCOMPARE(valueOf(u"z"_s), QByteArray("z"));
     QCOMPARE(valueOf(u"Z"_s), QByteArray("<end>"));
+    // A key just over the length that is converted on the stack.
+    const QString longKey(300, u'x');
+    map.assign(OrvoEntryKey(u"G"_s, longKey.toUtf8()), OrvoEntry());
+    map.findExact(OrvoEntryKeyView{u"G", QByteArrayView(longKey.toUtf8()), false, false})->second.setValue("long");
+    QCOMPARE(valueOf(longKey), QByteArray("long"));
+    QCOMPARE(valueOf(longKey.first(256)), QByteArray("<end>"));
 
     // Group names are compared exactly.
     QVERIFY(map.lookup(u"g", "z", OrvoEntryMap::LookupNone) == map.end());

@@ -16,7 +16,9 @@
 #include "orvoconfiggroup.h"
 #include "testhome.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -298,6 +300,28 @@ private Q_SLOTS:
                                {user + u"orvoglobals"_s, "[Kiosk]\nK=user\n"},
                                {user + s_name, "[Kiosk]\nK=own\nO=own\n"}}});
         fixtures.append({"no own file", Files{{user + u"orvoglobals"_s, "<default>=x\nTop=1\n[General]\nA=global\n"}}});
+        fixtures.append({"group names beyond ASCII, and the nameless group",
+                         Files{{user + u"orvoglobals"_s,
+                                "[Gr\xc3\xbc\xc3\x9f"
+                                "e]\nA=g\nZ=g\n[]\nN=g\n[\xef\xbb\xbf"
+                                "Bom]\nB=g\n"},
+                               {sys + s_name,
+                                "[Gr\xc3\xbc\xc3\x9f"
+                                "e]\nA=system copy\nS=system copy\n"},
+                               {user + s_name,
+                                "[Gr\xc3\xbc\xc3\x9f"
+                                "e]\nA=own\nB=own\n[]\nN=own\nO=own\n[\xef\xbb\xbf"
+                                "Bom]\nB=own\n"
+                                "[Gr\xc3\xbc\xc3\x9f"
+                                "e][Unter]\nK=own\n"}}});
+        QByteArray manyGlobalKeys = "[Many]\n";
+        for (int i = 10; i < 40; ++i) {
+            manyGlobalKeys += "K" + QByteArray::number(i) + "=global\n";
+        }
+        fixtures.append({"a few keys of a large global group",
+                         Files{{user + u"orvoglobals"_s, manyGlobalKeys},
+                               {sys + s_name, "[Many]\nK11=system copy\nK111=system copy\n"},
+                               {user + s_name, "[Many]\nK38=own\nK12=own\nK25=own\nK250=own\nK11[$d]\n"}}});
         for (const auto &fixture : std::as_const(fixtures)) {
             for (const QString &locale : {u"en_US"_s, u"de"_s, u"de_AT"_s, u"fr"_s, u"C"_s}) {
                 QTest::addRow("%s, %s", fixture.first, qPrintable(locale)) << fixture.second << locale;
@@ -403,12 +427,18 @@ private Q_SLOTS:
         OrvoEntryMap layered;
         layered.setBase(base);
         OrvoEntryMap plain = *base;
+        OrvoEntryMap::PutHint carriedHint;
 
         for (int step = 0; step < 60; ++step) {
             const QString group = pick(groups);
             const QByteArray key = pick(keys);
             const OrvoEntryMap::LookupFlags flags = random.bounded(4);
-            switch (random.bounded(4)) {
+            const quint32 operation = random.bounded(5);
+            if (operation != 4) {
+                // Only puts with the hint may change the map while it is in use.
+                carriedHint.valid = false;
+            }
+            switch (operation) {
             case 0:
                 randomPut(layered, &plain);
                 break;
@@ -422,6 +452,39 @@ private Q_SLOTS:
                         const QByteArray value = QByteArray::number(random.bounded(3));
                         QCOMPARE(layered.put(group, k, value, options, &layeredHint), plain.put(group, k, value, options, &plainHint));
                     }
+                }
+                break;
+            }
+            case 4: {
+                // A group of a file as the reader hands it over, sorted by key: all in one go
+                // when the map itself lacks the group, else sorted puts; one put each in
+                // file order into the single map.
+                QList<QByteArray> fileKeys;
+                for (int n = int(random.bounded(6)); n > 0; --n) {
+                    fileKeys.append(pick(keys));
+                }
+                std::vector<OrvoEntryMap::PendingPut> pending;
+                for (const QByteArray &k : std::as_const(fileKeys)) {
+                    const OrvoEntryMap::SetOptions options = bits[random.bounded(8)];
+                    pending.push_back({k, (options & OrvoEntryMap::SetDeleted) ? QByteArray() : QByteArray::number(random.bounded(3)), options});
+                }
+                OrvoEntryMap::PutHint plainHint;
+                for (const OrvoEntryMap::PendingPut &p : pending) {
+                    plain.put(group, p.key, p.value, p.options, &plainHint);
+                }
+                std::vector<OrvoEntryMap::PendingPut *> sorted;
+                for (OrvoEntryMap::PendingPut &p : pending) {
+                    sorted.push_back(&p);
+                }
+                std::stable_sort(sorted.begin(), sorted.end(), [](const OrvoEntryMap::PendingPut *a, const OrvoEntryMap::PendingPut *b) {
+                    return OrvoEntryKeyLess::compareKeys(QByteArrayView(a->key), QByteArrayView(b->key)) < 0;
+                });
+                if (layered.lacksOwnGroup(group)) {
+                    layered.putIntoNewGroup(group, sorted.data(), sorted.size());
+                    carriedHint.valid = false;
+                } else {
+                    // The hint of earlier puts, as a reader carries it from group to group.
+                    layered.putSorted(group, sorted.data(), sorted.size(), &carriedHint);
                 }
                 break;
             }

@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cerrno>
@@ -55,135 +56,39 @@ inline const char *findByte(const char *from, const char *to, char c)
     return static_cast<const char *>(std::memchr(from, c, size_t(to - from)));
 }
 
-// Identical keys and values of one file share one stored array. The cache stops
-// growing at its reserved size: the texts that repeat (keys, booleans, small numbers)
-// are met early, and a bounded table keeps huge files from paying for rehashing.
-//
-// A stored array is no copy: it shares the memory of the file buffer, where the text
-// has already been unescaped in place, so storing a key or value allocates nothing. The
-// buffer lives as long as one of its texts does.
-//
-// The table is open addressing over a power-of-two array of slots, at most half full;
-// it starts small, so that short files do not pay for clearing the full table.
-class InternCache
+// The keys and values of one file as stored arrays. A stored array is no copy: it
+// shares the memory of the file buffer, where the text has already been unescaped in
+// place, so storing a key or value allocates nothing. The buffer lives as long as one of
+// its texts does. Identical texts cost no more than one (their bytes stay in the buffer
+// either way), so they are stored as they come, without a look-up.
+class BufferTexts
 {
 public:
-    static constexpr qsizetype Capacity = 4096;
-
-    explicit InternCache(QByteArray &buffer)
+    // The parser holds the buffer detached: it unescapes in there.
+    explicit BufferTexts(QByteArray &buffer)
         : m_buffer(buffer.data_ptr())
     {
-        m_stored.reserve(Capacity);
-        m_slots.assign(InitialSlots, Slot{0, 0});
     }
 
     // The text [data, data + size) of the buffer as a stored array. The byte after the
     // text becomes '\0', so that the array is terminated as every QByteArray is: the
     // caller is done with that byte (the "=", "[" or whitespace after a key, the end of
     // the line or whitespace after a value, or the buffer's own terminator).
-    QByteArray intern(char *data, qsizetype size)
+    QByteArray store(char *data, qsizetype size) const
     {
-        const quint64 h = hashOf(data, size);
-        const quint32 tag = quint32(h >> 32);
-        size_t mask = m_slots.size() - 1;
-        size_t i = size_t(h) & mask;
-        for (;; i = (i + 1) & mask) {
-            const Slot &slot = m_slots[i];
-            if (slot.index == 0) {
-                break;
-            }
-            if (slot.tag == tag) {
-                const QByteArray &candidate = m_stored[slot.index - 1];
-                if (candidate.size() == size && (size == 0 || std::memcmp(candidate.constData(), data, size_t(size)) == 0)) {
-                    return candidate;
-                }
-            }
+        if (!m_buffer.d_ptr()) {
+            // Only an empty buffer has no data of its own, and it holds no text.
+            return QByteArray(data, size);
         }
-        QByteArray stored;
-        if (m_buffer.d_ptr()) {
-            QByteArray::DataPointer slice(m_buffer); // holds a reference to the buffer
-            slice.ptr = data;
-            slice.size = size;
-            data[size] = '\0';
-            stored = QByteArray(std::move(slice));
-        } else {
-            stored = QByteArray(data, size);
-        }
-        if (qsizetype(m_stored.size()) < Capacity) {
-            if ((m_stored.size() + 1) * 2 > m_slots.size()) {
-                grow();
-                mask = m_slots.size() - 1;
-                for (i = size_t(h) & mask; m_slots[i].index != 0; i = (i + 1) & mask) {
-                }
-            }
-            m_stored.push_back(stored);
-            m_slots[i] = Slot{tag, quint32(m_stored.size())};
-        }
-        return stored;
+        QByteArray::DataPointer slice(m_buffer); // holds a reference to the buffer
+        slice.ptr = data;
+        slice.size = size;
+        data[size] = '\0';
+        return QByteArray(std::move(slice));
     }
 
 private:
-    struct Slot {
-        quint32 tag; // the upper half of the hash
-        quint32 index; // 1 + position in m_stored; 0 for a free slot
-    };
-    static constexpr size_t InitialSlots = 256;
-
-    static quint64 load64(const char *p)
-    {
-        quint64 v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    static quint64 load32(const char *p)
-    {
-        quint32 v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    static quint64 mix(quint64 h)
-    {
-        h *= 0xFF51AFD7ED558CCDULL;
-        return h ^ (h >> 32);
-    }
-    static quint64 hashOf(const char *p, qsizetype n)
-    {
-        quint64 h = mix(0x9E3779B97F4A7C15ULL ^ quint64(n));
-        if (n >= 8) {
-            const char *const last = p + n - 8;
-            for (; p < last; p += 8) {
-                h = mix(h ^ load64(p));
-            }
-            h = mix(h ^ load64(last));
-        } else if (n >= 4) {
-            h = mix(h ^ (load32(p) << 32 | load32(p + n - 4)));
-        } else if (n > 0) {
-            h = mix(h ^ (quint64(uchar(p[0])) << 16 | quint64(uchar(p[n >> 1])) << 8 | uchar(p[n - 1])));
-        }
-        return h;
-    }
-
-    void grow()
-    {
-        std::vector<Slot> slots(m_slots.size() * 2, Slot{0, 0});
-        const size_t mask = slots.size() - 1;
-        for (const Slot &slot : m_slots) {
-            if (slot.index == 0) {
-                continue;
-            }
-            const QByteArray &text = m_stored[slot.index - 1];
-            size_t i = size_t(hashOf(text.constData(), text.size())) & mask;
-            while (slots[i].index != 0) {
-                i = (i + 1) & mask;
-            }
-            slots[i] = slot;
-        }
-        m_slots.swap(slots);
-    }
-
     QByteArray::DataPointer &m_buffer;
-    std::vector<QByteArray> m_stored;
-    std::vector<Slot> m_slots;
 };
 }
 
@@ -440,7 +345,7 @@ public:
         , m_map(map)
         , m_flags(flags)
         , m_merging(purpose == OrvoConfigIniBackend::ReadForMerge)
-        , m_cache(buffer)
+        , m_texts(buffer)
     {
         const qsizetype underscore = locale.indexOf('_');
         m_language = underscore < 0 ? locale : locale.left(underscore);
@@ -452,9 +357,7 @@ public:
         if (flags & OrvoConfigIniBackend::ReadAsDefaults) {
             m_baseOptions |= OrvoEntryMap::SetDefault;
         }
-        m_pending.reserve(128);
-        m_order.reserve(128);
-        m_sortedPending.reserve(128);
+        m_pending.reserve(PendingReserve);
     }
 
     OrvoConfigIniBackend::ReadResult run()
@@ -499,6 +402,14 @@ private:
         quint64 prefix;
         quint32 index;
     };
+
+    // Most texts hold no backslash: they are told apart here, without a call.
+    void unescape(qsizetype &start, qsizetype &end) const
+    {
+        if (start < end && std::memchr(m_buf + start, '\\', size_t(end - start))) {
+            OrvoConfigIniBackend::unescapeText(m_buf, start, end, m_fileName, m_lineNo);
+        }
+    }
 
     void warn(const char *message) const
     {
@@ -546,7 +457,7 @@ private:
         }
         qsizetype textStart = segStart;
         qsizetype textEnd = closePos;
-        OrvoConfigIniBackend::unescapeText(m_buf, textStart, textEnd, m_fileName, m_lineNo);
+        unescape(textStart, textEnd);
         m_groupBytes.append(m_buf + textStart, textEnd - textStart);
     }
 
@@ -554,12 +465,44 @@ private:
     {
         flushPending();
         m_groupImmutable = immutable;
-        m_currentGroup = orvoStringFromUtf8(m_groupBytes);
-        m_groupLocked = !(m_flags & OrvoConfigIniBackend::ReadAsDefaults)
-            && m_map.hasOption(m_currentGroup, QByteArrayView(), OrvoEntryMap::LookupNone, OrvoEntryMap::SetImmutable);
+        const OrvoEntryMap::const_iterator marker = findGroupMarker();
+        m_groupLocked = !(m_flags & OrvoConfigIniBackend::ReadAsDefaults) && marker != m_map.cend() && marker->second.immutable;
         if (m_groupImmutable && !m_groupLocked) {
             m_groupsToLock.append(m_currentGroup);
         }
+    }
+
+    // Sets m_currentGroup from m_groupBytes and returns the group's marker in the map (or
+    // its base), if it has one. A group the map holds already keeps the name string it
+    // has there: no new string is made, and the group's entries, old and new, compare
+    // by their shared name at once.
+    OrvoEntryMap::const_iterator findGroupMarker()
+    {
+        const OrvoEntryMap &map = m_map;
+        if (m_groupBytes.isEmpty()) {
+            // The nameless group: a null name, as the decoding of no bytes gives.
+            m_currentGroup = QString();
+            return map.lookup(m_currentGroup, QByteArrayView(), OrvoEntryMap::LookupNone);
+        }
+        const QByteArrayView bytes(m_groupBytes.constData(), m_groupBytes.size());
+        QVarLengthArray<char16_t, GroupNameReserve> units;
+        units.reserve(bytes.size());
+        for (const char c : bytes) {
+            if (uchar(c) >= 0x80) {
+                // Beyond ASCII: decoded as UTF-8 into the name itself.
+                m_currentGroup = orvoStringFromUtf8(bytes);
+                const auto marker = map.lookup(m_currentGroup, QByteArrayView(), OrvoEntryMap::LookupNone);
+                if (marker != map.cend()) {
+                    m_currentGroup = marker->first.group;
+                }
+                return marker;
+            }
+            units.append(char16_t(uchar(c)));
+        }
+        const QStringView name(units.constData(), units.size());
+        const auto marker = map.lookup(name, QByteArrayView(), OrvoEntryMap::LookupNone);
+        m_currentGroup = marker != map.cend() ? marker->first.group : name.toString();
+        return marker;
     }
 
     void readEntry(qsizetype ls, qsizetype le)
@@ -680,8 +623,8 @@ private:
         } else {
             qsizetype keyStart = ks;
             qsizetype keyEnd = ke;
-            OrvoConfigIniBackend::unescapeText(m_buf, keyStart, keyEnd, m_fileName, m_lineNo);
-            key = m_cache.intern(m_buf + keyStart, keyEnd - keyStart);
+            unescape(keyStart, keyEnd);
+            key = m_texts.store(m_buf + keyStart, keyEnd - keyStart);
         }
 
         if (!suffixes.deletionMarker) {
@@ -700,8 +643,8 @@ private:
         }
         qsizetype valueStart = vs;
         qsizetype valueEnd = ve;
-        OrvoConfigIniBackend::unescapeText(m_buf, valueStart, valueEnd, m_fileName, m_lineNo);
-        putEntry(std::move(key), m_cache.intern(m_buf + valueStart, valueEnd - valueStart), options);
+        unescape(valueStart, valueEnd);
+        putEntry(std::move(key), m_texts.store(m_buf + valueStart, valueEnd - valueStart), options);
     }
 
     // The entries of the current group wait until the group ends, then go into the map
@@ -709,8 +652,8 @@ private:
     // the tree, however the file orders its keys. The order is stable and the outcome of
     // a put depends only on the earlier puts of the same key (and on the group marker,
     // which an empty key addresses: that one is put in file order), so the map ends up
-    // exactly as with puts in file order. A group the map does not hold yet, without a
-    // key given twice, is filled in one go.
+    // exactly as with puts in file order. A group the map does not hold yet (its shared
+    // base may), without a key given twice, is filled in one go.
     void putEntry(QByteArray &&key, QByteArray &&value, OrvoEntryMap::SetOptions options)
     {
         if (key.isEmpty()) {
@@ -757,7 +700,7 @@ private:
         }
         m_sortedPending.clear();
         bool distinct = true;
-        for (size_t i = 0; i < m_order.size(); ++i) {
+        for (qsizetype i = 0; i < m_order.size(); ++i) {
             OrvoEntryMap::PendingPut *p = &m_pending[m_order[i].index];
             if (distinct && i > 0) {
                 const OrvoEntryMap::PendingPut *previous = m_sortedPending.back();
@@ -776,13 +719,11 @@ private:
             return;
         }
         const bool distinct = sortPending();
-        if (distinct && m_map.lacksGroup(m_currentGroup)) {
-            m_map.putIntoNewGroup(m_currentGroup, m_sortedPending.data(), m_sortedPending.size());
+        if (distinct && m_map.lacksOwnGroup(m_currentGroup)) {
+            m_map.putIntoNewGroup(m_currentGroup, m_sortedPending.data(), size_t(m_sortedPending.size()));
             m_hint.valid = false;
         } else {
-            for (const OrvoEntryMap::PendingPut *p : std::as_const(m_sortedPending)) {
-                m_map.put(m_currentGroup, p->key, p->value, p->options, &m_hint);
-            }
+            m_map.putSorted(m_currentGroup, m_sortedPending.data(), size_t(m_sortedPending.size()), &m_hint);
         }
         m_pending.clear();
     }
@@ -812,13 +753,19 @@ private:
     bool m_groupLocked = false;
     QList<QString> m_groupsToLock;
     int m_lineNo = 0;
-    InternCache m_cache;
-    QByteArray m_groupBytes;
+    BufferTexts m_texts;
+    // Most group names, nested ones too, fit without a heap allocation.
+    static constexpr qsizetype GroupNameReserve = 128;
+    QVarLengthArray<char, GroupNameReserve> m_groupBytes;
     OrvoEntryMap::PutHint m_hint;
 
+    // The entries of the current group, and their order. Most groups are small enough to
+    // be sorted without a heap allocation; a larger one grows the arrays once for the
+    // rest of the file.
+    static constexpr qsizetype PendingReserve = 32;
     std::vector<OrvoEntryMap::PendingPut> m_pending;
-    std::vector<PendingOrder> m_order;
-    std::vector<OrvoEntryMap::PendingPut *> m_sortedPending;
+    QVarLengthArray<PendingOrder, PendingReserve> m_order;
+    QVarLengthArray<OrvoEntryMap::PendingPut *, PendingReserve> m_sortedPending;
 };
 }
 

@@ -41,6 +41,24 @@ auto withUtf8Key(QAnyStringView key, F &&f)
             }
             return f(QByteArrayView(buf.constData(), buf.size()));
         } else {
+            // Keys given as QString are mostly short and ASCII: those need no encoder.
+            constexpr qsizetype StackKeyUnits = 256;
+            if (view.isNull()) {
+                return f(QByteArrayView());
+            }
+            if (view.size() <= StackKeyUnits) {
+                char buf[StackKeyUnits];
+                qsizetype n = 0;
+                for (const QChar ch : view) {
+                    if (ch.unicode() >= 0x80) {
+                        break;
+                    }
+                    buf[n++] = char(ch.unicode());
+                }
+                if (n == view.size()) {
+                    return f(QByteArrayView(buf, n));
+                }
+            }
             const QByteArray utf8 = view.toUtf8();
             return f(QByteArrayView(utf8));
         }
@@ -554,6 +572,87 @@ inline OrvoEntryKeyView firstVariant(QStringView group, QByteArrayView key) noex
 {
     return OrvoEntryKeyView{group, key, true, false};
 }
+
+// The base's entries of one group, asked about keys in ascending order, as the sorted
+// puts of a group come: a step or two along the group settles most keys, a search the
+// others.
+class BaseGroupCursor
+{
+public:
+    // A null base holds nothing.
+    BaseGroupCursor(const OrvoEntryMap::Base *base, QStringView group)
+        : m_base(base)
+        , m_group(group)
+    {
+        if (m_base) {
+            m_it = m_base->lower_bound(firstVariant(group, QByteArrayView()));
+            m_holdsGroup = m_it != m_base->end() && OrvoEntryKeyLess::sameGroup(QStringView(m_it->first.group), group);
+            if (m_holdsGroup) {
+                m_baseGroup = m_it->first.group.constData();
+            }
+        }
+    }
+
+    bool holdsGroup() const
+    {
+        return m_holdsGroup;
+    }
+    // Whether the group has its plain marker in the base (the group's first entry).
+    bool holdsMarker() const
+    {
+        return m_holdsGroup && m_it->first.key.isNull() && !m_it->first.localized && !m_it->first.isDefault;
+    }
+    bool markerLocked() const
+    {
+        return holdsMarker() && m_it->second.immutable;
+    }
+    // Copies the group's marker entries (the cursor stands on them) into a map that
+    // holds nothing of the group, before position; returns the plain marker's copy.
+    OrvoEntryMap::iterator copyMarkerInto(OrvoEntryMap &map, OrvoEntryMap::iterator position) const
+    {
+        Q_ASSERT(holdsMarker());
+        const auto marker = map.emplace_hint(position, *m_it);
+        auto last = marker;
+        for (auto b = std::next(m_it); b != m_base->end() && b->first.key.isNull() && inGroup(b->first); ++b) {
+            last = map.emplace_hint(std::next(last), *b);
+        }
+        return marker;
+    }
+
+    // Whether the base holds an entry of key; keys are asked in ascending order.
+    bool holds(QByteArrayView key)
+    {
+        if (!m_holdsGroup) {
+            return false;
+        }
+        constexpr int MaxSteps = 8;
+        for (int steps = 0; m_it != m_base->end() && inGroup(m_it->first); ++m_it) {
+            const int c = OrvoEntryKeyLess::compareKeys(QByteArrayView(m_it->first.key), key);
+            if (c >= 0) {
+                return c == 0;
+            }
+            if (++steps == MaxSteps) {
+                m_it = m_base->lower_bound(firstVariant(m_group, key));
+                return m_it != m_base->end() && isGroupAndKey(m_it->first, m_group, key);
+            }
+        }
+        return false;
+    }
+
+private:
+    // The base's entries of one group mostly share its name's string data.
+    bool inGroup(const OrvoEntryKey &key) const
+    {
+        return key.group.constData() == m_baseGroup ? key.group.size() == m_group.size()
+                                                    : OrvoEntryKeyLess::sameGroup(QStringView(key.group), m_group);
+    }
+
+    const OrvoEntryMap::Base *m_base;
+    QStringView m_group;
+    OrvoEntryMap::Base::const_iterator m_it;
+    const QChar *m_baseGroup = nullptr;
+    bool m_holdsGroup = false;
+};
 }
 
 int OrvoEntryMap::flattenings()
@@ -838,9 +937,19 @@ OrvoEntryMap::const_iterator OrvoEntryMap::lookupTree(QStringView group, QByteAr
 
 Q_ALWAYS_INLINE OrvoEntryMap::Found OrvoEntryMap::lookupLayers(QStringView group, QByteArrayView k, LookupFlags flags) const
 {
-    const const_iterator it = const_cast<OrvoEntryMap *>(this)->lookupOwn(group, k, flags);
-    if (it != end() || !m_base || ownsKey(group, k)) {
-        return Found{it, false};
+    auto *self = const_cast<OrvoEntryMap *>(this);
+    if (!m_base) {
+        return Found{self->lookupOwn(group, k, flags), false};
+    }
+    // Whether the map holds the key and which entry it holds, in one search: the key's
+    // entries are neighbours, and a miss leads on to the base.
+    const OrvoEntryKeyView v{group, k, (flags & lookupLocalized) != 0, (flags & lookupDefault) != 0};
+    if (OrvoEntryIndex *index = indexForLookup()) {
+        if (const OrvoEntryIndex::KeySlot *slot = index->find(group, k)) {
+            return Found{pickFromSlot(slot, self->end(), v, v.localized), false};
+        }
+    } else if (const auto first = self->Base::lower_bound(firstVariant(group, k)); first != end() && isGroupAndKey(first->first, group, k)) {
+        return Found{pickVariant(first, self->end(), v, v.localized, true), false};
     }
     const auto inBase = m_base->lookupTree(group, k, flags);
     if (inBase == m_base->Base::end()) {
@@ -925,7 +1034,7 @@ namespace
 // The entry put() stores: start is the stored entry (a default one for a new key).
 // What put() makes of entry e: start is the stored entry (a default one for a new
 // key). e and start may be the same entry.
-void applyPut(OrvoEntry &e, const OrvoEntry &start, QByteArray &&value, OrvoEntryMap::SetOptions options, bool shadows)
+Q_ALWAYS_INLINE void applyPut(OrvoEntry &e, const OrvoEntry &start, QByteArray &&value, OrvoEntryMap::SetOptions options, bool shadows)
 {
     const bool optLocalized = options & OrvoEntryMap::SetLocalized;
     const bool isNull = value.isNull();
@@ -949,6 +1058,29 @@ OrvoEntry entryAfterPut(const OrvoEntry &start, QByteArray value, OrvoEntryMap::
 }
 }
 
+Q_ALWAYS_INLINE OrvoEntryMap::iterator OrvoEntryMap::insertNewKey(const QString &group, PendingPut &p, iterator before, const OrvoEntry &fresh)
+{
+    // A new entry, as put() stores it, made in its node.
+    const bool localized = (p.options & SetLocalized) != 0;
+    const bool rawKey = (p.options & SetRawKey) != 0;
+    const bool optDefault = (p.options & SetDefault) != 0;
+    const iterator written =
+        emplace_hint(before, std::piecewise_construct, std::forward_as_tuple(group, p.key, localized, optDefault), std::forward_as_tuple());
+    const_cast<OrvoEntryKey &>(written->first).rawKey = rawKey;
+    iterator first = written;
+    if (optDefault) {
+        // A default-layer write sets the normal entry too; it sorts right before.
+        first = emplace_hint(written,
+                             std::piecewise_construct,
+                             std::forward_as_tuple(group, std::move(p.key), localized, false),
+                             std::forward_as_tuple());
+        const_cast<OrvoEntryKey &>(first->first).rawKey = rawKey;
+        applyPut(first->second, fresh, QByteArray(p.value), p.options, false);
+    }
+    applyPut(written->second, fresh, std::move(p.value), p.options, false);
+    return first;
+}
+
 void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entries, size_t count)
 {
     if (count == 0) {
@@ -956,8 +1088,25 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
     }
     // Everything of the group goes right before the first entry of the groups after it.
     const iterator next = Base::lower_bound(OrvoEntryKeyView{QStringView(group), QByteArrayView(), true, false});
-    // The first put of a key into a group without a marker creates the marker.
-    const iterator marker = emplace_hint(next, OrvoEntryKey(group, QByteArray()), OrvoEntry());
+    // Which keys the base holds: their puts read what the base has of them.
+    QVarLengthArray<bool, 128> inBase;
+    iterator marker;
+    if (BaseGroupCursor base(m_base.get(), QStringView(group)); base.holdsGroup()) {
+        // The first put copies the base's marker up, and a locked one refuses new keys.
+        if (!base.holdsMarker() || base.markerLocked()) {
+            putEach(group, entries, count);
+            return;
+        }
+        marker = base.copyMarkerInto(*this, next);
+        inBase.resize(qsizetype(count));
+        for (size_t i = 0; i < count; ++i) {
+            const bool repeated = i > 0 && OrvoEntryKeyLess::sameKey(QByteArrayView(entries[i - 1]->key), QByteArrayView(entries[i]->key));
+            inBase[qsizetype(i)] = repeated ? inBase[qsizetype(i - 1)] : base.holds(QByteArrayView(entries[i]->key));
+        }
+    } else {
+        // The first put of a key into a group without a marker creates the marker.
+        marker = emplace_hint(next, OrvoEntryKey(group, QByteArray()), OrvoEntry());
+    }
     // The keys go in from the last to the first, each right before the smallest entry so
     // far: the tree then places it by comparing it with entries of this group alone, whose
     // names share their string data, and never with the group after it. The outcome is
@@ -970,39 +1119,103 @@ void OrvoEntryMap::putIntoNewGroup(const QString &group, PendingPut *const *entr
     for (size_t end = count; end > 0;) {
         // Entries of one key (plain and localized, repeats) go through put(), in order.
         size_t start = end - 1;
-        while (start > 0 && entries[start - 1]->key == entries[end - 1]->key) {
+        while (start > 0 && OrvoEntryKeyLess::sameKey(QByteArrayView(entries[start - 1]->key), QByteArrayView(entries[end - 1]->key))) {
             --start;
         }
-        if (end - start > 1) {
+        if (end - start > 1 || (!inBase.isEmpty() && inBase[qsizetype(start)])) {
             hint = PutHint{successor == next ? marker : successor, marker, true};
             for (size_t i = start; i < end; ++i) {
                 put(group, entries[i]->key, entries[i]->value, entries[i]->options, &hint);
             }
-            // Nothing smaller than this key is in the group yet.
+            // Nothing smaller than this key is in the group yet (the puts copied up the
+            // base's entries of this key alone).
             successor = std::next(marker);
             end = start;
             continue;
         }
-        // A key of its own: a new entry, as put() stores it, made in its node.
-        PendingPut &p = *entries[start];
+        successor = insertNewKey(group, *entries[start], successor, fresh);
         end = start;
-        const bool localized = (p.options & SetLocalized) != 0;
-        const bool rawKey = (p.options & SetRawKey) != 0;
-        const bool optDefault = (p.options & SetDefault) != 0;
-        const iterator written =
-            emplace_hint(successor, std::piecewise_construct, std::forward_as_tuple(group, p.key, localized, optDefault), std::forward_as_tuple());
-        const_cast<OrvoEntryKey &>(written->first).rawKey = rawKey;
-        successor = written;
-        if (optDefault) {
-            // A default-layer write sets the normal entry too; it sorts right before.
-            successor = emplace_hint(written,
-                                     std::piecewise_construct,
-                                     std::forward_as_tuple(group, std::move(p.key), localized, false),
-                                     std::forward_as_tuple());
-            const_cast<OrvoEntryKey &>(successor->first).rawKey = rawKey;
-            applyPut(successor->second, fresh, QByteArray(p.value), p.options, false);
+    }
+}
+
+void OrvoEntryMap::putEach(const QString &group, PendingPut *const *entries, size_t count)
+{
+    PutHint hint;
+    for (size_t i = 0; i < count; ++i) {
+        put(group, entries[i]->key, entries[i]->value, entries[i]->options, &hint);
+    }
+}
+
+void OrvoEntryMap::putSorted(const QString &group, PendingPut *const *entries, size_t count, PutHint *hint)
+{
+    if (count == 0) {
+        return;
+    }
+    if (m_base) {
+        copyUpForSortedPuts(group, entries, count);
+    }
+    const QStringView g(group);
+    // The group's plain marker comes first, after localized ones only.
+    iterator cursor = Base::lower_bound(firstVariant(g, QByteArrayView()));
+    const auto inGroup = [this, g](iterator it) {
+        return it != end() && OrvoEntryKeyLess::sameGroup(QStringView(it->first.group), g);
+    };
+    // Empty keys, the marker's, sort first; their puts may lock the group on the way.
+    if (!inGroup(cursor) || !cursor->first.key.isNull() || cursor->first.localized || cursor->first.isDefault || cursor->second.immutable
+        || entries[0]->key.isEmpty()) {
+        // No marker to rely on, or a locked one: the puts decide.
+        for (size_t i = 0; i < count; ++i) {
+            putEntry(group, entries[i]->key, entries[i]->value, entries[i]->options, hint, BaseCopy::Done);
         }
-        applyPut(written->second, fresh, std::move(p.value), p.options, false);
+        return;
+    }
+    // Along the map's entries of the group: a key that comes once and that the map does
+    // not hold is new there, and put() would simply insert it where the walk stands. The
+    // others go through put(); it changes nothing but the entries of its key, so the
+    // walk goes on past them first.
+    const OrvoEntry fresh;
+    for (size_t start = 0; start < count;) {
+        const QByteArrayView key(entries[start]->key);
+        size_t end = start + 1;
+        while (end < count && OrvoEntryKeyLess::sameKey(QByteArrayView(entries[end]->key), key)) {
+            ++end;
+        }
+        while (inGroup(cursor) && OrvoEntryKeyLess::compareKeys(QByteArrayView(cursor->first.key), key) < 0) {
+            ++cursor;
+        }
+        const bool held = inGroup(cursor) && OrvoEntryKeyLess::sameKey(QByteArrayView(cursor->first.key), key);
+        if (held || end - start > 1) {
+            while (inGroup(cursor) && OrvoEntryKeyLess::sameKey(QByteArrayView(cursor->first.key), key)) {
+                ++cursor;
+            }
+            for (size_t i = start; i < end; ++i) {
+                putEntry(group, entries[i]->key, entries[i]->value, entries[i]->options, hint, BaseCopy::Done);
+            }
+        } else {
+            insertNewKey(group, *entries[start], cursor, fresh);
+        }
+        start = end;
+    }
+}
+
+void OrvoEntryMap::copyUpForSortedPuts(const QString &group, PendingPut *const *entries, size_t count)
+{
+    BaseGroupCursor base(m_base.get(), QStringView(group));
+    if (!base.holdsGroup()) {
+        return;
+    }
+    // What put() of each would copy: the marker, and the entries of its key.
+    if (base.holdsMarker()) {
+        copyUp(QStringView(group), QByteArrayView());
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const QByteArray &key = entries[i]->key;
+        if (i > 0 && OrvoEntryKeyLess::sameKey(QByteArrayView(entries[i - 1]->key), QByteArrayView(key))) {
+            continue;
+        }
+        if (!key.isEmpty() && base.holds(QByteArrayView(key))) {
+            copyUp(QStringView(group), QByteArrayView(key));
+        }
     }
 }
 
@@ -1121,8 +1334,14 @@ void OrvoEntryMap::assignNormalOfDefault(iterator defaultEntry, const OrvoEntryK
 
 bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options, PutHint *hint)
 {
+    return putEntry(group, key, value, options, hint, m_base ? BaseCopy::Needed : BaseCopy::Done);
+}
+
+bool OrvoEntryMap::putEntry(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options, PutHint *hint,
+                            BaseCopy baseCopy)
+{
     if (key.isEmpty()) {
-        if (m_base) {
+        if (baseCopy == BaseCopy::Needed) {
             copyUp(QStringView(group), QByteArrayView());
         }
         return putMarker(group, options, hint);
@@ -1132,7 +1351,7 @@ bool OrvoEntryMap::put(const QString &group, const QByteArray &key, const QByteA
     const OrvoEntryKeyView v{QStringView(group), QByteArrayView(key), optLocalized, optDefault};
 
     PutPlace place = findPutPlace(v, hint);
-    if (m_base && copyUpForPut(group, key, hint, place)) {
+    if (baseCopy == BaseCopy::Needed && copyUpForPut(group, key, hint, place)) {
         // What the put reads became the map's own, as it would be in one map.
         place = findPutPlace(v, nullptr);
     }

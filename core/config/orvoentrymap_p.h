@@ -209,6 +209,17 @@ struct OrvoEntryKeyLess {
                 return x < y ? -1 : 1;
             }
         }
+        // Then four (most keys are shorter than eight bytes), then one at a time.
+        if (i + 4 <= common) {
+            quint32 x;
+            quint32 y;
+            std::memcpy(&x, pa + i, sizeof x);
+            std::memcpy(&y, pb + i, sizeof y);
+            if (x != y) {
+                return qFromBigEndian(x) < qFromBigEndian(y) ? -1 : 1;
+            }
+            i += 4;
+        }
         for (; i < common; ++i) {
             if (pa[i] != pb[i]) {
                 return pa[i] < pb[i] ? -1 : 1;
@@ -240,6 +251,14 @@ struct OrvoEntryKeyLess {
             }
             return n <= 16 || (word(pa + 8) == word(pb + 8) && (n <= 24 || word(pa + 16) == word(pb + 16)));
         }
+        if (n >= 4) {
+            const auto half = [](const char *p) {
+                quint32 v;
+                std::memcpy(&v, p, sizeof v);
+                return v;
+            };
+            return half(pa) == half(pb) && half(pa + n - 4) == half(pb + n - 4);
+        }
         for (size_t i = 0; i < n; ++i) {
             if (pa[i] != pb[i]) {
                 return false;
@@ -260,10 +279,45 @@ struct OrvoEntryKeyLess {
 
     static int compare(const OrvoEntryKeyView &a, const OrvoEntryKeyView &b) noexcept
     {
-        if (const int c = compareGroups(a.group, b.group)) {
+        return compareWith(a, b);
+    }
+
+    // The comparison of the insertions, where both keys are stored ones: mostly of one
+    // group, whose name they share.
+    bool operator()(const OrvoEntryKey &a, const OrvoEntryKey &b) const noexcept
+    {
+        if (a.group.constData() != b.group.constData() || a.group.size() != b.group.size()) {
+            if (const int c = compareGroups(QStringView(a.group), QStringView(b.group))) {
+                return c < 0;
+            }
+        }
+        if (const int c = compareKeys(QByteArrayView(a.key), QByteArrayView(b.key))) {
+            return c < 0;
+        }
+        // Localized before unlocalized, then normal before default layer.
+        if (a.localized != b.localized) {
+            return a.localized;
+        }
+        return !a.isDefault && b.isDefault;
+    }
+    bool operator()(const OrvoEntryKey &a, const OrvoEntryKeyView &b) const noexcept
+    {
+        return compareWith(a, b) < 0;
+    }
+    bool operator()(const OrvoEntryKeyView &a, const OrvoEntryKey &b) const noexcept
+    {
+        return compareWith(b, a) > 0;
+    }
+
+private:
+    // compare() of a view or a stored key (without building a view of it) with a view.
+    template<typename Key>
+    static int compareWith(const Key &a, const OrvoEntryKeyView &b) noexcept
+    {
+        if (const int c = compareGroups(QStringView(a.group), b.group)) {
             return c;
         }
-        if (const int c = compareKeys(a.key, b.key)) {
+        if (const int c = compareKeys(QByteArrayView(a.key), b.key)) {
             return c;
         }
         // Localized before unlocalized.
@@ -275,19 +329,6 @@ struct OrvoEntryKeyLess {
             return a.isDefault ? 1 : -1;
         }
         return 0;
-    }
-
-    bool operator()(const OrvoEntryKey &a, const OrvoEntryKey &b) const noexcept
-    {
-        return compare(a.view(), b.view()) < 0;
-    }
-    bool operator()(const OrvoEntryKey &a, const OrvoEntryKeyView &b) const noexcept
-    {
-        return compare(a.view(), b) < 0;
-    }
-    bool operator()(const OrvoEntryKeyView &a, const OrvoEntryKey &b) const noexcept
-    {
-        return compare(a, b.view()) < 0;
     }
 };
 
@@ -570,13 +611,26 @@ public:
     {
         return treeLacksGroup(*this, group) && (!m_base || treeLacksGroup(*m_base, group));
     }
-    // For a group the map lacks: gives the map what put() of each entry in turn would.
-    // The entries come sorted by key, entries of one key in the order they are to be
-    // put. A key that comes once is simply inserted, as put() does with a new key; the
-    // entries of a key that comes more than once (plain and localized, repeats) go
-    // through put(). This relies on put() of a key depending on nothing but the entries
-    // of that key and the group marker. Keys and values are moved out.
+    // Whether the map itself holds no entry of group; its base may.
+    bool lacksOwnGroup(QStringView group) const
+    {
+        return treeLacksGroup(*this, group);
+    }
+    // For a group the map itself lacks: gives the map what put() of each entry in turn
+    // would. The entries come sorted by key, entries of one key in the order they are to
+    // be put. A key that comes once and that the base does not hold is simply inserted,
+    // as put() does with a new key; the entries of a key that comes more than once
+    // (plain and localized, repeats) or that the base holds go through put(). This
+    // relies on put() of a key depending on nothing but the entries of that key and the
+    // group marker. Keys and values are moved out.
     void putIntoNewGroup(const QString &group, PendingPut *const *entries, size_t count);
+    // Gives the map what put() of each entry in turn would, entries sorted as for
+    // putIntoNewGroup(), into any group. What the puts read from the base (the group's
+    // marker and the entries of their keys) is copied up in one walk over the base's
+    // group first, instead of a search of the base per put; then a key that comes once
+    // and is new to the map is inserted as by putIntoNewGroup(), the others go through
+    // put() with the hint. Keys and values of new keys are moved out.
+    void putSorted(const QString &group, PendingPut *const *entries, size_t count, PutHint *hint);
 
     bool restore(QStringView group, QAnyStringView key, SetOptions options, LookupFlags flags);
 
@@ -679,6 +733,22 @@ private:
     };
     Found lookupLayers(QStringView group, QByteArrayView key, LookupFlags flags) const;
     iterator eraseOwn(const_iterator position);
+
+    // Whether put() still has to copy up from the base what it reads, or a caller did.
+    enum class BaseCopy {
+        Needed,
+        Done,
+    };
+    bool putEntry(const QString &group, const QByteArray &key, const QByteArray &value, SetOptions options, PutHint *hint, BaseCopy baseCopy);
+    // What putSorted() copies up before its puts.
+    void copyUpForSortedPuts(const QString &group, PendingPut *const *entries, size_t count);
+    // What put() stores for a key new to the map, put once; goes right before before.
+    // fresh is a default entry, the stored one put() starts from. Returns the key's
+    // first entry.
+    iterator insertNewKey(const QString &group, PendingPut &p, iterator before, const OrvoEntry &fresh);
+    // put() of each entry in file order, for putIntoNewGroup() when the base's marker
+    // of the group rules out its shortcut.
+    void putEach(const QString &group, PendingPut *const *entries, size_t count);
 
     // The steps of put().
     struct PutPlace {
