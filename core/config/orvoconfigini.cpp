@@ -29,39 +29,6 @@ constexpr qsizetype mergeBaseSizeLimit = 1024 * 1024;
 
 thread_local int t_mergeParses = 0;
 
-// Whether path is absolute and in the form QDir::cleanPath() gives it: no empty, "." or
-// ".." part, no trailing "/".
-bool isPlainAbsolutePath(const QString &path)
-{
-    const qsizetype size = path.size();
-    if (size == 0 || path.at(0) != QLatin1Char('/')) {
-        return false;
-    }
-    if (size == 1) {
-        return true;
-    }
-    const QChar *chars = path.constData();
-    // Every part starts after a "/": none may be empty, "." or "..".
-    for (qsizetype at = 0; at < size; ++at) {
-        if (chars[at] != QLatin1Char('/')) {
-            continue;
-        }
-        const qsizetype rest = size - at - 1;
-        if (rest == 0 || chars[at + 1] == QLatin1Char('/')) {
-            return false;
-        }
-        if (chars[at + 1] == QLatin1Char('.')) {
-            if (rest == 1 || chars[at + 2] == QLatin1Char('/')) {
-                return false;
-            }
-            if (chars[at + 2] == QLatin1Char('.') && (rest == 2 || chars[at + 3] == QLatin1Char('/'))) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 // Whether the parser reads the line written for the entry back into the same key: not so
 // for an empty key, a key with a zero byte, a key taken for a comment, a group segment
 // whose surrounding spaces are lost, or a localized key written without its locale "C".
@@ -92,6 +59,37 @@ QString OrvoConfigIniBackend::fileSystemPath(const QString &path)
 }
 
 // Path handling -----------------------------------------------------------------
+
+bool OrvoConfigIniBackend::isPlainAbsolutePath(const QString &path)
+{
+    const qsizetype size = path.size();
+    if (size == 0 || path.at(0) != QLatin1Char('/')) {
+        return false;
+    }
+    if (size == 1) {
+        return true;
+    }
+    const QChar *chars = path.constData();
+    // Every part starts after a "/": none may be empty, "." or "..".
+    for (qsizetype at = 0; at < size; ++at) {
+        if (chars[at] != QLatin1Char('/')) {
+            continue;
+        }
+        const qsizetype rest = size - at - 1;
+        if (rest == 0 || chars[at + 1] == QLatin1Char('/')) {
+            return false;
+        }
+        if (chars[at + 1] == QLatin1Char('.')) {
+            if (rest == 1 || chars[at + 2] == QLatin1Char('/')) {
+                return false;
+            }
+            if (chars[at + 2] == QLatin1Char('.') && (rest == 2 || chars[at + 3] == QLatin1Char('/'))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 void OrvoConfigIniBackend::assignPath(const QString &path, const QString &requested)
 {

@@ -221,6 +221,9 @@ public:
     static PathLinks linksOnPath(const QString &path);
     // Whether path names a Qt resource (":/..."), read through QFile and never written.
     static bool isResourcePath(const QString &path);
+    // Whether path is absolute and in the form QDir::cleanPath() gives it: no empty, "."
+    // or ".." part, no trailing "/".
+    static bool isPlainAbsolutePath(const QString &path);
     // Creates dir and its missing parents, each with mode 0700; created, when given,
     // receives the directories made, the deepest first.
     static bool makePrivatePath(const QString &dir, QStringList *created = nullptr);

@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QThread>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -848,7 +847,7 @@ std::atomic<bool> linkFreeOpenAvailable{true};
 LinkFreeOpen openWithoutLinks(const QString &path, int flags, int *fd)
 {
 #ifdef SYS_openat2
-    if (!linkFreeOpenAvailable.load(std::memory_order_relaxed) || !path.startsWith(QLatin1Char('/')) || QDir::cleanPath(path) != path) {
+    if (!linkFreeOpenAvailable.load(std::memory_order_relaxed) || !OrvoConfigIniBackend::isPlainAbsolutePath(path)) {
         return LinkFreeOpen::NotTried;
     }
     struct open_how how;
