@@ -219,6 +219,14 @@ public:
         Unknown, // a link on the way, or the system cannot tell
     };
     static PathLinks linksOnPath(const QString &path);
+    // What an open that refuses links can say about a path.
+    enum class LinkFreeOpen {
+        Opened, // the descriptor
+        Failed, // errno tells why; no link came before the part that failed
+        NotTried, // a link on the way, a path not in its plain form, or no such open here
+    };
+    // Opens path (with flags and O_CLOEXEC) when no symbolic link is on the way to it.
+    static LinkFreeOpen openWithoutLinks(const QString &path, int flags, int *fd);
     // Whether path names a Qt resource (":/..."), read through QFile and never written.
     static bool isResourcePath(const QString &path);
     // Whether path is absolute and in the form QDir::cleanPath() gives it: no empty, "."

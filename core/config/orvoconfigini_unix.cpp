@@ -828,12 +828,7 @@ QString OrvoConfigIniBackend::untrustedLinkIn(const QString &path)
 
 namespace
 {
-// What an open that refuses links can say about a path.
-enum class LinkFreeOpen {
-    Opened, // the descriptor
-    Failed, // errno tells why; no link came before the part that failed
-    NotTried, // a link on the way, a path not in its plain form, or no such open here
-};
+using LinkFreeOpen = OrvoConfigIniBackend::LinkFreeOpen;
 
 /*
  * Resolving a path part by part costs a system call per part; one open that refuses every
@@ -844,7 +839,9 @@ enum class LinkFreeOpen {
 // not to offer the call.
 std::atomic<bool> linkFreeOpenAvailable{true};
 
-LinkFreeOpen openWithoutLinks(const QString &path, int flags, int *fd)
+}
+
+OrvoConfigIniBackend::LinkFreeOpen OrvoConfigIniBackend::openWithoutLinks(const QString &path, int flags, int *fd)
 {
 #ifdef SYS_openat2
     if (!linkFreeOpenAvailable.load(std::memory_order_relaxed) || !OrvoConfigIniBackend::isPlainAbsolutePath(path)) {
@@ -879,7 +876,6 @@ LinkFreeOpen openWithoutLinks(const QString &path, int flags, int *fd)
     Q_UNUSED(fd)
     return LinkFreeOpen::NotTried;
 #endif
-}
 }
 
 OrvoConfigIniBackend::PathLinks OrvoConfigIniBackend::linksOnPath(const QString &path)

@@ -31,7 +31,6 @@
 #include <unistd.h>
 
 #if defined(Q_OS_LINUX)
-#include <linux/openat2.h>
 #include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/statfs.h>
@@ -704,9 +703,9 @@ enum class WatchedListing {
 };
 
 // Watches the directory and its parents, then lists it. The cache's mutex is held.
-WatchedListing listWatched(PathWatch &watch, DirectoryListing &listing)
+WatchedListing listWatched(PathWatch &watch, const QString &location, DirectoryListing &listing)
 {
-#if defined(Q_OS_LINUX) && defined(SYS_openat2)
+#if defined(Q_OS_LINUX)
     // Everything that happens after this serial is seen, the listing included.
     const quint64 serial = watch.serial();
     const int wd = watch.add(listing.native, PathWatch::Location);
@@ -716,12 +715,14 @@ WatchedListing listWatched(PathWatch &watch, DirectoryListing &listing)
     if (!watch.addAncestors(listing.native)) {
         return WatchedListing::Refused;
     }
-    struct open_how how = {};
-    how.flags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
-    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-    const int fd = int(::syscall(SYS_openat2, AT_FDCWD, listing.native.constData(), &how, sizeof how));
-    if (fd < 0) {
+    int fd = -1;
+    switch (OrvoConfigIniBackend::openWithoutLinks(location, O_RDONLY | O_DIRECTORY | O_NONBLOCK, &fd)) {
+    case OrvoConfigIniBackend::LinkFreeOpen::Opened:
+        break;
+    case OrvoConfigIniBackend::LinkFreeOpen::Failed:
         return errno == ENOENT ? WatchedListing::Missing : WatchedListing::Refused;
+    case OrvoConfigIniBackend::LinkFreeOpen::NotTried:
+        return WatchedListing::Refused;
     }
     struct statfs fs;
     if (::fstatfs(fd, &fs) != 0 || !isLocalFileSystem(fs)) {
@@ -761,6 +762,7 @@ WatchedListing listWatched(PathWatch &watch, DirectoryListing &listing)
     return WatchedListing::Listed;
 #else
     Q_UNUSED(watch)
+    Q_UNUSED(location)
     Q_UNUSED(listing)
     return WatchedListing::Refused;
 #endif
@@ -817,7 +819,7 @@ void checkListing(const QString &location, DirectoryListing &listing, quint64 ro
     ++listingEpoch;
     listing.checkedInRound = round;
     if (watching && !listing.watchRefused) {
-        switch (listWatched(watch, listing)) {
+        switch (listWatched(watch, location, listing)) {
         case WatchedListing::Listed:
             listing.fresh = false;
             return;
