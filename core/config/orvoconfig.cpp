@@ -27,7 +27,6 @@
 #include <QResource>
 
 #include <algorithm>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -658,6 +657,19 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
         }
         return stamps;
     };
+    // Promises for every file, or none when one of them cannot be watched.
+    const auto watchesOf = [&files] {
+        QList<OrvoStandardPaths::WatchToken> watches;
+        watches.reserve(files.size());
+        for (const QString &file : files) {
+            const OrvoStandardPaths::WatchToken token = OrvoStandardPaths::watchFile(file);
+            if (!token.isValid()) {
+                return QList<OrvoStandardPaths::WatchToken>();
+            }
+            watches.append(token);
+        }
+        return watches;
+    };
     const int generation = globalFiles()->generation.loadAcquire();
 
     auto &cache = parsedGlobalsCache();
@@ -670,15 +682,10 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
         } else {
             // Parsed before the process watched: once it does, promises taken before this
             // look at the files serve from now on, if the files are as they were parsed.
-            QList<OrvoStandardPaths::WatchToken> watches;
-            if (!files.isEmpty() && OrvoStandardPaths::isWatching()) {
-                for (const QString &file : files) {
-                    watches.append(OrvoStandardPaths::watchFile(file));
-                }
-            }
+            const QList<OrvoStandardPaths::WatchToken> watches =
+                !files.isEmpty() && OrvoStandardPaths::isWatching() ? watchesOf() : QList<OrvoStandardPaths::WatchToken>();
             unchanged = cached->stamps == stampsOf(cached->nativePaths);
-            if (unchanged && !watches.isEmpty()
-                && std::all_of(watches.cbegin(), watches.cend(), std::mem_fn(&OrvoStandardPaths::WatchToken::isValid))) {
+            if (unchanged) {
                 cached->watches = watches;
             }
         }
@@ -690,15 +697,10 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
     }
 
     // Taken before the files are read, so that a change while they are is seen.
-    QList<OrvoStandardPaths::WatchToken> watches;
-    watches.reserve(files.size());
-    for (const QString &file : files) {
-        watches.append(OrvoStandardPaths::watchFile(file));
-    }
+    const QList<OrvoStandardPaths::WatchToken> watches = watchesOf();
     QList<OrvoConfigIniBackend::FileStamp> stamps;
     QList<QByteArray> nativePaths;
-    if (!std::all_of(watches.cbegin(), watches.cend(), std::mem_fn(&OrvoStandardPaths::WatchToken::isValid))) {
-        watches.clear();
+    if (watches.isEmpty()) {
         nativePaths = nativePathsOf();
         stamps = stampsOf(nativePaths);
     }
