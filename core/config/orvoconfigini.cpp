@@ -227,7 +227,7 @@ void OrvoConfigIniBackend::settleMergeBase()
     }
     struct timespec now;
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    m_mergeBase->settled = qint64(now.tv_sec) * 1000000000 + now.tv_nsec > m_mergeBase->stamp.changedNs;
+    m_mergeBase->settled = nanoseconds(now) > m_mergeBase->stamp.changedNs;
 }
 
 bool OrvoConfigIniBackend::keepsMergeBase() const

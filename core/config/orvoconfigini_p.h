@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 
 #include <memory>
 #include <vector>
@@ -154,6 +155,15 @@ public:
     static FileStamp fileStamp(const char *nativePath);
     // The same from what stat() told.
     static FileStamp fileStamp(const struct stat &st);
+    // A time as nanoseconds since the epoch of its clock.
+    static qint64 nanoseconds(const struct timespec &t)
+    {
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    }
+    // How long after its last change a file or directory may still change again without
+    // its times showing it: file times come from a coarse clock, and some file systems
+    // keep them to the second (FAT to two seconds).
+    static constexpr qint64 settledNs = 2'000'000'000;
 
     // The lock file used for path: path + ".lock", or for an Android document URL a
     // file in the cache location.

@@ -243,16 +243,13 @@ OrvoConfigIniBackend::FileStamp OrvoConfigIniBackend::fileStamp(const char *nati
 
 OrvoConfigIniBackend::FileStamp OrvoConfigIniBackend::fileStamp(const struct stat &st)
 {
-    const auto ns = [](const struct timespec &t) {
-        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-    };
     FileStamp stamp;
     stamp.exists = true;
     stamp.device = quint64(st.st_dev);
     stamp.inode = quint64(st.st_ino);
     stamp.size = qint64(st.st_size);
-    stamp.modifiedNs = ns(st.st_mtim);
-    stamp.changedNs = ns(st.st_ctim);
+    stamp.modifiedNs = nanoseconds(st.st_mtim);
+    stamp.changedNs = nanoseconds(st.st_ctim);
     return stamp;
 }
 
@@ -901,19 +898,13 @@ namespace
 constexpr qsizetype firstReadSize = 16 * 1024;
 
 /*
- * How long before a read a file must have changed last for one look at it after the read
+ * A file must have changed last settledNs before a read for one look at it after the read
  * to show that nothing changed it during the read. A change stamps the file with the
  * coarse clock, cut to the file system's resolution: nanoseconds on most, whole seconds
  * on ext4 with small inodes, two seconds on FAT. So a change made while the file is read
  * carries a time less than two seconds before the tick the read began in, never more
  * (unless the clock is set back by more than that meanwhile).
  */
-constexpr qint64 settledNs = 2 * qint64(1000000000);
-
-qint64 nanoseconds(const struct timespec &t)
-{
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
 
 /*
  * Whether the first bytes of a file may be read before its kind is known. Reading a
@@ -987,7 +978,7 @@ OrvoConfigIniBackend::OpenResult readThenLook(int fd, const QString &path, QByte
 {
     struct timespec tick;
     ::clock_gettime(CLOCK_REALTIME_COARSE, &tick);
-    const qint64 settledBefore = nanoseconds(tick) - settledNs;
+    const qint64 settledBefore = OrvoConfigIniBackend::nanoseconds(tick) - OrvoConfigIniBackend::settledNs;
     const int previousError = errno;
     // On the stack: the content gets an array of its own size, and the heap sees no
     // large block come and go for each file.
@@ -1011,7 +1002,8 @@ OrvoConfigIniBackend::OpenResult readThenLook(int fd, const QString &path, QByte
         return OrvoConfigIniBackend::OpenFailed;
     }
     *content = QByteArray(first, qsizetype(n));
-    if (qint64(st.st_size) == qint64(n) && nanoseconds(st.st_mtim) < settledBefore && nanoseconds(st.st_ctim) < settledBefore) {
+    if (qint64(st.st_size) == qint64(n) && OrvoConfigIniBackend::nanoseconds(st.st_mtim) < settledBefore
+        && OrvoConfigIniBackend::nanoseconds(st.st_ctim) < settledBefore) {
         return OrvoConfigIniBackend::OpenDone;
     }
     return readConsistently(fd, st, content) ? OrvoConfigIniBackend::OpenDone : OrvoConfigIniBackend::OpenFailed;

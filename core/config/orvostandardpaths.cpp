@@ -302,15 +302,9 @@ namespace
  * unchanged: adding, removing or renaming an entry moves the directory's modification and
  * status-change times. File times come from a coarse clock, so a change in the same tick
  * as the listing could leave them as they were; a listing of a directory changed that
- * recently (within raceMarginNs, which also covers file systems that keep times to the
- * second) is not trusted and is made again on the next look.
+ * recently (within OrvoConfigIniBackend::settledNs, which also covers file systems that
+ * keep times to the second) is not trusted and is made again on the next look.
  */
-constexpr qint64 raceMarginNs = 2'000'000'000;
-
-qint64 nanoseconds(const struct timespec &t)
-{
-    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
 
 /*
  * Where the system offers it (inotify), a listing is kept true by a watch of its
@@ -447,7 +441,7 @@ bool PathWatch::usable()
     if (mode == WatchMode::AfterAWhile) {
         struct timespec now;
         ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-        const qint64 nowNs = nanoseconds(now);
+        const qint64 nowNs = OrvoConfigIniBackend::nanoseconds(now);
         if (m_firstLookupNs < 0) {
             m_firstLookupNs = nowNs;
         }
@@ -600,7 +594,7 @@ void PathWatch::reset()
 struct DirectoryListing {
     // Identity, size and times of the directory when it was listed (not kept while watched).
     OrvoConfigIniBackend::FileStamp stamp;
-    // Looked at within raceMarginNs of the directory's last change.
+    // Looked at within OrvoConfigIniBackend::settledNs of the directory's last change.
     bool racy = true;
     // Not listed (changed too recently, or not readable): every name is looked up on its own.
     bool unlisted = true;
@@ -675,7 +669,7 @@ void list(const QByteArray &native, DirectoryListing &listing)
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
     // A change after the listing moves the modification time on, unless it comes within
     // the same tick as the one the listing saw.
-    listing.racy = listing.stamp.modifiedNs >= nanoseconds(now) - raceMarginNs;
+    listing.racy = listing.stamp.modifiedNs >= OrvoConfigIniBackend::nanoseconds(now) - OrvoConfigIniBackend::settledNs;
     listing.unlisted = listing.racy;
     if (listing.racy || !listing.stamp.exists) {
         return;
