@@ -100,8 +100,9 @@ void OrvoConfigIniBackend::assignPath(const QString &path, const QString &reques
     const QString &named = requested.isEmpty() ? path : requested;
     // A path of the cascade is absolute and clean already: it is its own absolute form.
     m_requestedPath = isPlainAbsolutePath(named) ? named : QFileInfo(named).absoluteFilePath();
-    if (OrvoContentUrl::isContentUrl(path)) {
-        // A document URL names the document, not a local path: keep it as given.
+    if (OrvoContentUrl::isContentUrl(path) || isResourcePath(path)) {
+        // A document URL names the document, and a resource one of the application's
+        // own, not a local path: keep it as given.
         m_path = path;
         return;
     }
