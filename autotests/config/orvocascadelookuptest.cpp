@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <fcntl.h>
@@ -85,7 +87,8 @@ private Q_SLOTS:
     void linkOfAnotherUserOnTheWayIsRefused();
     void groupLockFollowsTheLocksOfTheMap();
     void builtInDefaultsComeFirst();
-    void processWatchesOnlyAfterASecond();
+    void processWatchesWhenItPays_data();
+    void processWatchesWhenItPays();
 
 private:
     QString system(const QString &name) const
@@ -637,40 +640,112 @@ void OrvoCascadeLookupTest::builtInDefaultsComeFirst()
     QFile::remove(system(name));
 }
 
-// A process that looks files up for a moment only makes no watch, whose cost comes at its
-// exit; one that keeps looking them up does.
-void OrvoCascadeLookupTest::processWatchesOnlyAfterASecond()
+// A process that looks files up for a moment only makes no watch, part of whose cost
+// comes at its exit; one that keeps looking them up, for a while or many times, does.
+void OrvoCascadeLookupTest::processWatchesWhenItPays_data()
 {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("a second later") << u"--after-a-second"_s << QByteArray("first open: 0, a second later: 1");
+    QTest::newRow("many opens") << u"--after-many-looks"_s << QByteArray("first open: 0, watching from look 150 on: 1");
+    // The watches are gone at exit (their end would make the exit wait); a config opened
+    // after that, as a static destructor may, still sees a file that came after them.
+    QTest::newRow("opened after exit") << u"--open-at-exit"_s << QByteArray("at exit: watching 0, value after");
+}
+
+void OrvoCascadeLookupTest::processWatchesWhenItPays()
+{
+    QFETCH(QString, mode);
+    QFETCH(QByteArray, expected);
     if (!OrvoStandardPaths::isWatching()) {
         QSKIP("The child does not depend on the parent's way: it runs in the first round only");
     }
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {u"--watching-child"_s});
+    child.start(QCoreApplication::applicationFilePath(), {mode});
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("first open: 0, a second later: 1"));
+    const QByteArray output = child.readAllStandardOutput().trimmed();
+    if (output == "slow") {
+        QSKIP("The opens took a second: the child watched for the time, not for its looks");
+    }
+    QCOMPARE(output, expected);
 }
 
 namespace
 {
-int watchingChild()
+OrvoTestHome *exitHome = nullptr;
+
+// Registered before the first watch is made, so that it runs after the watches are removed.
+void openAtExit()
+{
+    QFile file(exitHome->systemConfigFile(u"childrc"_s));
+    if (!file.open(QIODevice::WriteOnly) || file.write("[G]\nk=after\n") < 0) {
+        std::printf("cannot write %s\n", qPrintable(file.fileName()));
+        return;
+    }
+    file.close();
+    const OrvoConfig config(u"childrc"_s, OrvoConfig::WithAll);
+    std::printf("at exit: watching %d, value %s\n", int(OrvoStandardPaths::isWatching()), qPrintable(config.group(u"G"_s).readEntry("k", u"none"_s)));
+    std::fflush(stdout);
+    delete exitHome;
+}
+
+int watchingChild(const char *mode)
 {
     OrvoTestHome home;
     QDir().mkpath(home.systemConfigDir());
     const OrvoConfig first(u"childrc"_s, OrvoConfig::WithAll);
     const bool watchingAtFirst = OrvoStandardPaths::isWatching();
-    QThread::msleep(1100);
-    const OrvoConfig later(u"childrc"_s, OrvoConfig::WithAll);
-    std::printf("first open: %d, a second later: %d\n", int(watchingAtFirst), int(OrvoStandardPaths::isWatching()));
+    if (qstrcmp(mode, "--after-a-second") == 0) {
+        QThread::msleep(1100);
+        const OrvoConfig later(u"childrc"_s, OrvoConfig::WithAll);
+        std::printf("first open: %d, a second later: %d\n", int(watchingAtFirst), int(OrvoStandardPaths::isWatching()));
+        return 0;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    int looksBefore = 0;
+    while (!OrvoStandardPaths::isWatching() && looksBefore < 10000) {
+        looksBefore = OrvoStandardPaths::lookupCounts().directoryChecks;
+        const OrvoConfig next(u"childrc"_s, OrvoConfig::WithAll);
+    }
+    if (timer.elapsed() >= 900) {
+        std::printf("slow\n");
+        return 0;
+    }
+    // Watching starts in the open during which the count reaches 150: a few looks an open.
+    std::printf("first open: %d, watching from look 150 on: %d\n",
+                int(watchingAtFirst),
+                int(OrvoStandardPaths::isWatching() && looksBefore <= 150 && looksBefore >= 140));
     return 0;
+}
+
+int exitChild()
+{
+    exitHome = new OrvoTestHome;
+    QDir().mkpath(exitHome->systemConfigDir());
+    // After the first open, whose statics outlive openAtExit() then, and before the first
+    // watch, whose end at exit comes before it.
+    const OrvoConfig first(u"childrc"_s, OrvoConfig::WithAll);
+    if (OrvoStandardPaths::isWatching()) {
+        return 2;
+    }
+    std::atexit(openAtExit);
+    for (int i = 0; i < 10000 && !OrvoStandardPaths::isWatching(); ++i) {
+        const OrvoConfig config(u"childrc"_s, OrvoConfig::WithAll);
+    }
+    return OrvoStandardPaths::isWatching() ? 0 : 1;
 }
 }
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc == 2 && qstrcmp(argv[1], "--watching-child") == 0) {
-        return watchingChild();
+    if (argc == 2 && (qstrcmp(argv[1], "--after-a-second") == 0 || qstrcmp(argv[1], "--after-many-looks") == 0)) {
+        return watchingChild(argv[1]);
+    }
+    if (argc == 2 && qstrcmp(argv[1], "--open-at-exit") == 0) {
+        return exitChild();
     }
     QTEST_SET_MAIN_SOURCE_PATH
     // Every case with the listings kept true by watches, then by looks at the directories.

@@ -12,6 +12,7 @@
 #include "orvoconfignotification_p.h"
 #include "orvocontenturl_p.h"
 #include "orvostandardpaths_p.h"
+#include "orvothreadcache_p.h"
 
 #include <QAtomicInt>
 #include <QCache>
@@ -99,11 +100,7 @@ struct ParsedGlobals {
 };
 using GlobalsKey = std::pair<QStringList, QString>;
 
-QCache<GlobalsKey, ParsedGlobals> &parsedGlobalsCache()
-{
-    thread_local QCache<GlobalsKey, ParsedGlobals> cache(100);
-    return cache;
-}
+using ParsedGlobalsCache = QCache<GlobalsKey, ParsedGlobals>;
 
 thread_local int t_globalFileReads = 0;
 
@@ -672,9 +669,10 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
     };
     const int generation = globalFiles()->generation.loadAcquire();
 
-    auto &cache = parsedGlobalsCache();
+    // Gone when the thread ends: a config opened by a static destructor parses the files.
+    ParsedGlobalsCache *cache = orvoThreadCache<ParsedGlobalsCache>();
     const GlobalsKey key(files, m_locale);
-    if (ParsedGlobals *cached = cache.object(key); cached && cached->generation == generation) {
+    if (ParsedGlobals *cached = cache ? cache->object(key) : nullptr; cached && cached->generation == generation) {
         // Watched files answer without a look at them; the others by their stamps.
         bool unchanged = false;
         if (!cached->watches.isEmpty()) {
@@ -712,15 +710,18 @@ void OrvoConfigPrivate::parseGlobalFiles(const FileRead &afterFile)
         }
     }
 
-    auto *parsed = new ParsedGlobals;
-    parsed->map = std::make_shared<const OrvoEntryMap>(std::move(m_entryMap));
+    auto map = std::make_shared<const OrvoEntryMap>(std::move(m_entryMap));
     m_entryMap.clear();
-    m_entryMap.setBase(parsed->map);
-    parsed->stamps = stamps;
-    parsed->nativePaths = nativePaths;
-    parsed->watches = watches;
-    parsed->generation = generation;
-    cache.insert(key, parsed, 1);
+    m_entryMap.setBase(map);
+    if (cache) {
+        auto *parsed = new ParsedGlobals;
+        parsed->map = std::move(map);
+        parsed->stamps = stamps;
+        parsed->nativePaths = nativePaths;
+        parsed->watches = watches;
+        parsed->generation = generation;
+        cache->insert(key, parsed, 1);
+    }
 }
 
 void OrvoConfigPrivate::parseConfigFiles(const FileRead &afterFile)

@@ -6,6 +6,7 @@
 #include "orvostandardpaths_p.h"
 
 #include "orvoconfigini_p.h"
+#include "orvothreadcache_p.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <unordered_map>
@@ -244,17 +246,22 @@ Locations cachedLocations(QStandardPaths::StandardLocation type)
         LocationsKey key{QStandardPaths::GenericConfigLocation, false, {}, {}, {}};
         Locations locations;
     };
-    thread_local KnownLocations t_known[2];
-    for (KnownLocations &known : t_known) {
-        if (known.round == 0 || known.key.type != type) {
-            continue;
-        }
-        if (t_round != 0 && known.round == t_round) {
-            return known.locations;
-        }
-        if (holdsNow(known.key)) {
-            known.round = t_round != 0 ? t_round : known.round;
-            return known.locations;
+    struct Known {
+        KnownLocations last[2];
+    };
+    Known *known = orvoThreadCache<Known>();
+    if (known) {
+        for (KnownLocations &entry : known->last) {
+            if (entry.round == 0 || entry.key.type != type) {
+                continue;
+            }
+            if (t_round != 0 && entry.round == t_round) {
+                return entry.locations;
+            }
+            if (holdsNow(entry.key)) {
+                entry.round = t_round != 0 ? t_round : entry.round;
+                return entry.locations;
+            }
         }
     }
     LocationsKey key = locationsKey(type);
@@ -276,9 +283,11 @@ Locations cachedLocations(QStandardPaths::StandardLocation type)
         cache->entries.append({key, locations});
     }
     locker.unlock();
-    // The older of the two makes room.
-    t_known[0] = std::move(t_known[1]);
-    t_known[1] = {t_round != 0 ? t_round : ~quint64(0), std::move(key), locations};
+    if (known) {
+        // The older of the two makes room.
+        known->last[0] = std::move(known->last[1]);
+        known->last[1] = {t_round != 0 ? t_round : ~quint64(0), std::move(key), locations};
+    }
     return locations;
 }
 }
@@ -354,6 +363,8 @@ public:
     bool unchangedSince(int wd, quint64 serial) const;
     // Closes the queue and forgets every watch (watching switched off, or after fork()).
     void reset();
+    // Removes every watch, then closes the queue, and watches no more (the process exits).
+    void retire();
 
 private:
     void readEvents();
@@ -373,14 +384,22 @@ private:
     QHash<QByteArray, int> m_ancestors;
 };
 
+std::atomic<int> directoryChecks{0};
+std::atomic<int> listings{0};
+std::atomic<int> singleLookups{0};
+std::atomic<int> watchedChecks{0};
+
 /*
- * Closing a queue that has watched anything waits for the kernel to retire the watches,
- * a grace period of 10-20 ms on this kind of machine, and a process's exit closes it. A
- * process that looks files up for a moment only (a command-line tool, a script's helper)
- * would lose more at its exit than the watches save it: a process watches from its first
- * lookup one second or more after its first one, when that cost is small beside its life.
+ * Watching costs a call per watch, a listing made through the queue and the end of the
+ * queue at the process's exit: closing one that still holds watches waits a grace period of
+ * the kernel (10-20 ms here), which retire() avoids by removing them first; about 0.4 ms in
+ * all for a cascade of a dozen directories. A process watches once its looks at directories
+ * have cost about as much, some 150 of them (2-3 µs each, a dozen per open), or from its
+ * first lookup one second or more after its first one: a command-line tool that opens a
+ * config or two never watches, an application that opens many soon does.
  */
 constexpr qint64 watchAfterNs = 1'000'000'000;
+constexpr int watchAfterLooks = 150;
 enum class WatchMode {
     AfterAWhile,
     Now,
@@ -424,6 +443,8 @@ bool isLocalFileSystem(const struct statfs &fs)
 }
 #endif
 
+void retireWatchesAtExit();
+
 bool PathWatch::usable()
 {
 #if defined(Q_OS_LINUX)
@@ -445,7 +466,7 @@ bool PathWatch::usable()
         if (m_firstLookupNs < 0) {
             m_firstLookupNs = nowNs;
         }
-        if (nowNs - m_firstLookupNs < watchAfterNs) {
+        if (nowNs - m_firstLookupNs < watchAfterNs && directoryChecks.load() < watchAfterLooks) {
             return false;
         }
     }
@@ -456,6 +477,7 @@ bool PathWatch::usable()
         return false;
     }
     static const bool registered = [] {
+        std::atexit(retireWatchesAtExit);
         return ::pthread_atfork(nullptr,
                                 nullptr,
                                 [] {
@@ -580,6 +602,25 @@ bool PathWatch::unchangedSince(int wd, quint64 serial) const
     return found != m_watches.cend() && found->lastChange <= serial;
 }
 
+void PathWatch::retire()
+{
+#if defined(Q_OS_LINUX)
+    if (m_fd >= 0) {
+        for (auto it = m_watches.cbegin(); it != m_watches.cend(); ++it) {
+            ::inotify_rm_watch(m_fd, it.key());
+        }
+        // Removing the last watch of a file or directory makes the kernel free what held
+        // it in the background, within a grace period of its own; a close during that one
+        // waits for a full one after it, 10-20 ms. It is over within 100 µs on an idle
+        // machine: the queue is closed after twice that.
+        const struct timespec settle = {0, 200'000};
+        ::nanosleep(&settle, nullptr);
+    }
+#endif
+    reset();
+    m_failed = true;
+}
+
 void PathWatch::reset()
 {
     if (m_fd >= 0) {
@@ -639,10 +680,19 @@ LocationCache *locationCache()
     return instance;
 }
 
-std::atomic<int> directoryChecks{0};
-std::atomic<int> listings{0};
-std::atomic<int> singleLookups{0};
-std::atomic<int> watchedChecks{0};
+/*
+ * Run at exit() (or when the library is unloaded): see PathWatch::retire(). A lookup made
+ * later, by a config saved from a static destructor, looks at the directories. While
+ * another thread is in a lookup the queue is left to the kernel to close, at its cost.
+ */
+void retireWatchesAtExit()
+{
+    LocationCache *cache = locationCache();
+    if (cache->mutex.tryLock()) {
+        cache->watch.retire();
+        cache->mutex.unlock();
+    }
+}
 
 void addEntry(DirectoryListing &listing, unsigned char type, const char *name)
 {
@@ -861,11 +911,7 @@ struct LocatedName {
 };
 constexpr qsizetype maxLocatedNames = 64;
 
-QHash<QString, LocatedName> &locatedNames()
-{
-    thread_local QHash<QString, LocatedName> names;
-    return names;
-}
+using LocatedNames = QHash<QString, LocatedName>;
 
 bool sameLocations(const QStringList &a, const QStringList &b)
 {
@@ -892,19 +938,28 @@ struct LocationSet {
 };
 constexpr qsizetype maxLocationSets = 8;
 
+// The cache's mutex is held.
 LocationSet &locationSet(const QStringList &locations)
 {
-    thread_local QList<LocationSet> sets;
-    for (LocationSet &set : sets) {
+    using LocationSets = QList<LocationSet>;
+    LocationSets *sets = orvoThreadCache<LocationSets>();
+    if (!sets) {
+        // This thread's sets are gone (it ends): one that serves for this lookup only,
+        // never destroyed, guarded by the cache's mutex.
+        static LocationSet *const late = new LocationSet;
+        *late = LocationSet{locations, {}, 0, 0, false, 0};
+        return *late;
+    }
+    for (LocationSet &set : *sets) {
         if (sameLocations(set.locations, locations)) {
             return set;
         }
     }
-    if (sets.size() >= maxLocationSets) {
-        sets.removeFirst();
+    if (sets->size() >= maxLocationSets) {
+        sets->removeFirst();
     }
-    sets.append(LocationSet{locations, {}, 0, 0, false, 0});
-    return sets.last();
+    sets->append(LocationSet{locations, {}, 0, 0, false, 0});
+    return sets->last();
 }
 
 // Compares every directory of set with its listing, once per round (every time outside
@@ -1110,9 +1165,10 @@ QStringList OrvoStandardPaths::locateAll(QStandardPaths::StandardLocation type, 
     // Within a round, an answer the listings gave holds while no listing changed since.
     const bool reusable = checkLocationSet(set, round) && round != 0;
     const quint64 epoch = listingEpoch.load();
-    if (reusable) {
-        const auto known = locatedNames().constFind(name);
-        if (known != locatedNames().cend() && known->epoch == epoch && sameLocations(known->locations, locations)) {
+    LocatedNames *names = orvoThreadCache<LocatedNames>();
+    if (reusable && names) {
+        const auto known = names->constFind(name);
+        if (known != names->cend() && known->epoch == epoch && sameLocations(known->locations, locations)) {
             if (validWhile) {
                 *validWhile = epoch;
             }
@@ -1139,12 +1195,11 @@ QStringList OrvoStandardPaths::locateAll(QStandardPaths::StandardLocation type, 
         }
         found.append(std::move(path));
     }
-    if (reusable && settled && listingEpoch.load() == epoch) {
-        QHash<QString, LocatedName> &names = locatedNames();
-        if (names.size() >= maxLocatedNames) {
-            names.clear();
+    if (reusable && names && settled && listingEpoch.load() == epoch) {
+        if (names->size() >= maxLocatedNames) {
+            names->clear();
         }
-        names.insert(name, {locations, epoch, found});
+        names->insert(name, {locations, epoch, found});
         if (validWhile) {
             *validWhile = epoch;
         }
