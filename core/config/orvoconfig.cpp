@@ -776,24 +776,11 @@ void OrvoConfigPrivate::parseConfigFiles(const FileRead &afterFile)
     }
 }
 
-namespace
-{
-// What a save has to write: the pending entries of each file, and whether any entry of
-// the layer changed at all (group markers and default-layer entries count here too).
-struct DirtyScan {
-    std::vector<OrvoEntryMap::iterator> globalPending;
-    std::vector<OrvoEntryMap::iterator> ownPending;
-    bool writeGlobals = false;
-    bool writeOwn = false;
-};
-
-// One walk over the map finds what each file gets; the writes change no entry's place in
-// the map, so the iterators stay valid. The shared global files hold nothing dirty: the
-// walk leaves them out.
-DirtyScan scanDirty(OrvoEntryMap &map)
+// The shared global files hold nothing dirty: the walk leaves them out.
+OrvoConfigPrivate::DirtyScan OrvoConfigPrivate::scanDirty()
 {
     DirtyScan scan;
-    for (auto it = map.ownBegin(); it != map.end(); ++it) {
+    for (auto it = m_entryMap.ownBegin(); it != m_entryMap.end(); ++it) {
         const OrvoEntry &e = it->second;
         if (!e.dirty) {
             continue;
@@ -804,7 +791,6 @@ DirtyScan scanDirty(OrvoEntryMap &map)
         }
     }
     return scan;
-}
 }
 
 bool OrvoConfigPrivate::writeLayer(OrvoConfigIniBackend &target, const QByteArray &localeBytes, const std::vector<OrvoEntryMap::iterator> &pending,
@@ -825,7 +811,7 @@ bool OrvoConfigPrivate::writeLayer(OrvoConfigIniBackend &target, const QByteArra
  * settleSaved()); whether the config as a whole is still dirty is decided here, once,
  * from whether every write it needed succeeded.
  */
-bool OrvoConfigPrivate::writeDirtyEntries()
+bool OrvoConfigPrivate::writeDirtyEntries(const DirtyScan &scan)
 {
     const QByteArray localeBytes = m_locale.toUtf8();
     m_backend->createDirectory();
@@ -839,7 +825,6 @@ bool OrvoConfigPrivate::writeDirtyEntries()
         ownLocked = true;
     }
 
-    const DirtyScan scan = scanDirty(m_entryMap);
     bool saved = true;
 
     if ((m_openFlags & OrvoConfig::WithGlobals) && !m_isGlobalFile && scan.writeGlobals) {
@@ -942,8 +927,9 @@ bool OrvoConfig::sync()
         qCDebug(OFW_CONFIG_CORE).nospace() << "Saved " << filePath() << ": unchanged, nothing to write";
     } else {
         // Change notification: gathered before the write, sent for what it saved.
-        OrvoConfigNotification::SaveAnnouncement announcement(*d_ptr);
-        d_ptr->writeDirtyEntries();
+        const OrvoConfigPrivate::DirtyScan scan = d_ptr->scanDirty();
+        OrvoConfigNotification::SaveAnnouncement announcement(scan.ownPending, scan.globalPending);
+        d_ptr->writeDirtyEntries(scan);
         announcement.send(*d_ptr);
     }
     return !d_ptr->m_dirty;

@@ -88,7 +88,8 @@ public:
 
     // Copies group source (and its subgroups) of this config into the config of
     // destinationGroup under the name destination.
-    void copyGroupEntries(const QString &source, const QString &destination, OrvoConfigGroup *destinationGroup, OrvoConfigBase::WriteConfigFlags flags) const;
+    void copyGroupEntries(const QString &source, const QString &destination, OrvoConfigGroup *destinationGroup,
+                          OrvoConfigBase::WriteConfigFlags flags) const;
 
     // Whether a copy may not replace key here: the file, the key's group, the key or,
     // through a localized variant, the value the key reads as is locked.
@@ -162,8 +163,18 @@ private:
     // The files of the cascade proper (without the global files and extra sources).
     QStringList cascadeFiles() const;
 
-    // Writes the dirty entries to the user's global file and to the own file.
-    bool writeDirtyEntries();
+    // What a save writes, found in one walk over the map: the pending entries of each
+    // file (the writes leave their iterators valid), and whether any entry of the layer
+    // changed at all (group markers and default-layer entries count here too).
+    struct DirtyScan {
+        std::vector<OrvoEntryMap::iterator> globalPending;
+        std::vector<OrvoEntryMap::iterator> ownPending;
+        bool writeGlobals = false;
+        bool writeOwn = false;
+    };
+    DirtyScan scanDirty();
+    // Writes the dirty entries of scan to the user's global file and to the own file.
+    bool writeDirtyEntries(const DirtyScan &scan);
     // Writes the pending entries of one layer to target's file; true when it holds them.
     bool writeLayer(OrvoConfigIniBackend &target, const QByteArray &localeBytes, const std::vector<OrvoEntryMap::iterator> &pending,
                     OrvoConfigIniBackend::Layer layer);

@@ -87,14 +87,14 @@ QStringList watchedNames(const OrvoConfigPrivate &config)
     return names;
 }
 
-SaveAnnouncement::SaveAnnouncement(const OrvoConfigPrivate &config)
+SaveAnnouncement::SaveAnnouncement(const std::vector<OrvoEntryMap::iterator> &ownPending, const std::vector<OrvoEntryMap::iterator> &globalPending)
 {
     // What is to be notified has been written, and the shared global files hold no writes.
-    const OrvoEntryMap &map = config.m_entryMap;
-    for (auto it = map.ownBegin(); it != map.cend(); ++it) {
-        const auto &entry = *it;
-        if (entry.second.notify && OrvoConfigIniBackend::isPending(entry)) {
-            m_pending.push_back(Pending{entry.first, entry.second.global});
+    for (const std::vector<OrvoEntryMap::iterator> *pending : {&ownPending, &globalPending}) {
+        for (const OrvoEntryMap::iterator &it : *pending) {
+            if (it->second.notify) {
+                m_pending.push_back(Pending{it->first, it->second.global});
+            }
         }
     }
 }

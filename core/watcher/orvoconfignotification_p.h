@@ -72,7 +72,8 @@ QList<OrvoConfigChangeSet> splitToLimits(const OrvoConfigChangeSet &changes);
 class SaveAnnouncement
 {
 public:
-    explicit SaveAnnouncement(const OrvoConfigPrivate &config);
+    // The pending entries of the own file and of the user's global file, in map order.
+    SaveAnnouncement(const std::vector<OrvoEntryMap::iterator> &ownPending, const std::vector<OrvoEntryMap::iterator> &globalPending);
     void send(OrvoConfigPrivate &config);
 
 private:
