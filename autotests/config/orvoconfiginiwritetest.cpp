@@ -194,6 +194,7 @@ private Q_SLOTS:
     void roundTripFixtures_data();
     void roundTripFixtures();
     void roundTripRandomMaps();
+    void spliceMatchesWholeRewrite();
     void roundTripDeletionMarkers_data();
     void roundTripDeletionMarkers();
     void emptyLockedGroupSurvivesSave();
@@ -248,7 +249,10 @@ void OrvoConfigIniWriteTest::escapeText_data()
     row("equals", "a=b", "a=b", "a\\x3db", "a=b");
     row("brackets", "[a]", "\\x5ba\\x5d", "\\x5ba\\x5d", "[a]");
     same("control bytes", QByteArray("\x01\x1f\x00\x1b", 4), "\\x01\\x1f\\x00\\x1b");
-    same("group separator byte", "a\x1d" "b", "a\\x1db");
+    same("group separator byte",
+         "a\x1d"
+         "b",
+         "a\\x1db");
     same("dollar and hash", "$i#x,;", "$i#x,;");
     row("DEL", "a\x7f", "a\x7f", "a\x7f", "a\\x7f");
     same("valid two, three and four bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80");
@@ -261,7 +265,14 @@ void OrvoConfigIniWriteTest::escapeText_data()
     // names and keys, escaped in values.
     row("C0 and C1 are no lead bytes", "\xc0\xaf\xc1\xbf", "\xc0\xaf\xc1\xbf", "\xc0\xaf\xc1\xbf", "\\xc0\\xaf\\xc1\\xbf");
     row("F5 and above are no lead bytes", "\xf5\xff", "\xf5\xff", "\xf5\xff", "\\xf5\\xff");
-    row("lone continuation byte", "a\x80" "b", "a\x80" "b", "a\x80" "b", "a\\x80b");
+    row("lone continuation byte",
+        "a\x80"
+        "b",
+        "a\x80"
+        "b",
+        "a\x80"
+        "b",
+        "a\\x80b");
     // A sequence that breaks off is escaped whatever the kind; the byte that broke it
     // is written on its own.
     row("overlong three-byte", "\xe0\x9f\x80", "\\xe0\x9f\x80", "\\xe0\x9f\x80", "\\xe0\\x9f\\x80");
@@ -269,9 +280,18 @@ void OrvoConfigIniWriteTest::escapeText_data()
     row("above U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\x90\x80\x80", "\\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80");
     same("cut by the end", "a\xe2\x82", "a\\xe2\\x82");
     same("cut by the end after one byte", "\xf0", "\\xf0");
-    same("cut by ASCII", "\xc3" "A", "\\xc3A");
-    same("three-byte cut at the third byte", "\xe2\x82" "A", "\\xe2\\x82A");
-    same("four-byte cut at the fourth byte", "\xf0\x9f\x98" "x", "\\xf0\\x9f\\x98x");
+    same("cut by ASCII",
+         "\xc3"
+         "A",
+         "\\xc3A");
+    same("three-byte cut at the third byte",
+         "\xe2\x82"
+         "A",
+         "\\xe2\\x82A");
+    same("four-byte cut at the fourth byte",
+         "\xf0\x9f\x98"
+         "x",
+         "\\xf0\\x9f\\x98x");
     row("cut by equals", "\xc3=", "\\xc3=", "\\xc3\\x3d", "\\xc3=");
     row("cut by bracket", "\xc3[", "\\xc3\\x5b", "\\xc3\\x5b", "\\xc3[");
     same("cut by backslash", "\xc3\\", "\\xc3\\\\");
@@ -884,68 +904,112 @@ void OrvoConfigIniWriteTest::roundTripFixtures()
     QCOMPARE(onceMore, again);
 }
 
-void OrvoConfigIniWriteTest::roundTripRandomMaps()
+namespace
 {
-    // Random maps of awkward names and values, written and read back.
-    QRandomGenerator rng(20261223);
-    static const char alphabet[] = " \t\n\r\\=[]$#,;xide \x01\x7f\xc3\xa9\xe2\x82\xac\xff\x80\x00";
-    const int alphabetSize = int(sizeof(alphabet)) - 1;
-    auto randomBytes = [&](int maxLength) {
+// Maps of awkward names and values, the same for every run.
+class RandomMaps
+{
+public:
+    explicit RandomMaps(quint32 seed)
+        : m_rng(seed)
+    {
+    }
+
+    QByteArray bytes(int maxLength)
+    {
+        static const char alphabet[] = " \t\n\r\\=[]$#,;xide \x01\x7f\xc3\xa9\xe2\x82\xac\xff\x80\x00";
+        const int alphabetSize = int(sizeof(alphabet)) - 1;
         QByteArray s;
-        const int length = int(rng.bounded(maxLength + 1));
+        const int length = int(m_rng.bounded(maxLength + 1));
         for (int i = 0; i < length; ++i) {
-            s.append(alphabet[rng.bounded(alphabetSize)]);
+            s.append(alphabet[m_rng.bounded(alphabetSize)]);
         }
         return s;
-    };
-    using M = OrvoEntryMap;
-    for (int round = 0; round < 150; ++round) {
+    }
+
+    quint32 bounded(quint32 highest)
+    {
+        return m_rng.bounded(highest);
+    }
+
+    // A group name of one to three levels, some of them "$i" or "$e" alike.
+    QString group()
+    {
+        QStringList segments;
+        const int levels = 1 + int(m_rng.bounded(3));
+        for (int l = 0; l < levels; ++l) {
+            QByteArray segment = bytes(6);
+            if (m_rng.bounded(4) == 0) {
+                segment = QByteArray("$") + QByteArray("ie").left(int(m_rng.bounded(3)));
+            }
+            segment.replace('\x1d', 'x');
+            segments << QString::fromUtf8(segment);
+        }
+        return segments.join(orvoGroupSeparator);
+    }
+
+    // An entry of a random key with random options into group.
+    void addEntry(OrvoEntryMap &map, const QString &group)
+    {
+        using M = OrvoEntryMap;
+        QByteArray key = bytes(8);
+        if (key.isEmpty()) {
+            key = "k";
+        }
+        uint options = 0;
+        QByteArray value = bytes(10);
+        switch (m_rng.bounded(6)) {
+        case 0:
+            options |= M::SetImmutable;
+            break;
+        case 1:
+            options |= M::SetExpand;
+            break;
+        case 2:
+            options |= M::SetLocalized;
+            break;
+        case 3:
+            options |= M::SetDeleted | (m_rng.bounded(2) ? M::SetImmutable : 0);
+            value = QByteArray();
+            break;
+        default:
+            break;
+        }
+        map.put(group, key, value, options);
+    }
+
+    // Four groups and "<default>" with 25 entries among them, the first group locked at times.
+    OrvoEntryMap map(QStringList *groupsOut = nullptr)
+    {
         OrvoEntryMap map;
         QStringList groups;
         for (int g = 0; g < 4; ++g) {
-            QStringList segments;
-            const int levels = 1 + int(rng.bounded(3));
-            for (int l = 0; l < levels; ++l) {
-                QByteArray segment = randomBytes(6);
-                if (rng.bounded(4) == 0) {
-                    segment = QByteArray("$") + QByteArray("ie").left(int(rng.bounded(3)));
-                }
-                segment.replace('\x1d', 'x');
-                segments << QString::fromUtf8(segment);
-            }
-            groups << segments.join(orvoGroupSeparator);
+            groups << group();
         }
         groups << u"<default>"_s;
         for (int e = 0; e < 25; ++e) {
-            const QString &group = groups.at(int(rng.bounded(qsizetype(groups.size()))));
-            QByteArray key = randomBytes(8);
-            if (key.isEmpty()) {
-                key = "k";
-            }
-            uint options = 0;
-            QByteArray value = randomBytes(10);
-            switch (rng.bounded(6)) {
-            case 0:
-                options |= M::SetImmutable;
-                break;
-            case 1:
-                options |= M::SetExpand;
-                break;
-            case 2:
-                options |= M::SetLocalized;
-                break;
-            case 3:
-                options |= M::SetDeleted | (rng.bounded(2) ? M::SetImmutable : 0);
-                value = QByteArray();
-                break;
-            default:
-                break;
-            }
-            map.put(group, key, value, options);
+            addEntry(map, groups.at(int(m_rng.bounded(qsizetype(groups.size())))));
         }
-        if (rng.bounded(3) == 0) {
-            map.put(groups.first(), QByteArray(), QByteArray(), M::SetImmutable);
+        if (m_rng.bounded(3) == 0) {
+            map.put(groups.first(), QByteArray(), QByteArray(), OrvoEntryMap::SetImmutable);
         }
+        if (groupsOut) {
+            *groupsOut = groups;
+        }
+        return map;
+    }
+
+private:
+    QRandomGenerator m_rng;
+};
+}
+
+void OrvoConfigIniWriteTest::roundTripRandomMaps()
+{
+    // Random maps of awkward names and values, written and read back.
+    RandomMaps random(20261223);
+    for (int round = 0; round < 150; ++round) {
+        const OrvoEntryMap map = random.map();
 
         QByteArray written;
         B::writeGroupedEntries(written, "de", map);
@@ -960,6 +1024,103 @@ void OrvoConfigIniWriteTest::roundTripRandomMaps()
             qWarning().noquote() << "written file:" << OrvoTest::escapeBytes(written);
         }
         QCOMPARE(actual, expected);
+    }
+}
+
+/*
+ * A save that keeps the lines of the last one copies the groups it does not touch: what
+ * it writes must be what a whole rewrite of the changed map writes, byte for byte, with
+ * every group at the same place.
+ */
+void OrvoConfigIniWriteTest::spliceMatchesWholeRewrite()
+{
+    RandomMaps random(20261224);
+    const QString defaultGroup = u"<default>"_s;
+    const auto spansOf = [](const B::GroupIndex &index) {
+        QStringList spans;
+        for (const B::GroupSpan &span : index) {
+            spans << u"%1 %2-%3"_s.arg(OrvoTest::escapeBytes(span.group.toUtf8())).arg(span.begin).arg(span.end);
+        }
+        return spans;
+    };
+    for (int round = 0; round < 400; ++round) {
+        QStringList groups;
+        const OrvoEntryMap before = random.map(&groups);
+        QByteArray content;
+        B::GroupIndex index;
+        B::writeGroupedEntries(content, "de", before, &index);
+        // Each span holds its group's header (none for "<default>") and lines, nothing between.
+        for (const B::GroupSpan &span : index) {
+            QVERIFY(span.begin < span.end && span.end <= content.size());
+            QCOMPARE(content.at(span.end - 1), '\n');
+            QCOMPARE(content.at(span.begin) == '[', span.group != defaultGroup);
+        }
+
+        QStringList touchedGroups;
+        for (const QString &group : std::as_const(groups)) {
+            if (random.bounded(3) == 0) {
+                touchedGroups << group;
+            }
+        }
+        if (random.bounded(2) == 0) {
+            touchedGroups << random.group();
+        }
+        touchedGroups.removeDuplicates();
+        OrvoEntryMap after = before;
+        for (const QString &group : std::as_const(touchedGroups)) {
+            std::vector<OrvoEntryKey> keys;
+            for (auto it = after.begin(); it != after.end(); ++it) {
+                if (it->first.group == group && !it->first.key.isNull()) {
+                    keys.push_back(it->first);
+                }
+            }
+            switch (random.bounded(5)) {
+            case 0: // emptied
+                for (const OrvoEntryKey &key : keys) {
+                    after.erase(key);
+                }
+                break;
+            case 1: // one entry fewer
+                if (!keys.empty()) {
+                    after.erase(keys.at(random.bounded(quint32(keys.size()))));
+                }
+                break;
+            case 2: // locked
+                after.assign(OrvoEntryKey(group, QByteArray()), [] {
+                    OrvoEntry marker;
+                    marker.immutable = true;
+                    return marker;
+                }());
+                break;
+            default: // entries added or replaced
+                for (quint32 n = 1 + random.bounded(3); n > 0; --n) {
+                    random.addEntry(after, group);
+                }
+                break;
+            }
+            // As a save does: every group it touches has its marker.
+            if (after.findExact(OrvoEntryKey(group, QByteArray()).view()) == after.end()) {
+                after.assign(OrvoEntryKey(group, QByteArray()), OrvoEntry());
+            }
+        }
+        OrvoEntryMap touched;
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            if (touchedGroups.contains(it->first.group)) {
+                touched.assign(it->first, it->second);
+            }
+        }
+
+        QByteArray expected;
+        B::GroupIndex expectedIndex;
+        B::writeGroupedEntries(expected, "de", after, &expectedIndex);
+        QByteArray spliced;
+        B::GroupIndex splicedIndex;
+        B::spliceGroupedEntries(spliced, "de", content, index, touched, &splicedIndex);
+        if (spliced != expected) {
+            qWarning().noquote() << "before:" << OrvoTest::escapeBytes(content) << "\ntouched:" << dumpMap(touched).join(u"; "_s);
+        }
+        QCOMPARE(OrvoTest::escapeBytes(spliced), OrvoTest::escapeBytes(expected));
+        QCOMPARE(spansOf(splicedIndex), spansOf(expectedIndex));
     }
 }
 

@@ -12,14 +12,17 @@
 #include "orvoiofaults_p.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QScopeGuard>
 #include <QtTest/QTest>
 
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 #include <fcntl.h>
@@ -29,6 +32,8 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <functional>
+
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <time.h>
@@ -97,6 +102,7 @@ private Q_SLOTS:
     void changedFileIsReadAgain_data();
     void changedFileIsReadAgain();
     void inPlaceSaveReadsAgain();
+    void keptLinesMergeAsTheKeptMapDoes();
 
 private:
     QString dirFor(const QString &name);
@@ -964,20 +970,28 @@ void OrvoSavePathTest::changedFileIsReadAgain_data()
     QTest::addColumn<bool>("clockMoved");
     QTest::addColumn<int>("parses");
     QTest::addColumn<QByteArray>("saved");
-    // clockMoved: the lock of the first save is released only once the clock has left the
-    // tick of its stamp; otherwise the other process may write within that tick.
-    QTest::newRow("unchanged") << NoWrite << true << 0 << QByteArray("[G]\nmine=2\ntheirs=aaaa\n");
-    QTest::newRow("unchanged, same tick") << NoWrite << false << 0 << QByteArray("[G]\nmine=2\ntheirs=aaaa\n");
-    // Same size, same inode, the times of our save put back: only the status-change time
-    // tells, or within the tick of our save, the content.
-    QTest::newRow("rewritten in place, same size and times") << RewrittenSameSizeAndTimes << true << 1 << QByteArray("[G]\nmine=2\ntheirs=bbbb\n");
-    QTest::newRow("rewritten in place, same tick") << RewrittenSameSizeAndTimes << false << 1 << QByteArray("[G]\nmine=2\ntheirs=bbbb\n");
-    // Same size and times, another inode.
-    QTest::newRow("replaced, same size and times") << ReplacedSameSizeAndTimes << true << 1 << QByteArray("[G]\nmine=2\ntheirs=cccc\n");
-    QTest::newRow("replaced, same tick") << ReplacedSameSizeAndTimes << false << 1 << QByteArray("[G]\nmine=2\ntheirs=cccc\n");
-    // The content is what we wrote: read, compared, not parsed.
-    QTest::newRow("touched") << TouchedOnly << true << 0 << QByteArray("[G]\nmine=2\ntheirs=aaaa\n");
-    QTest::newRow("key added") << KeyAdded << true << 1 << QByteArray("[G]\nadded=1\nmine=2\ntheirs=aaaa\n");
+    QTest::addColumn<bool>("keptAsLines");
+    // The last save is kept as its map (small files) or as its lines with the place of
+    // each group (large ones, here every file): each way must merge the same.
+    for (const bool lines : {false, true}) {
+        const auto row = [lines](const char *name) -> QTestData & {
+            return QTest::addRow("%s%s", name, lines ? ", kept as lines" : "");
+        };
+        // clockMoved: the lock of the first save is released only once the clock has left the
+        // tick of its stamp; otherwise the other process may write within that tick.
+        row("unchanged") << NoWrite << true << 0 << QByteArray("[G]\nmine=2\ntheirs=aaaa\n") << lines;
+        row("unchanged, same tick") << NoWrite << false << 0 << QByteArray("[G]\nmine=2\ntheirs=aaaa\n") << lines;
+        // Same size, same inode, the times of our save put back: only the status-change time
+        // tells, or within the tick of our save, the content.
+        row("rewritten in place, same size and times") << RewrittenSameSizeAndTimes << true << 1 << QByteArray("[G]\nmine=2\ntheirs=bbbb\n") << lines;
+        row("rewritten in place, same tick") << RewrittenSameSizeAndTimes << false << 1 << QByteArray("[G]\nmine=2\ntheirs=bbbb\n") << lines;
+        // Same size and times, another inode.
+        row("replaced, same size and times") << ReplacedSameSizeAndTimes << true << 1 << QByteArray("[G]\nmine=2\ntheirs=cccc\n") << lines;
+        row("replaced, same tick") << ReplacedSameSizeAndTimes << false << 1 << QByteArray("[G]\nmine=2\ntheirs=cccc\n") << lines;
+        // The content is what we wrote: read, compared, not parsed.
+        row("touched") << TouchedOnly << true << 0 << QByteArray("[G]\nmine=2\ntheirs=aaaa\n") << lines;
+        row("key added") << KeyAdded << true << 1 << QByteArray("[G]\nadded=1\nmine=2\ntheirs=aaaa\n") << lines;
+    }
 }
 
 /*
@@ -991,7 +1005,14 @@ void OrvoSavePathTest::changedFileIsReadAgain()
     QFETCH(bool, clockMoved);
     QFETCH(int, parses);
     QFETCH(QByteArray, saved);
-    const QString file = dirFor(u"merge"_s) + u"/merge"_s + QString::number(int(change)) + (clockMoved ? u"a"_s : u"b"_s) + u"rc"_s;
+    QFETCH(bool, keptAsLines);
+    const qsizetype mapLimit = OrvoConfigIniBackend::mergeMapSizeLimit();
+    OrvoConfigIniBackend::setMergeMapSizeLimit(keptAsLines ? 0 : mapLimit);
+    const auto restoreLimit = qScopeGuard([mapLimit] {
+        OrvoConfigIniBackend::setMergeMapSizeLimit(mapLimit);
+    });
+    const QString file =
+        dirFor(u"merge"_s) + u"/merge"_s + QString::number(int(change)) + (clockMoved ? u"a"_s : u"b"_s) + (keptAsLines ? u"l"_s : u""_s) + u"rc"_s;
     const QByteArray native = QFile::encodeName(file);
     QVERIFY(writeFile(file, "[G]\nmine=0\ntheirs=aaaa\n"));
 
@@ -1068,6 +1089,79 @@ void OrvoSavePathTest::inPlaceSaveReadsAgain()
     QCOMPARE(OrvoConfigIniBackend::mergeParses() - readsBefore, 1);
     QVERIFY(backend.keepsMergeBase());
     QCOMPARE(readFile(file), QByteArray("[G]\nmine=2\n"));
+}
+
+/*
+ * The last save of a large file is kept as its lines, and a save then parses only the
+ * groups it changes: the same saves of the same file, one config keeping its last save
+ * as lines and one keeping it as a map, must leave the same bytes after every step,
+ * another process's change included.
+ */
+void OrvoSavePathTest::keptLinesMergeAsTheKeptMapDoes()
+{
+    const QString dir = dirFor(u"keptlines"_s);
+    const QString asLines = dir + u"/lineskeptrc"_s;
+    const QString asMap = dir + u"/mapkeptrc"_s;
+    const QByteArray initial = "top=1\n\n[A]\na=1\nb=2\n\n[B]\nc=3\n\n[B][Sub]\nd=4\n\n[Locked][$i]\ne=5\n\n[Z]\nz=26\n";
+    QVERIFY(writeFile(asLines, initial));
+    QVERIFY(writeFile(asMap, initial));
+    const qsizetype mapLimit = OrvoConfigIniBackend::mergeMapSizeLimit();
+    const auto restoreLimit = qScopeGuard([mapLimit] {
+        OrvoConfigIniBackend::setMergeMapSizeLimit(mapLimit);
+    });
+    OrvoConfig lines(asLines, OrvoConfig::SingleFile);
+    OrvoConfig map(asMap, OrvoConfig::SingleFile);
+    // Applies change to both, saves both, and compares the files; returns the full
+    // parses of the file that the save of lines made.
+    const auto step = [&](const std::function<void(OrvoConfig &)> &change) {
+        change(lines);
+        change(map);
+        OrvoConfigIniBackend::setMergeMapSizeLimit(0);
+        const int parsesBefore = OrvoConfigIniBackend::mergeParses();
+        const bool linesSaved = lines.sync();
+        const int parses = OrvoConfigIniBackend::mergeParses() - parsesBefore;
+        OrvoConfigIniBackend::setMergeMapSizeLimit(mapLimit);
+        const bool mapSaved = map.sync();
+        if (!linesSaved || !mapSaved || readFile(asLines) != readFile(asMap)) {
+            qWarning().noquote() << "kept as lines:" << readFile(asLines) << "\nkept as a map:" << readFile(asMap);
+            return -1;
+        }
+        return parses;
+    };
+    QCOMPARE(step([](OrvoConfig &c) {
+                 c.group(u"A"_s).writeEntry("a", u"x"_s);
+             }),
+             1);
+    QCOMPARE(step([](OrvoConfig &c) {
+                 c.group(u"M"_s).writeEntry("m", u"new group"_s);
+                 // "<default>" has no header: its lines must not follow those of A.
+                 c.group(u"<default>"_s).writeEntry("top", u"2"_s);
+                 c.group(u"A"_s).writeEntry("b", u"3"_s);
+             }),
+             0);
+    QCOMPARE(step([](OrvoConfig &c) {
+                 c.group(u"B"_s).deleteEntry("c");
+                 c.group(u"B"_s).group(u"Sub"_s).writeEntry("d", u"deeper"_s);
+             }),
+             0);
+    // Another process adds a group to both files, in the same way.
+    for (const QString &file : {asLines, asMap}) {
+        QFile other(file);
+        QVERIFY(other.open(QIODevice::Append));
+        QVERIFY(other.write("\n[Other]\no=1\n") > 0);
+    }
+    QCOMPARE(step([](OrvoConfig &c) {
+                 c.group(u"Z"_s).writeEntry("z", u"27"_s);
+             }),
+             1);
+    QVERIFY(readFile(asLines).contains("[Other]\no=1\n"));
+    QCOMPARE(step([](OrvoConfig &c) {
+                 c.group(u"A"_s).deleteGroup();
+                 c.group(u"Other"_s).writeEntry("o", u"2"_s);
+             }),
+             0);
+    QCOMPARE(readFile(asLines),
+             QByteArray("top=2\n\n[B][Sub]\nd=deeper\n\n[Locked][$i]\ne[$i]=5\n\n[M]\nm=new group\n\n[Other]\no=2\n\n[Z]\nz=27\n"));
 }
 
 QTEST_GUILESS_MAIN(OrvoSavePathTest)

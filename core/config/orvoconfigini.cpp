@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -24,8 +26,8 @@
 namespace
 {
 // The largest file whose write map a backend keeps for the next save: above it, a second
-// map of the file costs more memory than parsing it again costs time.
-constexpr qsizetype mergeBaseSizeLimit = 1024 * 1024;
+// map of the file costs more memory than the parse of the groups a save touches costs time.
+std::atomic<qsizetype> mergeBaseSizeLimit{1024 * 1024};
 
 thread_local int t_mergeParses = 0;
 
@@ -241,6 +243,16 @@ int OrvoConfigIniBackend::mergeParses()
     return t_mergeParses;
 }
 
+qsizetype OrvoConfigIniBackend::mergeMapSizeLimit()
+{
+    return mergeBaseSizeLimit.load();
+}
+
+void OrvoConfigIniBackend::setMergeMapSizeLimit(qsizetype bytes)
+{
+    mergeBaseSizeLimit.store(bytes);
+}
+
 QString OrvoConfigIniBackend::unwritableMessage() const
 {
     return QCoreApplication::translate("OrvoConfigIniBackend", "Configuration file \"%1\" not writable.\n").arg(m_path);
@@ -286,6 +298,42 @@ void OrvoConfigIniBackend::settleSaved(const std::vector<OrvoEntryMap::iterator>
     }
 }
 
+QByteArray OrvoConfigIniBackend::touchedGroupLines(const MergeBase &base, const std::vector<OrvoEntryMap::iterator> &pending)
+{
+    // The index is in the map's order of groups, but for "<default>", which comes first.
+    const GroupIndex &index = base.index;
+    const QString defaultGroup = orvoDefaultGroupName();
+    const bool hasDefault = !index.empty() && index.front().group == defaultGroup;
+    const auto named = index.cbegin() + (hasDefault ? 1 : 0);
+    const auto linesOf = [&base](const GroupSpan &span) {
+        return QByteArrayView(base.content.constData() + span.begin, span.end - span.begin);
+    };
+    QByteArray lines;
+    QByteArray defaultLines;
+    const QString *lastGroup = nullptr;
+    for (const OrvoEntryMap::iterator &it : pending) {
+        const QString &group = it->first.group;
+        if (lastGroup && OrvoEntryKeyLess::sameGroup(QStringView(*lastGroup), QStringView(group))) {
+            continue;
+        }
+        lastGroup = &group;
+        if (group == defaultGroup) {
+            if (hasDefault) {
+                defaultLines = linesOf(index.front()).toByteArray();
+            }
+            continue;
+        }
+        const auto span = std::lower_bound(named, index.cend(), group, [](const GroupSpan &a, const QString &b) {
+            return OrvoEntryKeyLess::compareGroups(a.group, b) < 0;
+        });
+        if (span != index.cend() && span->group == group) {
+            lines.append(linesOf(*span));
+        }
+    }
+    // The lines of "<default>" have no header: they must come before any other.
+    return defaultLines.isEmpty() ? lines : defaultLines + lines;
+}
+
 bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntryMap &map, const std::vector<OrvoEntryMap::iterator> &pending,
                                        Layer layer)
 {
@@ -314,9 +362,25 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
     std::unique_ptr<MergeBase> base = std::move(m_mergeBase);
     const bool usable = base && base->locale == locale && base->layer == layer && base->kioskException == orvo_kiosk_exception;
     const ReadFlags readFlags = AllowExpansion | (layer == Layer::Global ? ReadAsGlobal : ReadNone);
-    if (usable && base->settled && exists && base->stamp == current) {
+    // With a base kept as bytes, writeMap holds the groups the save touches only, parsed
+    // from these lines, and the others are copied from the base.
+    QByteArray touchedLines;
+    bool spliced = false;
+    const auto takeBase = [&]() {
+        if (base->index.empty()) {
+            writeMap = std::move(base->map);
+            return true;
+        }
+        touchedLines = touchedGroupLines(*base, pending);
+        if (parseBuffer(touchedLines, diskPath, locale, writeMap, readFlags, ReadForMerge) != ReadOk) {
+            writeMap.clear();
+            return false;
+        }
+        spliced = true;
+        return true;
+    };
+    if (usable && base->settled && exists && base->stamp == current && takeBase()) {
         qCDebug(OFW_CONFIG_CORE).nospace() << "Read " << m_path << " (to merge a save): not read, as this config last saved it";
-        writeMap = std::move(base->map);
     } else {
         QByteArray buffer;
         errno = 0;
@@ -332,9 +396,8 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
             debugRead(m_path, readFlags, ReadForMerge, OpenMissing);
             break;
         case OpenDone: {
-            if (usable && buffer == base->content) {
+            if (usable && buffer == base->content && takeBase()) {
                 debugRead(m_path, readFlags, ReadForMerge, OpenDone, 0, buffer.size());
-                writeMap = std::move(base->map);
                 break;
             }
             ++t_mergeParses;
@@ -388,14 +451,19 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
     }
 
     QByteArray content;
-    writeGroupedEntries(content, locale, writeMap);
+    GroupIndex index;
+    if (spliced) {
+        spliceGroupedEntries(content, locale, base->content, base->index, writeMap, keepsBase ? &index : nullptr);
+    } else {
+        writeGroupedEntries(content, locale, writeMap, keepsBase ? &index : nullptr);
+    }
     FileStamp written;
     if (!saveContent(diskPath, content, exists ? &found : nullptr, &written)) {
         return false;
     }
     // Kept only for a save made under the lock (nobody else saved meanwhile) that replaced
     // the file; the in-place rewrite keeps the inode, so there the file is always read.
-    if (keepsBase && written.exists && content.size() <= mergeBaseSizeLimit) {
+    if (keepsBase && written.exists) {
         if (!base) {
             base = std::make_unique<MergeBase>();
         }
@@ -403,7 +471,13 @@ bool OrvoConfigIniBackend::writeMerged(const QByteArray &locale, const OrvoEntry
         base->locale = locale;
         base->layer = layer;
         base->kioskException = orvo_kiosk_exception;
-        base->map = std::move(writeMap);
+        if (!spliced && content.size() <= mergeBaseSizeLimit.load()) {
+            base->map = std::move(writeMap);
+            base->index.clear();
+        } else {
+            base->map.clear();
+            base->index = std::move(index);
+        }
         base->content = std::move(content);
         base->settled = false;
         m_mergeBase = std::move(base);

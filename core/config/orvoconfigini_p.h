@@ -95,6 +95,9 @@ public:
     ReadResult parseFile(const QByteArray &locale, OrvoEntryMap &map, ReadFlags flags, ReadPurpose purpose);
     // How often this thread parsed a file under the lock of a save to merge into it.
     static int mergeParses();
+    // The largest file whose map the merge base keeps (see MergeBase); for tests.
+    static qsizetype mergeMapSizeLimit();
+    static void setMergeMapSizeLimit(qsizetype bytes);
     // Whether the next save may take the write map of the last one for the file without
     // reading it, should the file still have the stamp that save gave it.
     bool keepsMergeBase() const;
@@ -125,8 +128,24 @@ public:
     static void unescapeText(char *buffer, qsizetype &start, qsizetype &end, const QString &file, int line);
     static QString warningPrefix(const QString &file, int line);
 
-    // Writes the entries of map in file layout to device.
-    static void writeGroupedEntries(QByteArray &out, const QByteArray &locale, const OrvoEntryMap &map);
+    // Where the lines of each group stand in a text writeGroupedEntries() made, in the
+    // order written: from the header ("<default>", which has none, from its first line)
+    // to the end of the group's last line, without the empty line before the next header.
+    struct GroupSpan {
+        QString group;
+        qsizetype begin = 0;
+        qsizetype end = 0;
+    };
+    using GroupIndex = std::vector<GroupSpan>;
+    // Writes the entries of map in file layout to out; with index, records where each
+    // group went.
+    static void writeGroupedEntries(QByteArray &out, const QByteArray &locale, const OrvoEntryMap &map, GroupIndex *index = nullptr);
+    // Writes what writeGroupedEntries() writes for a map that holds the groups of content
+    // (as index lays them out) with those of touched in their place: the lines of the
+    // groups touched does not hold are copied from content. touched holds whole groups,
+    // each with its marker entry.
+    static void spliceGroupedEntries(QByteArray &out, const QByteArray &locale, const QByteArray &content, const GroupIndex &index,
+                                     const OrvoEntryMap &touched, GroupIndex *newIndex);
 
     // What tells one state of a file from another without reading it: identity, size,
     // and the modification and status-change times to the nanosecond. A file replaced,
@@ -267,13 +286,19 @@ private:
         Layer layer = Layer::Own;
         // Whether "[$i]" was ignored when the map was read (see orvo_kiosk_exception).
         bool kioskException = false;
+        // What the file holds, as a map (files up to mergeMapSizeLimit()) or, for larger
+        // ones, as the bytes that save wrote and where each group stands in them; only
+        // the groups a save changes are then parsed again.
         OrvoEntryMap map;
+        GroupIndex index;
         // The bytes that save wrote.
         QByteArray content;
         // Whether the clock had left the tick of the stamp when the lock was released.
         bool settled = false;
     };
     std::unique_ptr<MergeBase> m_mergeBase;
+    // The lines of the groups of base.content that the pending entries belong to.
+    static QByteArray touchedGroupLines(const MergeBase &base, const std::vector<OrvoEntryMap::iterator> &pending);
     // Keeps the write map of the save just made only once the clock has left the tick of
     // its stamp (called as the lock is released).
     void settleMergeBase();

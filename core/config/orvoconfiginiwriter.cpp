@@ -295,6 +295,10 @@ public:
         m_out.resize(m_used);
         return m_out;
     }
+    qsizetype size() const
+    {
+        return m_used;
+    }
     // Marks the end of the appends made to the array itself since sync().
     void resume()
     {
@@ -332,12 +336,29 @@ public:
         WithoutDefaultGroup,
     };
 
-    GroupedEntryWriter(QByteArray &out, const QByteArray &locale)
+    GroupedEntryWriter(QByteArray &out, const QByteArray &locale, OrvoConfigIniBackend::GroupIndex *index)
         : m_writer(out)
         , m_defaultGroup(orvoDefaultGroupName())
         , m_locale(locale)
         , m_localeIsC(locale == "C")
+        , m_index(index)
     {
+    }
+
+    // Copies the lines of a group as an earlier run wrote them (see GroupSpan).
+    void copyGroup(const QByteArray &content, const OrvoConfigIniBackend::GroupSpan &span)
+    {
+        if (span.end <= span.begin) {
+            return;
+        }
+        // As header() does; "<default>" has no header and always comes first.
+        if (!m_firstLine && span.group != m_defaultGroup) {
+            m_writer.append('\n');
+        }
+        startGroup(span.group);
+        m_writer.append(content.constData() + span.begin, span.end - span.begin);
+        endGroup();
+        m_firstLine = false;
     }
 
     const QString &defaultGroup() const
@@ -380,11 +401,14 @@ public:
             if (!lastWrittenGroup || !sameGroup(*lastWrittenGroup, key.group)) {
                 if (!inDefaultGroup) {
                     header(key.group, markerGroup && sameGroup(*markerGroup, key.group) && groupImmutable);
+                } else {
+                    startGroup(key.group);
                 }
                 lastWrittenGroup = &key.group;
             }
             m_firstLine = false;
             entryLine(key, entry);
+            endGroup();
         }
     }
 
@@ -401,8 +425,23 @@ private:
         if (!m_firstLine) {
             m_writer.append('\n');
         }
+        startGroup(group);
         writeHeader(m_writer.sync(), group, immutable);
         m_writer.resume();
+        endGroup();
+    }
+
+    void startGroup(const QString &group)
+    {
+        if (m_index) {
+            m_index->push_back({group, m_writer.size(), m_writer.size()});
+        }
+    }
+    void endGroup()
+    {
+        if (m_index) {
+            m_index->back().end = m_writer.size();
+        }
     }
 
     // The key with its locale and options, then the value.
@@ -445,21 +484,81 @@ private:
     const QString m_defaultGroup;
     const QByteArray &m_locale;
     const bool m_localeIsC;
+    OrvoConfigIniBackend::GroupIndex *const m_index;
     bool m_firstLine = true;
 };
+
+// The entries of "<default>" in map.
+std::pair<OrvoEntryMap::const_iterator, OrvoEntryMap::const_iterator> defaultGroupRange(const OrvoEntryMap &map, const QString &defaultGroup)
+{
+    auto begin = map.lower_bound(OrvoEntryKeyView{QStringView(defaultGroup), QByteArrayView(), true, false});
+    auto end = begin;
+    while (end != map.end() && end->first.group == defaultGroup) {
+        ++end;
+    }
+    return {begin, end};
+}
 }
 
-void OrvoConfigIniBackend::writeGroupedEntries(QByteArray &out, const QByteArray &locale, const OrvoEntryMap &map)
+void OrvoConfigIniBackend::writeGroupedEntries(QByteArray &out, const QByteArray &locale, const OrvoEntryMap &map, GroupIndex *index)
 {
-    GroupedEntryWriter writer(out, locale);
+    GroupedEntryWriter writer(out, locale, index);
     // "<default>" entries come first and have no header.
-    const QString &defaultGroup = writer.defaultGroup();
-    const QStringView defaultView(defaultGroup);
-    auto defaultBegin = map.lower_bound(OrvoEntryKeyView{defaultView, QByteArrayView(), true, false});
-    auto defaultEnd = defaultBegin;
-    while (defaultEnd != map.end() && defaultEnd->first.group == defaultGroup) {
-        ++defaultEnd;
-    }
+    const auto [defaultBegin, defaultEnd] = defaultGroupRange(map, writer.defaultGroup());
     writer.writeRange(defaultBegin, defaultEnd, GroupedEntryWriter::WithDefaultGroup);
     writer.writeRange(map.begin(), map.end(), GroupedEntryWriter::WithoutDefaultGroup);
+}
+
+void OrvoConfigIniBackend::spliceGroupedEntries(QByteArray &out, const QByteArray &locale, const QByteArray &content, const GroupIndex &index,
+                                                const OrvoEntryMap &touched, GroupIndex *newIndex)
+{
+    GroupedEntryWriter writer(out, locale, newIndex);
+    const QString &defaultGroup = writer.defaultGroup();
+    const auto isDefault = [&defaultGroup](const QString &group) {
+        return group == defaultGroup;
+    };
+    const auto [defaultBegin, defaultEnd] = defaultGroupRange(touched, defaultGroup);
+    if (defaultBegin != defaultEnd) {
+        writer.writeRange(defaultBegin, defaultEnd, GroupedEntryWriter::WithDefaultGroup);
+    } else {
+        for (const GroupSpan &span : index) {
+            if (isDefault(span.group)) {
+                writer.copyGroup(content, span);
+            }
+        }
+    }
+    // Both in the map's order of groups: merged as they go.
+    auto spanAt = index.cbegin();
+    auto it = touched.begin();
+    for (;;) {
+        while (spanAt != index.cend() && isDefault(spanAt->group)) {
+            ++spanAt;
+        }
+        while (it != touched.end() && isDefault(it->first.group)) {
+            ++it;
+        }
+        if (it == touched.end()) {
+            for (; spanAt != index.cend(); ++spanAt) {
+                if (!isDefault(spanAt->group)) {
+                    writer.copyGroup(content, *spanAt);
+                }
+            }
+            return;
+        }
+        const int order = spanAt == index.cend() ? 1 : OrvoEntryKeyLess::compareGroups(spanAt->group, it->first.group);
+        if (order < 0) {
+            writer.copyGroup(content, *spanAt);
+            ++spanAt;
+            continue;
+        }
+        auto groupEnd = it;
+        while (groupEnd != touched.end() && OrvoEntryKeyLess::sameGroup(QStringView(groupEnd->first.group), QStringView(it->first.group))) {
+            ++groupEnd;
+        }
+        writer.writeRange(it, groupEnd, GroupedEntryWriter::WithoutDefaultGroup);
+        it = groupEnd;
+        if (order == 0) {
+            ++spanAt;
+        }
+    }
 }
