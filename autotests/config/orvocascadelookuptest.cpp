@@ -83,6 +83,7 @@ private Q_SLOTS:
     void globalFileWrittenThroughAnotherLinkIsSeen_data();
     void globalFileWrittenThroughAnotherLinkIsSeen();
     void changeBeforeAForkedChildOpensIsSeen();
+    void forkedChildLeavesItsParentsWatches();
     void linkOfAnotherUserOnTheWayIsRefused_data();
     void linkOfAnotherUserOnTheWayIsRefused();
     void groupLockFollowsTheLocksOfTheMap();
@@ -503,6 +504,32 @@ void OrvoCascadeLookupTest::changeBeforeAForkedChildOpensIsSeen()
     OrvoConfig config(u"forkedrc"_s, OrvoConfig::WithAll);
     QCOMPARE(valueOf(config), u"system"_s);
     QFile::remove(copy);
+}
+
+// A child that exits through exit() runs the handler that removes the watches at exit;
+// they are its parent's too (one queue), and must stay.
+void OrvoCascadeLookupTest::forkedChildLeavesItsParentsWatches()
+{
+    if (!OrvoStandardPaths::isWatching()) {
+        QSKIP("Only a process that watches has watches to keep");
+    }
+    {
+        const OrvoConfig config(u"forkedexitrc"_s, OrvoConfig::WithAll);
+    }
+    const int listingsBefore = OrvoStandardPaths::lookupCounts().listings;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        std::exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    const OrvoConfig config(u"forkedexitrc"_s, OrvoConfig::WithAll);
+    QVERIFY(OrvoStandardPaths::isWatching());
+    // Watches removed by the child would have had every directory listed anew.
+    QCOMPARE(OrvoStandardPaths::lookupCounts().listings, listingsBefore);
 }
 
 void OrvoCascadeLookupTest::linkOfAnotherUserOnTheWayIsRefused_data()

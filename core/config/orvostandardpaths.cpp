@@ -605,7 +605,9 @@ bool PathWatch::unchangedSince(int wd, quint64 serial) const
 void PathWatch::retire()
 {
 #if defined(Q_OS_LINUX)
-    if (m_fd >= 0) {
+    // A child forked since the queue was made shares it with its parent, whose watches
+    // these are: it only closes its copy of the descriptor, which costs no wait.
+    if (m_fd >= 0 && !forkedChild.load()) {
         for (auto it = m_watches.cbegin(); it != m_watches.cend(); ++it) {
             ::inotify_rm_watch(m_fd, it.key());
         }
