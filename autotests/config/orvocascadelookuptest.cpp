@@ -674,7 +674,7 @@ void OrvoCascadeLookupTest::processWatchesWhenItPays_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("a second later") << u"--after-a-second"_s << QByteArray("first open: 0, a second later: 1");
-    QTest::newRow("many opens") << u"--after-many-looks"_s << QByteArray("first open: 0, watching from look 150 on: 1");
+    QTest::newRow("many opens") << u"--after-many-looks"_s << QByteArray("first open: 0, watching from look 400 on: 1");
     // The watches are gone at exit (their end would make the exit wait); a config opened
     // after that, as a static destructor may, still sees a file that came after them.
     QTest::newRow("opened after exit") << u"--open-at-exit"_s << QByteArray("at exit: watching 0, value after");
@@ -740,10 +740,10 @@ int watchingChild(const char *mode)
         std::printf("slow\n");
         return 0;
     }
-    // Watching starts in the open during which the count reaches 150: a few looks an open.
-    std::printf("first open: %d, watching from look 150 on: %d\n",
+    // Watching starts in the open during which the count reaches 400: a few looks an open.
+    std::printf("first open: %d, watching from look 400 on: %d\n",
                 int(watchingAtFirst),
-                int(OrvoStandardPaths::isWatching() && looksBefore <= 150 && looksBefore >= 140));
+                int(OrvoStandardPaths::isWatching() && looksBefore <= 400 && looksBefore >= 390));
     return 0;
 }
 

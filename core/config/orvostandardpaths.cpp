@@ -390,16 +390,18 @@ std::atomic<int> singleLookups{0};
 std::atomic<int> watchedChecks{0};
 
 /*
- * Watching costs a call per watch, a listing made through the queue and the end of the
- * queue at the process's exit: closing one that still holds watches waits a grace period of
- * the kernel (10-20 ms here), which retire() avoids by removing them first; about 0.4 ms in
- * all for a cascade of a dozen directories. A process watches once its looks at directories
- * have cost about as much, some 150 of them (2-3 µs each, a dozen per open), or from its
- * first lookup one second or more after its first one: a command-line tool that opens a
- * config or two never watches, an application that opens many soon does.
+ * Watching costs a call per watch, a listing of every directory made again through the
+ * queue, and the end of the queue at the process's exit: closing one that still holds
+ * watches waits a grace period of the kernel (10-20 ms here), which retire() avoids by
+ * removing them first. For a cascade of a dozen directories that came to about 1.1 ms
+ * here, against 2-3 µs for each look at a directory it spares. A process watches once its
+ * looks have cost about as much, some 400 of them (30 opens of such a cascade), or from
+ * its first lookup one second or more after its first one: a command-line tool or an
+ * application that opens a few dozen configs at its start never watches, one that keeps
+ * opening them does.
  */
 constexpr qint64 watchAfterNs = 1'000'000'000;
-constexpr int watchAfterLooks = 150;
+constexpr int watchAfterLooks = 400;
 enum class WatchMode {
     AfterAWhile,
     Now,

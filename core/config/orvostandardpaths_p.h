@@ -61,7 +61,7 @@ struct LookupCounts {
 OFW_AUTOTEST_EXPORT LookupCounts lookupCounts();
 
 // Whether this process keeps its listings true by watches where the system offers them:
-// by default once it has looked at directories some 150 times, or from its first lookup
+// by default once it has looked at directories some 400 times, or from its first lookup
 // one second or more after its first one (watching has a cost of its own, part of it at
 // the exit). For tests: setWatching() watches from now on, or never; switching forgets
 // every listing.
