@@ -25,6 +25,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -506,6 +507,18 @@ void OrvoCascadeLookupTest::changeBeforeAForkedChildOpensIsSeen()
     QFile::remove(copy);
 }
 
+namespace
+{
+volatile sig_atomic_t inForkedChild = 0;
+}
+
+// Under the leak sanitizer, a forked child's exit() would report what it took over from
+// its parent (allocations of threads it does not have) as its own leaks.
+extern "C" __attribute__((visibility("default"))) int __lsan_is_turned_off()
+{
+    return inForkedChild;
+}
+
 // A child that exits through exit() runs the handler that removes the watches at exit;
 // they are its parent's too (one queue), and must stay.
 void OrvoCascadeLookupTest::forkedChildLeavesItsParentsWatches()
@@ -521,11 +534,13 @@ void OrvoCascadeLookupTest::forkedChildLeavesItsParentsWatches()
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
+        inForkedChild = 1;
         std::exit(0);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
     const OrvoConfig config(u"forkedexitrc"_s, OrvoConfig::WithAll);
     QVERIFY(OrvoStandardPaths::isWatching());
     // Watches removed by the child would have had every directory listed anew.
