@@ -55,6 +55,7 @@ private Q_SLOTS:
     void recentlyChangedFileIsReadAgain();
     void fileChangedDuringReadIsReadAgain_data();
     void fileChangedDuringReadIsReadAgain();
+    void fileChangedDuringEveryReadIsNotRead();
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
 
@@ -364,6 +365,34 @@ void OrvoFileReadTest::fileChangedDuringReadIsReadAgain()
     QByteArray content = read.content;
     OrvoConfigIniBackend::recoverJournal(content);
     QCOMPARE(content, changedContent(how, small));
+}
+
+/*
+ * Another process rewrites the file in place during every read: no read gives one
+ * content whole, and the last one may be a mix of two. The read fails (a save then does
+ * not merge and write back such a mix) instead of giving that last read as the file.
+ */
+void OrvoFileReadTest::fileChangedDuringEveryReadIsNotRead()
+{
+    const QString path = m_home->root() + u"/restlessrc"_s;
+    QVERIFY(writeFile(path, small));
+    QTRY_VERIFY(clockHasLeftTimeOf(path));
+    QByteArray content = small;
+    int rewrites = 0;
+    const Read read = tracedRead(path, Links::Refuse, [&](OrvoIoFaults::ReadCall call, int) {
+        if (call == OrvoIoFaults::ReadCall::Pread) {
+            // A line longer every time: the size tells, whatever the clock's tick.
+            content += "more=" + QByteArray::number(++rewrites) + '\n';
+            QVERIFY(OrvoConfigIniBackend::replaceContentInPlace(path, content));
+        }
+    });
+    QCOMPARE(read.result, OrvoConfigIniBackend::OpenFailed);
+    QCOMPARE(read.error, EAGAIN);
+    QVERIFY(read.content.isEmpty());
+    // The first read and ten more, each followed by a look at the file.
+    QCOMPARE(rewrites, 11);
+    QCOMPARE(read.calls.count(u"fstat"_s), 11);
+    QCOMPARE(read.calls.constLast(), u"close"_s);
 }
 
 void OrvoFileReadTest::onlyRegularFilesAreRead_data()

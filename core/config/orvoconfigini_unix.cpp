@@ -199,7 +199,7 @@ bool sameTime(const struct timespec &a, const struct timespec &b)
  * in place (see replaceContentInPlace()) changes the file under a reader: its last step
  * cuts the file, which a read that began before it would see as a mix of the start of
  * the new content and the rest of the old one. A file whose size or times changed while
- * it was read is read again.
+ * it was read is read again, up to ten times.
  */
 bool readConsistently(int fd, const struct stat &opened, QByteArray *out)
 {
@@ -214,11 +214,15 @@ bool readConsistently(int fd, const struct stat &opened, QByteArray *out)
         }
         if (after.st_size == before.st_size && out->size() == qsizetype(before.st_size) && sameTime(after.st_mtim, before.st_mtim)
             && sameTime(after.st_ctim, before.st_ctim)) {
-            break;
+            return true;
         }
         before = after;
     }
-    return true;
+    // Changed during every read: what the last one gave may be a mix of two contents,
+    // which a save would merge and write back. The read fails instead, as a busy file.
+    out->clear();
+    errno = EAGAIN;
+    return false;
 }
 }
 
