@@ -228,35 +228,6 @@ inline quint8 variantRank(const OrvoEntryKey &key) noexcept
 constexpr qsizetype InlineKeyBytes = 18;
 constexpr quint8 LongKeySize = 255;
 
-inline quint64 load64(const char *p) noexcept
-{
-    quint64 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline quint32 load32(const char *p) noexcept
-{
-    quint32 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-// Whether the first n bytes (n at most 24) of a and b agree, by overlapping words.
-inline bool sameShortBytes(const char *a, const char *b, qsizetype n) noexcept
-{
-    if (n >= 8) {
-        return load64(a) == load64(b) && load64(a + n - 8) == load64(b + n - 8) && (n <= 16 || load64(a + 8) == load64(b + 8));
-    }
-    if (n >= 4) {
-        return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
-    }
-    for (qsizetype i = 0; i < n; ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // A key as its slot holds it: hash, size and how many of its bytes the slot holds.
 struct KeyProbe {
     KeyProbe(QByteArrayView k, size_t seed) noexcept
@@ -289,7 +260,7 @@ struct OrvoEntryIndex {
 
         bool matches(const KeyProbe &probe) const noexcept
         {
-            return hash == probe.hash && size == probe.size && sameShortBytes(text, probe.key.data(), probe.inlineBytes)
+            return hash == probe.hash && size == probe.size && OrvoEntryKeyLess::sameBytes(text, probe.key.data(), size_t(probe.inlineBytes))
                 && (size <= InlineKeyBytes || OrvoEntryKeyLess::sameKey(QByteArrayView(first->first.key), probe.key));
         }
         void setFirst(OrvoEntryMap::iterator it) noexcept
@@ -851,7 +822,8 @@ Iterator pickVariant(Iterator it, Iterator end, const OrvoEntryKeyView &key, boo
     for (bool firstEntry = true; it != end; ++it, firstEntry = false) {
         const OrvoEntryKey &found = it->first;
         if (!(known && firstEntry)
-            && (!OrvoEntryKeyLess::sameGroup(QStringView(found.group), first.group) || !OrvoEntryKeyLess::sameKey(QByteArrayView(found.key), first.key))) {
+            && (!OrvoEntryKeyLess::sameGroup(QStringView(found.group), first.group)
+                || !OrvoEntryKeyLess::sameKey(QByteArrayView(found.key), first.key))) {
             break;
         }
         const int rank = variantRank(found.localized, found.isDefault);
@@ -1024,7 +996,8 @@ namespace
 {
 bool entriesDiffer(const OrvoEntry &a, const OrvoEntry &b)
 {
-    return a.global != b.global || a.immutable != b.immutable || a.deleted != b.deleted || a.expand != b.expand || a.value().size() != b.value().size()
+    return a.global != b.global || a.immutable != b.immutable || a.deleted != b.deleted || a.expand != b.expand
+        || a.value().size() != b.value().size()
         || (a.value().size() > 0 && std::memcmp(a.value().constData(), b.value().constData(), size_t(a.value().size())) != 0);
 }
 }
