@@ -180,8 +180,12 @@ public:
         return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
     }
     // How long after its last change a file or directory may still change again without
-    // its times showing it: file times come from a coarse clock, and some file systems
-    // keep them to the second (FAT to two seconds).
+    // its times showing it. A change stamps it with the coarse clock, cut to the file
+    // system's resolution: nanoseconds on most, whole seconds on ext4 with small inodes,
+    // two seconds on FAT. So a change made during a read carries a time less than this
+    // before the tick the read began in, never more (unless the clock is set back by more
+    // meanwhile): one look after the read of a file whose times are older tells that
+    // nothing changed it during the read.
     static constexpr qint64 settledNs = 2'000'000'000;
 
     // The lock file used for path: path + ".lock", or for an Android document URL a

@@ -902,15 +902,6 @@ namespace
 constexpr qsizetype firstReadSize = 16 * 1024;
 
 /*
- * A file must have changed last settledNs before a read for one look at it after the read
- * to show that nothing changed it during the read. A change stamps the file with the
- * coarse clock, cut to the file system's resolution: nanoseconds on most, whole seconds
- * on ext4 with small inodes, two seconds on FAT. So a change made while the file is read
- * carries a time less than two seconds before the tick the read began in, never more
- * (unless the clock is set back by more than that meanwhile).
- */
-
-/*
  * Whether the first bytes of a file may be read before its kind is known. Reading a
  * directory or a FIFO fails (EISDIR, ESPIPE) and takes nothing from it, but reading a
  * device, or a file of /proc or /sys, can have effects of its own (the data of a serial
